@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// The text a field shows for `value`: digits 0 to 5 select the patterns
+// "0", "0.0", "0.#0" ... "0.####0"; any other count gives the general text.
+QString displayText(double value, int numberOfDigits);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <functional>
+
+// Every message box of the program goes through here: modal, OK only, titled
+// "Quorvanel". Tests install a handler that records instead of blocking.
+namespace Messages {
+
+using Handler = std::function<void(QWidget *parent, const QString &text, QMessageBox::Icon icon)>;
+
+void show(QWidget *parent, const QString &text, QMessageBox::Icon icon = QMessageBox::NoIcon);
+
+// Installs `handler` (an empty one restores the real message box) and returns
+// the one it replaces.
+Handler setHandler(Handler handler);
+
+} // namespace Messages

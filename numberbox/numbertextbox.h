@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QVariantMap>
+#include <QWidget>
+
+class QLineEdit;
+
+// The numeric entry field: one line edit, Text1, holding a Value between
+// inclusive limits, shown with NumberOfDigits decimals.
+class NumberTextBox : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(double MaximumValue READ MaximumValue WRITE setMaximumValue)
+    Q_PROPERTY(double MinimumValue READ MinimumValue WRITE setMinimumValue)
+    Q_PROPERTY(double Value READ Value WRITE setValue)
+    Q_PROPERTY(bool Enabled READ Enabled WRITE setEnabledText)
+    Q_PROPERTY(int NumberOfDigits READ NumberOfDigits WRITE setNumberOfDigits)
+
+public:
+    // Created with the first-time defaults.
+    explicit NumberTextBox(QWidget *parent = nullptr);
+
+    double MaximumValue() const { return m_maximum; }
+    void setMaximumValue(double vNewValue);
+    double MinimumValue() const { return m_minimum; }
+    void setMinimumValue(double vNewValue);
+    double Value() const { return m_value; }
+    void setValue(double vNewValue);
+    // Returns/sets a value that determines whether an object can respond to
+    // user-generated events.
+    bool Enabled() const;
+    void setEnabledText(bool New_Enabled);
+    int NumberOfDigits() const { return m_digits; }
+    void setNumberOfDigits(int New_NumberOfDigits);
+
+    QLineEdit *Text1() const { return m_text; }
+
+    // Stored settings, matched by name without regard to case.
+    void initProperties();
+    void readProperties(const QVariantMap &settings);
+    QVariantMap writeProperties() const;
+
+signals:
+    // Raised on leaving the field with a number outside the limits. A handler
+    // that sets SetToLimit makes the field take the violated limit.
+    void BadValue(bool &SetToLimit);
+    // Raised after a typed character has been rejected.
+    void BadKey();
+    // A setter took effect: "MaximumValue", "MinimumValue", "Value", "Enabled",
+    // "NumberOfDigits".
+    void propertyChanged(const QString &name);
+    // The focus moved to another control; leave processing has finished.
+    void LostFocus();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void leave();
+
+    double m_value = 0;
+    double m_maximum = 100;
+    double m_minimum = -100;
+    int m_digits = 6;
+    QLineEdit *m_text = nullptr;
+};

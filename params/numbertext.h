@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QtGlobal>
+
+// Number texts shared by the file and the window. "." is always the decimal point.
+
+// Up to `precision` significant digits, no trailing zeros, no point for a whole
+// number, "0." before a fraction, exponent form (1E-05, 1.5E+16) where the plain
+// form would be too long.
+QString generalText(double value, int precision = 15);
+
+// A value line as write-back writes it: " " or "-", the digits, " ". The digits
+// are cut to the largest precision that keeps them within 9 characters, so the
+// value field reads back exactly what was written. A negative zero gives " 0 ".
+QByteArray valueLineText(double value);
+
+// The value field of a line: its first 10 bytes.
+QByteArrayView valueField(QByteArrayView line);
+
+// Blanks, optional sign, digits with at most one ".", optional exponent, blanks.
+// Throws RuntimeError 13 for anything else.
+double parseReal(QByteArrayView field);
+
+// Nearest integer, a half going to the even one. Throws RuntimeError 6 outside
+// -32768 to 32767.
+qint16 roundToInteger(double value);

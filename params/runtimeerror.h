@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <string>
+
+// A failure that ends the program: the run-time error number, its standard text
+// and where it happened (file, line and the offending text, when known).
+class RuntimeError : public std::exception
+{
+public:
+    enum Number {
+        InvalidCall = 5,
+        Overflow = 6,
+        SubscriptOutOfRange = 9,
+        TypeMismatch = 13,
+        FileNotFound = 53,
+        FileAlreadyOpen = 55,
+        DeviceIOError = 57,
+        DiskFull = 61,
+        InputPastEndOfFile = 62,
+        PermissionDenied = 70,
+        PathFileAccessError = 75,
+        PathNotFound = 76,
+    };
+
+    explicit RuntimeError(int number, QString where = {});
+
+    int number() const { return m_number; }
+    // The standard text of the number, for example "Type mismatch".
+    QString text() const;
+    QString where() const { return m_where; }
+    // "Run-time error '13':" then the text, then where it happened.
+    QString message() const;
+
+    const char *what() const noexcept override { return m_what.c_str(); }
+
+    static QString textOf(int number);
+
+private:
+    int m_number;
+    QString m_where;
+    std::string m_what;
+};

@@ -1,0 +1,3 @@
+#include "frmquorvanel.h"
+
+frmQuorvanel::frmQuorvanel(QWidget *parent) : QWidget(parent) {}
