@@ -23,9 +23,9 @@ QString pathFromArgument(const QString &argumentText);
 // The path with its last three characters replaced by "bak".
 QString backupPathFor(const QString &paramPath);
 
-// Sets the paths from the argument, reads the parameter file into Params and
-// copies it to the backup file. Throws RuntimeError; the parameter file is
-// never changed.
+// Sets the paths from the argument, reads the parameter file into a fresh
+// Params and copies it to the backup file. Throws RuntimeError; the parameter
+// file is never changed.
 void StartUp(const QString &argumentText);
 
 // Write-back of Params into ParamFilePath from BackupFilePath.

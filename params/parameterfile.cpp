@@ -1,0 +1,354 @@
+#include "parameterfile.h"
+
+#include "linetable.h"
+#include "moderules.h"
+#include "numbertext.h"
+#include "runtimeerror.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+const QByteArray LineEnd = "\r\n";
+
+// The line counter is 16 bits wide, so the line after this one cannot be counted.
+constexpr int LastCountableLine = 32766;
+
+// Three lines per layer, in this order.
+std::vector<double> ParameterSet::*const LayerArrays[] = {
+    &ParameterSet::LayerThermCond, &ParameterSet::LayerHtCap, &ParameterSet::LayerThick};
+
+double &layerValue(ParameterSet &set, int k)
+{
+    return (set.*LayerArrays[k % 3])[std::size_t(k / 3)];
+}
+
+double layerValue(const ParameterSet &set, int k)
+{
+    return (set.*LayerArrays[k % 3])[std::size_t(k / 3)];
+}
+
+QString nativePath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString lineWhere(int n, const QByteArray &line, const QString &path)
+{
+    return QStringLiteral("line %1 of %2: \"%3\"")
+        .arg(n)
+        .arg(nativePath(path), QString::fromUtf8(valueField(line).toByteArray()));
+}
+
+// Converts the value field of line n, naming the line when it fails.
+double fieldValue(const QByteArray &line, int n, const QString &path)
+{
+    try {
+        return parseReal(valueField(line));
+    } catch (const RuntimeError &error) {
+        throw RuntimeError(error.number(), lineWhere(n, line, path));
+    }
+}
+
+qint16 integerFieldValue(const QByteArray &line, int n, const QString &path)
+{
+    const double value = fieldValue(line, n, path);
+    try {
+        return roundToInteger(value);
+    } catch (const RuntimeError &error) {
+        throw RuntimeError(error.number(), lineWhere(n, line, path));
+    }
+}
+
+// A layer count line that cannot size the layer block.
+[[noreturn]] void negativeLayerCount(const QByteArray &line, int n, const QString &path)
+{
+    throw RuntimeError(RuntimeError::SubscriptOutOfRange,
+                       lineWhere(n, line, path)
+                           + QStringLiteral(": the number of ground layers cannot be negative"));
+}
+
+// Hands out the lines of the parameter file one at a time, copying each into
+// the backup before anything converts it.
+class LineReader
+{
+public:
+    LineReader(const QByteArray &content, QByteArray &backup, const QString &path)
+        : m_lines(splitLines(content)), m_backup(backup), m_path(path)
+    {
+    }
+
+    bool atEnd() const { return m_n + 1 >= m_lines.size(); }
+    int lineNumber() const { return m_n; }
+
+    const QByteArray &next()
+    {
+        if (atEnd()) {
+            throw RuntimeError(RuntimeError::InputPastEndOfFile,
+                               QStringLiteral("%1 ends after line %2, inside the layer block")
+                                   .arg(nativePath(m_path))
+                                   .arg(m_n));
+        }
+        if (m_n == LastCountableLine) {
+            throw RuntimeError(RuntimeError::Overflow,
+                               lineWhere(m_n + 1, m_lines[m_n + 1], m_path)
+                                   + QStringLiteral(": the file has too many lines"));
+        }
+        ++m_n;
+        m_backup += m_lines[m_n] + LineEnd;
+        return m_lines[m_n];
+    }
+
+private:
+    const QList<QByteArray> m_lines;
+    QByteArray &m_backup;
+    const QString &m_path;
+    int m_n = -1;
+};
+
+enum class Access { Read, Create };
+
+RuntimeError openError(const QFileDevice &file, Access access, const QString &role)
+{
+    const QFileInfo info(file.fileName());
+    const QString where = role + QLatin1Char(' ') + nativePath(file.fileName());
+    const bool refused = file.error() == QFileDevice::PermissionsError
+        || (info.exists() && !(access == Access::Read ? info.isReadable() : info.isWritable()))
+        || (access == Access::Create && !QFileInfo(info.absolutePath()).isWritable());
+    if (!info.dir().exists())
+        return RuntimeError(RuntimeError::PathNotFound, where);
+    if (access == Access::Read && !info.exists())
+        return RuntimeError(RuntimeError::FileNotFound, where);
+    if (refused)
+        return RuntimeError(RuntimeError::PermissionDenied, where);
+    return RuntimeError(RuntimeError::PathFileAccessError, where);
+}
+
+RuntimeError writeError(const QFileDevice &file, const QString &role)
+{
+    const QString where = role + QLatin1Char(' ') + nativePath(file.fileName());
+    switch (file.error()) {
+    case QFileDevice::ResourceError:
+        return RuntimeError(RuntimeError::DiskFull, where);
+    case QFileDevice::RenameError:
+        return RuntimeError(RuntimeError::PathFileAccessError, where);
+    default:
+        return RuntimeError(RuntimeError::DeviceIOError, where);
+    }
+}
+
+void openForReading(QFile &file, const QString &role)
+{
+    if (!file.open(QIODevice::ReadOnly))
+        throw openError(file, Access::Read, role);
+}
+
+QByteArray readOpened(QFile &file, const QString &role)
+{
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        throw RuntimeError(RuntimeError::DeviceIOError,
+                           role + QLatin1Char(' ') + nativePath(file.fileName()));
+    }
+    return content;
+}
+
+void writeAll(QFileDevice &file, const QByteArray &bytes, const QString &role)
+{
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        throw writeError(file, role);
+}
+
+bool samePath(const QString &a, const QString &b)
+{
+#ifdef Q_OS_WIN
+    const Qt::CaseSensitivity cs = Qt::CaseInsensitive;
+#else
+    const Qt::CaseSensitivity cs = Qt::CaseSensitive;
+#endif
+    return QFileInfo(a).absoluteFilePath().compare(QFileInfo(b).absoluteFilePath(), cs) == 0;
+}
+
+QString layoutName(double mode)
+{
+    if (layoutOf(mode) == Layout::Specified)
+        return QStringLiteral("the specified layout");
+    return isConcentric(mode) ? QStringLiteral("the detailed layout with the concentric tubes")
+                              : QStringLiteral("the detailed layout with the U-tubes");
+}
+
+bool sameLines(double a, double b)
+{
+    return layoutOf(a) == layoutOf(b)
+        && (layoutOf(a) == Layout::Specified || isConcentric(a) == isConcentric(b));
+}
+
+} // namespace
+
+QList<QByteArray> splitLines(const QByteArray &content)
+{
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < content.size(); ++i) {
+        const char c = content[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        lines.append(content.sliced(start, i - start));
+        if (c == '\r' && i + 1 < content.size() && content[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < content.size())
+        lines.append(content.sliced(start));
+    return lines;
+}
+
+void readParameters(const QByteArray &content, ParameterSet &set, QByteArray &backup,
+                    const QString &path)
+{
+    LineReader reader(content, backup, path);
+    while (!reader.atEnd()) {
+        const QByteArray &line = reader.next();
+        const int n = reader.lineNumber();
+        const std::optional<Param> param = paramAtLine(n, set.Mode);
+        if (!param)
+            continue;
+        if (paramInfo(*param).type == ParamType::Real)
+            setValue(set, *param, fieldValue(line, n, path));
+        else
+            setValue(set, *param, integerFieldValue(line, n, path));
+        if (n != layerCountLine(layoutOf(set.Mode)))
+            continue;
+        if (set.NumGrndLayer < 0)
+            negativeLayerCount(line, n, path);
+        set.setLayerCount(set.NumGrndLayer);
+        for (int k = 0; k < 3 * set.NumGrndLayer; ++k) {
+            const QByteArray &layerLine = reader.next();
+            layerValue(set, k) = fieldValue(layerLine, reader.lineNumber(), path);
+        }
+    }
+}
+
+void readParameterFile(const QString &paramPath, const QString &backupPath, ParameterSet &set)
+{
+    const QString paramRole = QStringLiteral("parameter file");
+    const QString backupRole = QStringLiteral("backup file");
+    if (samePath(paramPath, backupPath)) {
+        throw RuntimeError(RuntimeError::PathFileAccessError,
+                           QStringLiteral("The backup file would be the parameter file itself: %1\n"
+                                          "A parameter file whose name ends in \"bak\" cannot be "
+                                          "edited; rename it first.")
+                               .arg(nativePath(paramPath)));
+    }
+    QFile param(paramPath);
+    openForReading(param, paramRole);
+    QFile backup(backupPath);
+    if (!backup.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw openError(backup, Access::Create, backupRole);
+    const QByteArray content = readOpened(param, paramRole);
+    QByteArray copy;
+    try {
+        readParameters(content, set, copy, paramPath);
+    } catch (const RuntimeError &) {
+        writeAll(backup, copy, backupRole);
+        throw;
+    }
+    writeAll(backup, copy, backupRole);
+}
+
+QByteArray writeBackBytes(const QByteArray &backup, const ParameterSet &set, const QString &path)
+{
+    const QList<QByteArray> lines = splitLines(backup);
+    const int modeLine = lineOf(Param::Mode, set.Mode);
+    if (lines.size() > modeLine) {
+        const double oldMode = fieldValue(lines[modeLine], modeLine, path);
+        if (!sameLines(oldMode, set.Mode)) {
+            throw RuntimeError(
+                RuntimeError::InvalidCall,
+                QStringLiteral("Mode %1 needs %2, but the file was read with Mode %3 in %4 "
+                               "(line %5 of %6). The parameter file is left unchanged.")
+                    .arg(generalText(set.Mode), layoutName(set.Mode), generalText(oldMode),
+                         layoutName(oldMode))
+                    .arg(modeLine)
+                    .arg(nativePath(path)));
+        }
+    }
+    const Layout layout = layoutOf(set.Mode);
+    const int countLine = layerCountLine(layout);
+    const int layerCount = set.NumGrndLayer;
+    const qsizetype arraySize = qsizetype(qMin(
+        set.LayerThermCond.size(), qMin(set.LayerHtCap.size(), set.LayerThick.size())));
+    if (layerCount < 0 || arraySize < layerCount) {
+        throw RuntimeError(RuntimeError::SubscriptOutOfRange,
+                           QStringLiteral("%1 ground layers, but values for %2")
+                               .arg(layerCount)
+                               .arg(arraySize));
+    }
+
+    QByteArray out;
+    const qsizetype headLines = qMin<qsizetype>(lines.size(), countLine + 1);
+    for (int n = 0; n < headLines; ++n) {
+        const std::optional<Param> param = paramAtLine(n, set.Mode);
+        if (n == LayerHeaderLine)
+            out += layerHeaderText(set.NumGrndLayer);
+        else if (n == ParamLineCountLine)
+            out += valueLineText(paramLineCount(set.NumGrndLayer, layout));
+        else if (param)
+            out += valueLineText(valueOf(set, *param));
+        else
+            out += lines[n];
+        out += LineEnd;
+    }
+    if (lines.size() <= countLine)
+        return out;
+
+    // The new block replaces the old one whatever their lengths; the lines
+    // after the old block follow it unchanged.
+    const int oldCount = integerFieldValue(lines[countLine], countLine, path);
+    if (oldCount < 0)
+        negativeLayerCount(lines[countLine], countLine, path);
+    for (int k = 0; k < 3 * layerCount; ++k)
+        out += valueLineText(layerValue(set, k)) + LineEnd;
+    for (qsizetype n = countLine + 1 + 3 * qsizetype(oldCount); n < lines.size(); ++n)
+        out += lines[n] + LineEnd;
+    return out;
+}
+
+void writeParameterFile(const QString &paramPath, const QString &backupPath,
+                        const ParameterSet &set, QSaveFile &out)
+{
+    const QString paramRole = QStringLiteral("parameter file");
+    const QString backupRole = QStringLiteral("backup file");
+    QFile backup(backupPath);
+    openForReading(backup, backupRole);
+    const QByteArray bytes = writeBackBytes(readOpened(backup, backupRole), set, backupPath);
+    backup.close();
+
+    out.setFileName(paramPath);
+    if (!out.open(QIODevice::WriteOnly))
+        throw openError(out, Access::Create, paramRole);
+    if (out.write(bytes) != bytes.size() || !out.commit()) {
+        const RuntimeError error = writeError(out, paramRole);
+        out.cancelWriting();
+        throw error;
+    }
+    if (!QFile::remove(backupPath)) {
+        const QFileInfo info(backupPath);
+        const bool refused = info.exists() && !QFileInfo(info.absolutePath()).isWritable();
+        throw RuntimeError(refused ? RuntimeError::PermissionDenied
+                                   : RuntimeError::PathFileAccessError,
+                           QStringLiteral("The parameter file %1 is written, but the backup file "
+                                          "%2 could not be deleted.")
+                               .arg(nativePath(paramPath), nativePath(backupPath)));
+    }
+}
+
+void writeParameterFile(const QString &paramPath, const QString &backupPath,
+                        const ParameterSet &set)
+{
+    QSaveFile out;
+    writeParameterFile(paramPath, backupPath, set, out);
+}
