@@ -1,3 +1,438 @@
 #include "frmquorvanel.h"
 
-frmQuorvanel::frmQuorvanel(QWidget *parent) : QWidget(parent) {}
+#include "errorreport.h"
+#include "layouttable.h"
+#include "module1.h"
+#include "moderules.h"
+#include "numbertextbox.h"
+#include "runtimeerror.h"
+#include "selectcombo.h"
+#include "twips.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+
+namespace {
+
+const char *const InsulationControls[] = {
+    "InsFracLabel", "InsFracNTB", "InsThickLabel", "InsThickNTB", "InsThickUnit",
+    "InsThermCondLabel", "InsThermCondNTB", "InsThermCondUnit",
+};
+
+struct GeometryKey
+{
+    const char *key;
+    double defaultTwips;
+};
+const GeometryKey GeometryKeys[] = {
+    {"MainLeft", 1000}, {"MainTop", 1000}, {"MainWidth", 6500}, {"MainHeight", 6500},
+};
+
+// The stem of a control's name: "BoreDepthNTB" gives "BoreDepth".
+QString stemOf(const QString &name)
+{
+    for (const char *suffix : {"NTB", "CB"}) {
+        if (name.endsWith(QLatin1String(suffix)))
+            return name.left(name.size() - int(qstrlen(suffix)));
+    }
+    return name;
+}
+
+QRect twipsRect(const QWidget *widget, int left, int top, int width, int height)
+{
+    return QRect(twipsToPixelsX(left, widget), twipsToPixelsY(top, widget),
+                 twipsToPixelsX(width, widget), twipsToPixelsY(height, widget));
+}
+
+// Per user, under the application's name, in the group "Settings".
+const char *const SettingsApplication = "Quorvanel";
+const char *const SettingsGroup = "Settings";
+
+} // namespace
+
+frmQuorvanel::frmQuorvanel(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmQuorvanel"));
+    setWindowTitle(QStringLiteral("Quorvanel"));
+    setWindowIcon(QIcon(QStringLiteral(":/ID_ICON")));
+
+    m_pageNum = 1;
+    buildControls();
+    fitFont();
+    setUpFocusOrder();
+    restoreGeometry();
+
+    m_frames[StorageVolumeFrameIndex]->setVisible(true);
+    for (int index : {BoreholeFrameIndex, SpecifiedBoreFrameIndex, ThermalFrameIndex,
+                      GroundLayerFrameIndex, InputFrameIndex})
+        m_frames[index]->setVisible(false);
+
+    SetDisplay();
+}
+
+NumberTextBox *frmQuorvanel::field(const QString &name) const
+{
+    return qobject_cast<NumberTextBox *>(control(name));
+}
+
+SelectCombo *frmQuorvanel::combo(const QString &name) const
+{
+    return qobject_cast<SelectCombo *>(control(name));
+}
+
+QLabel *frmQuorvanel::label(const QString &name) const
+{
+    return qobject_cast<QLabel *>(control(name));
+}
+
+void frmQuorvanel::buildControls()
+{
+    auto add = [this](QWidget *widget, const QString &name) {
+        widget->setObjectName(name);
+        m_controls.insert(name, widget);
+    };
+
+    for (int index = 0; index < FrameCount; ++index) {
+        const FrameLayout &layout = frameLayout(index);
+        auto *frame = new QGroupBox(QString::fromLatin1(layout.caption), this);
+        add(frame, QString::fromLatin1(layout.name));
+        frame->setGeometry(twipsRect(this, FrameLeft, FrameTop, FrameWidth, FrameHeight));
+        m_frames[index] = frame;
+
+        for (int r = 0; r < layout.rowCount; ++r) {
+            const Row &row = layout.rows[r];
+            const QString name = QString::fromLatin1(row.name);
+            if (row.kind == ControlKind::Picture) {
+                auto *picture = new QLabel(frame);
+                add(picture, name);
+                picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+                picture->setGeometry(twipsRect(frame, row.left, row.top, row.width, row.height));
+                if (row.picture)
+                    loadPicture(name, QString::fromLatin1(row.picture));
+                continue;
+            }
+
+            const int left = row.left ? row.left : layout.fieldLeft;
+            const int width = row.width ? row.width : layout.fieldWidth;
+            const int height = row.height ? row.height : layout.fieldHeight;
+            QWidget *control = nullptr;
+            if (row.kind == ControlKind::Field) {
+                auto *box = new NumberTextBox(frame);
+                box->readProperties({{QStringLiteral("minimumvalue"), row.min},
+                                     {QStringLiteral("maximumvalue"), row.max},
+                                     {QStringLiteral("numberofdigits"), row.digits},
+                                     {QStringLiteral("value"), row.start}});
+                control = box;
+            } else {
+                auto *list = new SelectCombo(frame);
+                list->addItems(QString::fromLatin1(row.items).split(QLatin1Char('|')));
+                control = list;
+            }
+            add(control, name);
+            control->setGeometry(twipsRect(frame, left, row.top, width, height));
+
+            const QString stem = stemOf(name);
+            const int labelLeft = row.labelLeft ? row.labelLeft : layout.labelLeft;
+            const int labelWidth = row.labelWidth ? row.labelWidth : left - labelLeft - LabelGap;
+            auto *caption = new QLabel(QString::fromLatin1(row.label), frame);
+            add(caption, row.labelName ? QString::fromLatin1(row.labelName)
+                                       : stem + QLatin1String("Label"));
+            caption->setGeometry(twipsRect(frame, labelLeft, row.top, labelWidth, height));
+            caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            caption->setBuddy(control);
+
+            if (row.unit) {
+                const int unitLeft = row.unitLeft ? row.unitLeft : layout.unitLeft;
+                auto *unit = new QLabel(QString::fromLatin1(row.unit), frame);
+                add(unit, row.unitName ? QString::fromLatin1(row.unitName)
+                                       : stem + QLatin1String("Unit"));
+                unit->setGeometry(twipsRect(frame, unitLeft, row.top,
+                                            FrameWidth - unitLeft - LabelGap, height));
+                unit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            }
+        }
+    }
+
+    for (const ButtonLayout &button : Buttons) {
+        auto *push = new QPushButton(QString::fromLatin1(button.caption), this);
+        add(push, QString::fromLatin1(button.name));
+        push->setGeometry(twipsRect(this, button.left, ButtonTop, ButtonWidth, ButtonHeight));
+        push->setFocusPolicy(Qt::StrongFocus);
+        push->setAutoDefault(false);
+    }
+
+    connect(qobject_cast<QPushButton *>(control(QStringLiteral("BackButton"))),
+            &QPushButton::clicked, this, &frmQuorvanel::BackButton_Click);
+    connect(qobject_cast<QPushButton *>(control(QStringLiteral("NextButton"))),
+            &QPushButton::clicked, this, &frmQuorvanel::NextButton_Click);
+    connect(qobject_cast<QPushButton *>(control(QStringLiteral("CompleteButton"))),
+            &QPushButton::clicked, this, &frmQuorvanel::CompleteButton_Click);
+    connect(qobject_cast<QPushButton *>(control(QStringLiteral("CancelButton"))),
+            &QPushButton::clicked, this, &frmQuorvanel::CancelButton_Click);
+    connect(combo(QStringLiteral("InsulIndCB")), &SelectCombo::Click,
+            this, &frmQuorvanel::InsulIndCB_Click);
+    connectLayerEditor();
+
+    resize(twipsToPixelsX(ClientWidth, this), twipsToPixelsY(ClientHeight, this));
+}
+
+// The largest font up to the platform's own at which every caption fits.
+void frmQuorvanel::fitFont()
+{
+    // Captions that the binding may give the two Mode labels later.
+    const QStringList modeCaptions = {
+        QStringLiteral("Thermal Resistance between fluid and borehole wall"),
+        QStringLiteral("Thermal Resistances Read from File (Assign #)"),
+        QStringLiteral("Number of U-Tubes per Bore"),
+        QStringLiteral("Concentric Tube Ground Heat Exchangers"),
+    };
+    auto fits = [&](const QFont &font) {
+        const QFontMetrics metrics(font);
+        for (QWidget *widget : std::as_const(m_controls)) {
+            if (auto *text = qobject_cast<QLabel *>(widget); text && text->pixmap().isNull()) {
+                QStringList captions{text->text()};
+                if (text->objectName().endsWith(QLatin1String("ModeLabel")))
+                    captions = modeCaptions;
+                for (const QString &caption : captions) {
+                    if (metrics.horizontalAdvance(caption) > text->width()
+                        || metrics.height() > text->height())
+                        return false;
+                }
+            } else if (auto *push = qobject_cast<QPushButton *>(widget)) {
+                if (metrics.horizontalAdvance(push->text()) + 8 > push->width())
+                    return false;
+            } else if (auto *list = qobject_cast<SelectCombo *>(widget)) {
+                const int room = list->width() - list->iconSize().width() - 12;
+                for (int i = 0; i < list->count(); ++i) {
+                    if (metrics.horizontalAdvance(list->itemText(i)) > room)
+                        return false;
+                }
+            }
+        }
+        return true;
+    };
+
+    QFont font = QWidget::font();
+    const qreal largest = font.pointSizeF() > 0 ? font.pointSizeF() : 9;
+    for (qreal size = largest; size >= 6; size -= 0.5) {
+        font.setPointSizeF(size);
+        if (fits(font))
+            break;
+    }
+    setFont(font);
+}
+
+void frmQuorvanel::setUpFocusOrder()
+{
+    QList<QWidget *> order;
+    for (const char *name : {"BackButton", "NextButton", "CompleteButton"})
+        order.append(control(QString::fromLatin1(name)));
+    for (int index = 0; index < FrameCount; ++index) {
+        const FrameLayout &layout = frameLayout(index);
+        if (layout.focusOrder) {
+            for (int i = 0; i < layout.focusCount; ++i)
+                order.append(control(QString::fromLatin1(layout.focusOrder[i])));
+            continue;
+        }
+        for (int r = 0; r < layout.rowCount; ++r) {
+            if (layout.rows[r].kind != ControlKind::Picture)
+                order.append(control(QString::fromLatin1(layout.rows[r].name)));
+        }
+    }
+    order.append(control(QStringLiteral("CancelButton")));
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    order.first()->setFocus();
+}
+
+void frmQuorvanel::loadPicture(const QString &pictureBox, const QString &resource)
+{
+    QPixmap pixmap(QLatin1String(":/") + resource);
+    // Pictures are drawn for 96 dots per inch, like the twips of the layout.
+    const qreal scale = logicalDpiX() / 96.0;
+    if (!pixmap.isNull() && !qFuzzyCompare(scale, 1.0))
+        pixmap = pixmap.scaled(pixmap.size() * scale, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    label(pictureBox)->setPixmap(pixmap);
+}
+
+QString frmQuorvanel::captionOf(const QString &name) const
+{
+    QWidget *named = control(name);
+    for (QWidget *widget : std::as_const(m_controls)) {
+        auto *caption = qobject_cast<QLabel *>(widget);
+        if (caption && caption->buddy() == named)
+            return caption->text();
+    }
+    return name;
+}
+
+void frmQuorvanel::showPageOf(const QString &name)
+{
+    static constexpr int PageOfFrame[FrameCount] = {1, 2, 2, 3, 4, 5};
+    QWidget *frame = control(name)->parentWidget();
+    for (int index = 0; index < FrameCount; ++index) {
+        if (m_frames[index] == frame && m_pageNum != PageOfFrame[index]) {
+            m_pageNum = PageOfFrame[index];
+            showPage();
+            control(QStringLiteral("BackButton"))->setEnabled(m_pageNum != 1);
+            control(QStringLiteral("NextButton"))->setEnabled(m_pageNum != 5);
+        }
+    }
+}
+
+void frmQuorvanel::showPage()
+{
+    const bool detailed = layoutOf(Module1::Params.Mode) == Layout::Detailed;
+    int shown = StorageVolumeFrameIndex;
+    switch (m_pageNum) {
+    case 1: shown = StorageVolumeFrameIndex; break;
+    case 2: shown = detailed ? BoreholeFrameIndex : SpecifiedBoreFrameIndex; break;
+    case 3: shown = ThermalFrameIndex; break;
+    case 4: shown = GroundLayerFrameIndex; break;
+    default: shown = InputFrameIndex; break;
+    }
+    m_frames[shown]->setVisible(true);
+    if (shown == StorageVolumeFrameIndex)
+        loadPicture(QStringLiteral("Picture1"), QStringLiteral("ID_STORVOL"));
+    for (int index = 0; index < FrameCount; ++index) {
+        if (index != shown)
+            m_frames[index]->setVisible(false);
+    }
+}
+
+void frmQuorvanel::NextButton_Click()
+{
+    if (m_pageNum != 5) {
+        ++m_pageNum;
+        showPage();
+    }
+    control(QStringLiteral("NextButton"))->setEnabled(m_pageNum != 5);
+    control(QStringLiteral("BackButton"))->setEnabled(true);
+}
+
+void frmQuorvanel::BackButton_Click()
+{
+    if (m_pageNum != 1) {
+        --m_pageNum;
+        showPage();
+    }
+    control(QStringLiteral("BackButton"))->setEnabled(m_pageNum != 1);
+    control(QStringLiteral("NextButton"))->setEnabled(true);
+}
+
+void frmQuorvanel::CompleteButton_Click()
+{
+    if (GetValues() && WriteFile())
+        close();
+}
+
+void frmQuorvanel::CancelButton_Click()
+{
+    if (WriteFile())
+        close();
+}
+
+bool frmQuorvanel::WriteFile()
+{
+    try {
+        Module1::WriteFile();
+        return true;
+    } catch (const RuntimeError &error) {
+        showRuntimeError(this, error);
+        emit programFailed(error.number());
+        return false;
+    }
+}
+
+void frmQuorvanel::InsulIndCB_Click()
+{
+    const int index = combo(QStringLiteral("InsulIndCB"))->currentIndex();
+    QWidget *picture = control(QStringLiteral("PictureIns"));
+    const bool shown = index != 0;
+    picture->setVisible(shown);
+    if (shown)
+        loadPicture(QStringLiteral("PictureIns"),
+                    index == 1 ? QStringLiteral("ID_INS1") : QStringLiteral("ID_INS2"));
+    for (const char *name : InsulationControls)
+        control(QString::fromLatin1(name))->setVisible(shown);
+}
+
+void frmQuorvanel::restoreGeometry()
+{
+    QSettings settings{QString::fromLatin1(SettingsApplication), QString::fromLatin1(SettingsApplication)};
+    settings.beginGroup(QLatin1String(SettingsGroup));
+    double twips[4];
+    for (int i = 0; i < 4; ++i) {
+        const GeometryKey &entry = GeometryKeys[i];
+        const QString text = settings.value(QLatin1String(entry.key),
+                                            QString::number(entry.defaultTwips)).toString();
+        bool ok = false;
+        const float value = text.trimmed().toFloat(&ok);
+        twips[i] = ok && qIsFinite(value) ? double(value) : entry.defaultTwips;
+    }
+    QRect outer(twipsToPixelsX(int(twips[0]), this), twipsToPixelsY(int(twips[1]), this),
+                twipsToPixelsX(int(twips[2]), this), twipsToPixelsY(int(twips[3]), this));
+
+    // A window stored on a screen that is gone opens on the nearest one.
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    bool visible = false;
+    for (QScreen *screen : screens)
+        visible = visible || screen->availableGeometry().intersects(outer);
+    if (!visible && !screens.isEmpty()) {
+        QScreen *nearest = screens.first();
+        qint64 best = -1;
+        for (QScreen *screen : screens) {
+            const QPoint d = screen->availableGeometry().center() - outer.center();
+            const qint64 distance = qint64(d.x()) * d.x() + qint64(d.y()) * d.y();
+            if (best < 0 || distance < best) {
+                best = distance;
+                nearest = screen;
+            }
+        }
+        const QRect area = nearest->availableGeometry();
+        outer.moveLeft(qBound(area.left(), outer.left(), qMax(area.left(), area.right() - outer.width())));
+        outer.moveTop(qBound(area.top(), outer.top(), qMax(area.top(), area.bottom() - outer.height())));
+    }
+
+    m_restoredOuter = outer;
+    move(outer.topLeft());
+    resize(outer.size());
+}
+
+void frmQuorvanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The stored size is the outer size; the frame is known once shown.
+    if (!m_outerAdjusted && m_restoredOuter.isValid() && !isMaximized()) {
+        m_outerAdjusted = true;
+        const QSize frame = frameGeometry().size() - size();
+        if (!frame.isNull())
+            resize(m_restoredOuter.size() - frame);
+    }
+}
+
+void frmQuorvanel::storeGeometry()
+{
+    if (isMinimized())
+        return;
+    const QRect outer = frameGeometry();
+    const double twips[4] = {pixelsToTwipsX(outer.left(), this), pixelsToTwipsY(outer.top(), this),
+                             pixelsToTwipsX(outer.width(), this), pixelsToTwipsY(outer.height(), this)};
+    QSettings settings{QString::fromLatin1(SettingsApplication), QString::fromLatin1(SettingsApplication)};
+    settings.beginGroup(QLatin1String(SettingsGroup));
+    for (int i = 0; i < 4; ++i)
+        settings.setValue(QLatin1String(GeometryKeys[i].key),
+                          QString::number(double(float(twips[i])), 'g', 7));
+}
+
+void frmQuorvanel::closeEvent(QCloseEvent *event)
+{
+    storeGeometry();
+    QWidget::closeEvent(event);
+}

@@ -1,10 +1,92 @@
 #pragma once
 
+#include <QHash>
+#include <QRect>
 #include <QWidget>
 
+#include <array>
+#include <vector>
+
+class NumberTextBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class SelectCombo;
+
+// The wizard window: five pages over the values read from the parameter file.
 class frmQuorvanel : public QWidget
 {
     Q_OBJECT
+
 public:
+    // Runs the creation steps: page 1, the remembered geometry, and every
+    // field loaded from Module1::Params.
     explicit frmQuorvanel(QWidget *parent = nullptr);
+
+    // Write-back; on failure the run-time error is shown, programFailed() is
+    // emitted and false returned.
+    bool WriteFile();
+    void SetDisplay();
+    // Collects every field into Module1::Params. When a field holds a value the
+    // file cannot take, says so, puts the focus there, changes nothing and
+    // returns false.
+    bool GetValues();
+
+    int PageNum() const { return m_pageNum; }
+
+    // Per layer: columns 1 to 3 hold thermal conductivity, heat capacity and
+    // thickness; row 0 and column 0 belong to no layer.
+    using LayerRow = std::array<double, 4>;
+    const std::vector<LayerRow> &LayerTable() const { return m_layerTable; }
+
+    // Any control of the layout by its name.
+    QWidget *control(const QString &name) const { return m_controls.value(name); }
+    NumberTextBox *field(const QString &name) const;
+    SelectCombo *combo(const QString &name) const;
+    QLabel *label(const QString &name) const;
+
+signals:
+    // The write-back failed and its error has been shown: the program ends
+    // with this exit code.
+    void programFailed(int exitCode);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildControls();
+    void fitFont();
+    void setUpFocusOrder();
+    void showPage();
+    void restoreGeometry();
+    void storeGeometry();
+    void loadPicture(const QString &pictureBox, const QString &resource);
+
+    void BackButton_Click();
+    void NextButton_Click();
+    void CompleteButton_Click();
+    void CancelButton_Click();
+    void InsulIndCB_Click();
+
+    // The caption of the label that names a control.
+    QString captionOf(const QString &name) const;
+    // Shows the page that holds the control.
+    void showPageOf(const QString &name);
+
+    // Ground layer editor.
+    void connectLayerEditor();
+    void buildLayers(std::vector<LayerRow> rows);
+    int shownLayerCount() const;
+    void NumGrndLayerNTB_LostFocus();
+    void GrndLayCB_Click();
+    void storeLayerValue(int column, const QString &fieldName);
+
+    int m_pageNum = 1;
+    std::vector<LayerRow> m_layerTable;
+    int m_layerCount = 0; // the count the layer list was last built for
+    QHash<QString, QWidget *> m_controls;
+    QGroupBox *m_frames[6] = {};
+    QRect m_restoredOuter;
+    bool m_outerAdjusted = false;
 };

@@ -1,0 +1,7 @@
+#pragma once
+
+class QWidget;
+class RuntimeError;
+
+// Shows the run-time error in its message box and writes it to standard error.
+void showRuntimeError(QWidget *parent, const RuntimeError &error);

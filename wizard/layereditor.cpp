@@ -1,0 +1,84 @@
+// Page 4: the number of ground layers and the values of each layer.
+
+#include "frmquorvanel.h"
+#include "module1.h"
+#include "numbertext.h"
+#include "numbertextbox.h"
+#include "runtimeerror.h"
+#include "selectcombo.h"
+
+namespace {
+
+const char *const LayerFields[] = {"LayerThermCondNTB", "LayerHtCapNTB", "LayerThickNTB"};
+
+} // namespace
+
+void frmQuorvanel::connectLayerEditor()
+{
+    connect(combo(QStringLiteral("GrndLayCB")), &SelectCombo::Click,
+            this, &frmQuorvanel::GrndLayCB_Click);
+    connect(field(QStringLiteral("NumGrndLayerNTB")), &NumberTextBox::LostFocus,
+            this, &frmQuorvanel::NumGrndLayerNTB_LostFocus);
+    for (int column = 1; column <= 3; ++column) {
+        const QString name = QString::fromLatin1(LayerFields[column - 1]);
+        connect(field(name), &NumberTextBox::LostFocus, this,
+                [this, column, name] { storeLayerValue(column, name); });
+    }
+}
+
+// The count that NumGrndLayerNTB stands for: its value rounded half to even.
+int frmQuorvanel::shownLayerCount() const
+{
+    try {
+        return roundToInteger(field(QStringLiteral("NumGrndLayerNTB"))->Value());
+    } catch (const RuntimeError &) {
+        return 1;
+    }
+}
+
+// Makes `rows` the LayerTable, lists its layers and selects layer 1.
+void frmQuorvanel::buildLayers(std::vector<LayerRow> rows)
+{
+    m_layerTable = std::move(rows);
+    m_layerCount = shownLayerCount();
+    SelectCombo *list = combo(QStringLiteral("GrndLayCB"));
+    list->clear();
+    for (size_t i = 1; i < m_layerTable.size(); ++i)
+        list->addItem(QString::number(i));
+    list->setSelectedIndex(0);
+}
+
+void frmQuorvanel::NumGrndLayerNTB_LostFocus()
+{
+    const int count = shownLayerCount();
+    if (count == m_layerCount)
+        return;
+    // Rows that remain keep their values, edits included; new rows start from
+    // the file's layer where there was one.
+    const ParameterSet &set = Module1::Params;
+    std::vector<LayerRow> rows(size_t(count) + 1, LayerRow{});
+    for (int i = 1; i <= count; ++i) {
+        if (size_t(i) < m_layerTable.size())
+            rows[size_t(i)] = m_layerTable[size_t(i)];
+        else if (i <= set.NumGrndLayer)
+            rows[size_t(i)] = {0, set.LayerThermCond[size_t(i - 1)], set.LayerHtCap[size_t(i - 1)],
+                               set.LayerThick[size_t(i - 1)]};
+    }
+    buildLayers(std::move(rows));
+}
+
+void frmQuorvanel::GrndLayCB_Click()
+{
+    const size_t row = size_t(combo(QStringLiteral("GrndLayCB"))->currentIndex() + 1);
+    if (row >= m_layerTable.size())
+        return;
+    for (int column = 1; column <= 3; ++column)
+        field(QString::fromLatin1(LayerFields[column - 1]))->setValue(m_layerTable[row][size_t(column)]);
+}
+
+void frmQuorvanel::storeLayerValue(int column, const QString &fieldName)
+{
+    const size_t row = size_t(combo(QStringLiteral("GrndLayCB"))->currentIndex() + 1);
+    if (row < m_layerTable.size())
+        m_layerTable[row][size_t(column)] = field(fieldName)->Value();
+}

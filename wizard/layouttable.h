@@ -1,0 +1,123 @@
+#pragma once
+
+// The window's layout as data: one table per frame, mirroring the field list.
+// Positions and sizes are in twips within the frame.
+
+enum class ControlKind { Field, Combo, Picture };
+
+struct Row
+{
+    ControlKind kind = ControlKind::Field;
+    int top = 0;
+    const char *label = nullptr;     // caption of the label to the left
+    const char *name = nullptr;      // the field, combo box or picture
+    const char *unit = nullptr;      // caption of the unit label to the right
+    double min = 0;
+    double max = 0;
+    int digits = 0;
+    double start = 0;
+    // Zero or nullptr: the frame's column, or a name made from the stem.
+    const char *labelName = nullptr;
+    const char *unitName = nullptr;
+    int labelLeft = 0;
+    int labelWidth = 0;
+    int left = 0;
+    int width = 0;
+    int height = 0;
+    int unitLeft = 0;
+    const char *items = nullptr;     // combo items, separated by '|'
+    const char *picture = nullptr;   // resource loaded by the layout
+
+    constexpr Row labelNamed(const char *n) const { Row r = *this; r.labelName = n; return r; }
+    constexpr Row unitNamed(const char *n) const { Row r = *this; r.unitName = n; return r; }
+    constexpr Row labelAt(int l, int w = 0) const { Row r = *this; r.labelLeft = l; r.labelWidth = w; return r; }
+    constexpr Row at(int l) const { Row r = *this; r.left = l; return r; }
+    constexpr Row unitAt(int l) const { Row r = *this; r.unitLeft = l; return r; }
+    constexpr Row sized(int w, int h) const { Row r = *this; r.width = w; r.height = h; return r; }
+    constexpr Row withItems(const char *i) const { Row r = *this; r.items = i; return r; }
+};
+
+constexpr Row field(int top, const char *label, const char *name, const char *unit,
+                    double min, double max, int digits, double start = 0)
+{
+    Row r;
+    r.top = top; r.label = label; r.name = name; r.unit = unit;
+    r.min = min; r.max = max; r.digits = digits; r.start = start;
+    return r;
+}
+
+constexpr Row combo(int top, const char *label, const char *name, int left, int width,
+                    const char *items)
+{
+    Row r;
+    r.kind = ControlKind::Combo;
+    r.top = top; r.label = label; r.name = name;
+    r.left = left; r.width = width; r.height = 315; r.items = items;
+    return r;
+}
+
+constexpr Row picture(const char *name, int left, int top, int width, int height,
+                      const char *resource = nullptr)
+{
+    Row r;
+    r.kind = ControlKind::Picture;
+    r.name = name; r.left = left; r.top = top; r.width = width; r.height = height;
+    r.picture = resource;
+    return r;
+}
+
+struct FrameLayout
+{
+    const char *name;
+    const char *caption;
+    int labelLeft;
+    int fieldLeft;
+    int fieldWidth;
+    int fieldHeight;
+    int unitLeft;
+    const Row *rows;
+    int rowCount;
+    // The focus order of the frame's fields and combo boxes where it differs
+    // from the order of the rows; nullptr otherwise.
+    const char *const *focusOrder;
+    int focusCount;
+};
+
+// The six frames in page order; page 2 has two alternatives.
+enum FrameIndex {
+    StorageVolumeFrameIndex,
+    SpecifiedBoreFrameIndex,
+    BoreholeFrameIndex,
+    ThermalFrameIndex,
+    GroundLayerFrameIndex,
+    InputFrameIndex,
+    FrameCount
+};
+
+const FrameLayout &frameLayout(int index);
+
+struct ButtonLayout
+{
+    const char *name;
+    const char *caption;
+    int left;
+};
+inline constexpr ButtonLayout Buttons[] = {
+    {"BackButton", "Back", 2513},
+    {"NextButton", "Next", 3413},
+    {"CompleteButton", "Complete", 4313},
+    {"CancelButton", "Cancel", 5213},
+};
+inline constexpr int ButtonTop = 4815;
+inline constexpr int ButtonWidth = 825;
+inline constexpr int ButtonHeight = 330;
+
+inline constexpr int FrameLeft = 75;
+inline constexpr int FrameTop = 60;
+inline constexpr int FrameWidth = 8385;
+inline constexpr int FrameHeight = 4470;
+inline constexpr int ClientWidth = 8550;
+inline constexpr int ClientHeight = 5295;
+
+// Twips between a label's right end and the control it names.
+inline constexpr int LabelGap = 60;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QComboBox>
+
+// A drop-down list to pick from, never to type into. Click() follows every
+// pick by the user and every index set through setSelectedIndex(), also when
+// the index stays the same.
+class SelectCombo : public QComboBox
+{
+    Q_OBJECT
+public:
+    explicit SelectCombo(QWidget *parent = nullptr);
+
+    void setSelectedIndex(int index);
+
+signals:
+    void Click();
+
+protected:
+    // A wheel over a combo box without the focus would change the selection
+    // while another field still holds an unsaved edit.
+    void wheelEvent(QWheelEvent *event) override;
+};
