@@ -59,6 +59,8 @@ protected:
 private:
     void leave();
 
+    // Set while leave processing and the LostFocus handlers run.
+    bool m_leaving = false;
     double m_value = 0;
     double m_maximum = 100;
     double m_minimum = -100;
