@@ -1,5 +1,6 @@
 // Paints the program's pictures and writes them into the folder given as the
-// only argument: 24-bit BMP diagrams and the 16-colour program icon.
+// first argument: 24-bit BMP diagrams and the 16-colour program icon. A second
+// folder, when given, receives them three times enlarged as PNG for viewing.
 // Run with QT_QPA_PLATFORM=offscreen; the output depends on the installed
 // DejaVu Sans font, so the files are kept in the source tree.
 
@@ -10,9 +11,7 @@
 #include <QImage>
 #include <QLineF>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPolygonF>
-#include <QTextStream>
 #include <QtMath>
 
 #include <cstdio>
@@ -21,7 +20,6 @@ namespace {
 
 constexpr QRgb ink = qRgb(0, 0, 0);
 constexpr QRgb paper = qRgb(255, 255, 255);
-constexpr QRgb sky = qRgb(255, 255, 255);
 constexpr QRgb soil = qRgb(236, 224, 200);
 constexpr QRgb storage = qRgb(214, 176, 128);
 constexpr QRgb pipe = qRgb(30, 70, 160);
@@ -31,20 +29,21 @@ constexpr QRgb wall = qRgb(120, 120, 120);
 constexpr QRgb fluid = qRgb(170, 210, 245);
 constexpr QRgb fluidDeep = qRgb(120, 175, 230);
 
-QFont labelFont(int pixelSize)
+// Unsmoothed glyphs stay crisp at this small size.
+QFont labelFont()
 {
     QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(pixelSize);
+    font.setPixelSize(9);
     font.setStyleStrategy(QFont::NoAntialias);
     font.setHintingPreference(QFont::PreferFullHinting);
     return font;
 }
 
 // Text centred on a point; the diagrams place every label by its centre.
-void label(QPainter &p, QPointF centre, const QString &text, int pixelSize = 9)
+void label(QPainter &p, QPointF centre, const QString &text)
 {
     p.save();
-    p.setFont(labelFont(pixelSize));
+    p.setFont(labelFont());
     p.setPen(QColor(ink));
     const QRectF box(centre.x() - 60, centre.y() - 20, 120, 40);
     p.drawText(box, Qt::AlignCenter, text);
@@ -87,14 +86,15 @@ void dimension(QPainter &p, QPointF a, QPointF b)
     arrowHead(p, b, a);
 }
 
-// A radius drawn from the centre, arrowhead on the circle.
-void radius(QPainter &p, QPointF centre, double r, double degrees)
+// A radius drawn from the centre, arrowhead on the circle; returns the tip.
+QPointF radius(QPainter &p, QPointF centre, double r, double degrees)
 {
     const double a = qDegreesToRadians(degrees);
     const QPointF tip = centre + QPointF(std::cos(a), -std::sin(a)) * r;
     thinPen(p);
     p.drawLine(centre, tip);
     arrowHead(p, tip, centre);
+    return tip;
 }
 
 void centreMark(QPainter &p, QPointF c)
@@ -107,7 +107,7 @@ void centreMark(QPainter &p, QPointF c)
 void ground(QPainter &p, int surfaceY)
 {
     const QRect all = p.viewport();
-    p.fillRect(QRect(0, 0, all.width(), surfaceY), QColor(sky));
+    p.fillRect(QRect(0, 0, all.width(), surfaceY), QColor(paper));
     p.fillRect(QRect(0, surfaceY, all.width(), all.height() - surfaceY), QColor(soil));
     thinPen(p);
     p.drawLine(0, surfaceY, all.width(), surfaceY);
@@ -137,9 +137,13 @@ void paintStorageVolume(QPainter &p)
 
     label(p, QPointF(52, 50), QStringLiteral("Storage"));
     label(p, QPointF(26, 7), QStringLiteral("Boreholes"));
-    thinPen(p);
-    p.drawLine(QPointF(16, 12), QPointF(leftBore - 2, 46));
-    arrowHead(p, QPointF(leftBore - 2, 46), QPointF(16, 12));
+    struct Leader { QPointF from; QPointF to; };
+    constexpr Leader leaders[] = {{{16, 12}, {leftBore - 2, 46}}, {{44, 12}, {rightBore - 2, 42}}};
+    for (const Leader &l : leaders) {
+        thinPen(p);
+        p.drawLine(l.from, l.to);
+        arrowHead(p, l.to, l.from);
+    }
 
     dimension(p, QPointF(leftBore + 2, 88), QPointF(rightBore - 2, 88));
     label(p, QPointF(52, 80), QStringLiteral("Spacing"));
@@ -268,9 +272,7 @@ void paintConcentricTube(QPainter &p)
     };
     constexpr double labelX = 222;
     for (const Mark &m : marks) {
-        radius(p, c, m.r, m.degrees);
-        const double a = qDegreesToRadians(m.degrees);
-        const QPointF tip = c + QPointF(std::cos(a), -std::sin(a)) * m.r;
+        const QPointF tip = radius(p, c, m.r, m.degrees);
         thinPen(p);
         p.drawLine(tip, QPointF(labelX - 28, m.labelY));
         label(p, QPointF(labelX, m.labelY), QString::fromLatin1(m.text));
@@ -286,7 +288,7 @@ void paintGroundLayers(QPainter &p)
     const QRect s(112, 14, 50, 82);
     p.fillRect(s, QColor(qRgb(205, 35, 35)));
     p.save();
-    p.setFont(labelFont(9));
+    p.setFont(labelFont());
     p.setPen(Qt::white);
     p.drawText(s, Qt::AlignCenter, QStringLiteral("Storage\nVolume"));
     p.restore();
