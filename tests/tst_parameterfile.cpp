@@ -1,0 +1,857 @@
+#include "linetable.h"
+#include "moderules.h"
+#include "module1.h"
+#include "numbertext.h"
+#include "parameterfile.h"
+#include "runtimeerror.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace {
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray joinLines(const QList<QByteArray> &lines)
+{
+    QByteArray bytes;
+    for (const QByteArray &line : lines)
+        bytes += line + "\r\n";
+    return bytes;
+}
+
+// The lines as a file whose lines end in turn with CR, LF and CR LF.
+QByteArray mixedLineEnds(const QList<QByteArray> &lines)
+{
+    const char *const ends[] = {"\r", "\n", "\r\n"};
+    QByteArray bytes;
+    for (int n = 0; n < lines.size(); ++n)
+        bytes += lines[n] + ends[n % 3];
+    return bytes;
+}
+
+// The lines as a file, with some of them replaced.
+QByteArray with(QList<QByteArray> lines, std::initializer_list<std::pair<int, QByteArray>> changes)
+{
+    for (const auto &[n, text] : changes)
+        lines[n] = text;
+    return joinLines(lines);
+}
+
+QString quoted(const QString &path)
+{
+    return QLatin1Char('"') + path + QLatin1Char('"');
+}
+
+// A parameter file whose values are told apart by their line: a real on line n
+// holds n + 0.25, an integer n, layer line k of the block 1000 + k + 0.5. Every
+// value line has a description after its value field.
+QList<QByteArray> parameterLines(double mode, int layers, int trailing = 2)
+{
+    const Layout layout = layoutOf(mode);
+    const int countLine = layerCountLine(layout);
+    QList<QByteArray> lines;
+    for (int n = 0; n <= countLine; ++n) {
+        const std::optional<Param> param = paramAtLine(n, mode);
+        QByteArray value;
+        if (n == LayerHeaderLine)
+            value = layerHeaderText(qint16(layers));
+        else if (n == ParamLineCountLine)
+            value = QByteArray::number(paramLineCount(qint16(layers), layout));
+        else if (!param)
+            value = "note " + QByteArray::number(n);
+        else if (*param == Param::Mode)
+            value = QByteArray::number(mode, 'g', 9);
+        else if (*param == Param::NumGrndLayer)
+            value = QByteArray::number(layers);
+        else if (paramInfo(*param).type == ParamType::Integer)
+            value = QByteArray::number(n);
+        else
+            value = QByteArray::number(n + 0.25);
+        lines.append(param ? value.leftJustified(10) + "! " + paramInfo(*param).name : value);
+    }
+    for (int k = 0; k < 3 * layers; ++k)
+        lines.append(QByteArray::number(1000 + k + 0.5).leftJustified(10) + "! layer value");
+    for (int i = 0; i < trailing; ++i)
+        lines.append("after the layers " + QByteArray::number(i));
+    return lines;
+}
+
+// The value that a line of parameterLines holds, as read.
+double lineValue(int n)
+{
+    return n + 0.25;
+}
+
+QList<double> allValues(const ParameterSet &set)
+{
+    QList<double> values;
+    for (int i = 0; i < ParamCount; ++i)
+        values.append(valueOf(set, Param(i)));
+    for (const auto *layer : {&set.LayerThermCond, &set.LayerHtCap, &set.LayerThick})
+        values.append(QList<double>(layer->begin(), layer->end()));
+    return values;
+}
+
+int errorNumber(const std::function<void()> &call, QString *where = nullptr)
+{
+    try {
+        call();
+    } catch (const RuntimeError &error) {
+        if (where)
+            *where = error.where();
+        return error.number();
+    }
+    return 0;
+}
+
+// Fails every write once `left` bytes have gone through, as a full disk would.
+class FailingSaveFile : public QSaveFile
+{
+public:
+    explicit FailingSaveFile(qint64 left) : m_left(left) {}
+
+protected:
+    qint64 writeData(const char *data, qint64 length) override
+    {
+        const qint64 passed = qMin(length, m_left);
+        if (passed > 0 && QSaveFile::writeData(data, passed) != passed)
+            return -1;
+        m_left -= passed;
+        return passed < length ? -1 : length;
+    }
+
+private:
+    qint64 m_left;
+};
+
+const char *const Examples[] = {
+    "specified-2layers.dat",
+    "specified-fileres.dat",
+    "detailed-utube-3layers.dat",
+    "detailed-concentric-4layers.dat",
+    "detailed-utube-1layer.dat",
+};
+
+bool runningAsRoot()
+{
+#ifdef Q_OS_UNIX
+    return ::geteuid() == 0;
+#else
+    return false;
+#endif
+}
+
+} // namespace
+
+// Start-up, reading with the backup copy, and write-back of the parameter file.
+class TestParameterFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void splitLines_data();
+    void splitLines();
+    void argument_data();
+    void argument();
+    void errorMessage();
+
+    void readExample_data();
+    void readExample();
+    void exampleSurvivesWriteBack_data();
+    void exampleSurvivesWriteBack();
+    void readEdgeCases_data();
+    void readEdgeCases();
+    void backupIsLineCopy();
+    void startUpFailures_data();
+    void startUpFailures();
+    void startUpFailsInReadOnlyFolder();
+    void tooManyLines();
+
+    void writtenLines_data();
+    void writtenLines();
+    void copiedBytesPassUnchanged();
+    void backupEndsEarly_data();
+    void backupEndsEarly();
+    void changedLayerCount_data();
+    void changedLayerCount();
+    void computedValuesFitTheField();
+    void writeBackFailures_data();
+    void writeBackFailures();
+    void writeFailsAfterBytes_data();
+    void writeFailsAfterBytes();
+    void writeBackReadOnly_data();
+    void writeBackReadOnly();
+
+private:
+    QString copyExample(const QString &name);
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestParameterFile::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    Module1::Params = {};
+    Module1::ParamFilePath.clear();
+    Module1::BackupFilePath.clear();
+}
+
+QString TestParameterFile::copyExample(const QString &name)
+{
+    const QString path = m_dir->filePath(name);
+    QFile::copy(QStringLiteral(QUORVANEL_EXAMPLES "/") + name, path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return path;
+}
+
+void TestParameterFile::splitLines_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QList<QByteArray>>("lines");
+
+    using L = QList<QByteArray>;
+    QTest::newRow("empty") << QByteArray() << L{};
+    QTest::newRow("no line end") << QByteArray("a") << L{"a"};
+    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << L{"a", "b"};
+    QTest::newRow("lone CR and LF") << QByteArray("a\rb\nc\r\nd") << L{"a", "b", "c", "d"};
+    QTest::newRow("LF CR is two ends") << QByteArray("a\n\rb") << L{"a", "", "b"};
+    QTest::newRow("CR CR LF") << QByteArray("a\r\r\nb") << L{"a", "", "b"};
+    QTest::newRow("empty lines") << QByteArray("\r\n\r\n") << L{"", ""};
+}
+
+void TestParameterFile::splitLines()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QList<QByteArray>, lines);
+    QCOMPARE(::splitLines(content), lines);
+}
+
+void TestParameterFile::argument_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("backup");
+
+    QTest::newRow("quoted") << QStringList{"quorvanel", "\"C:\\sim\\store.dat\""}
+                            << "C:\\sim\\store.dat" << "C:\\sim\\store.bak";
+    QTest::newRow("unquoted keeps every character")
+        << QStringList{"quorvanel", "/data/store.dat"} << "/data/store.dat" << "/data/store.bak";
+    QTest::newRow("blanks around quotes") << QStringList{"quorvanel", " \"/d/store.dat\" "}
+                                          << "/d/store.dat" << "/d/store.bak";
+    QTest::newRow("blank inside path joined") << QStringList{"quorvanel", "\"/my", "sim/a.dat\""}
+                                              << "/my sim/a.dat" << "/my sim/a.bak";
+    QTest::newRow("no extension") << QStringList{"quorvanel", "\"C:\\sim\\params\""}
+                                  << "C:\\sim\\params" << "C:\\sim\\parbak";
+    QTest::newRow("one quote kept") << QStringList{"quorvanel", "\"/d/store.dat"}
+                                    << "\"/d/store.dat" << "\"/d/store.bak";
+    QTest::newRow("shortest path") << QStringList{"quorvanel", "\"abc\""} << "abc" << "bak";
+}
+
+void TestParameterFile::argument()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, path);
+    QFETCH(QString, backup);
+    const QString found = Module1::pathFromArgument(Module1::argumentText(arguments));
+    QCOMPARE(found, path);
+    QCOMPARE(Module1::backupPathFor(found), backup);
+}
+
+void TestParameterFile::errorMessage()
+{
+    const RuntimeError error(RuntimeError::TypeMismatch,
+                             QStringLiteral("line 19 of /data/store.dat: \"12.5 kJ   \""));
+    QCOMPARE(error.message(), QStringLiteral("Run-time error '13':\n\nType mismatch\n\n"
+                                             "line 19 of /data/store.dat: \"12.5 kJ   \""));
+    QCOMPARE(RuntimeError(RuntimeError::InputPastEndOfFile).message(),
+             QStringLiteral("Run-time error '62':\n\nInput past end of file"));
+
+    struct Text { int number; const char *text; };
+    constexpr Text texts[] = {
+        {5, "Invalid procedure call or argument"}, {6, "Overflow"}, {9, "Subscript out of range"},
+        {13, "Type mismatch"}, {53, "File not found"}, {57, "Device I/O error"},
+        {61, "Disk full"}, {62, "Input past end of file"}, {70, "Permission denied"},
+        {75, "Path/File access error"}, {76, "Path not found"},
+    };
+    for (const Text &entry : texts)
+        QCOMPARE(RuntimeError::textOf(entry.number), QString::fromLatin1(entry.text));
+}
+
+void TestParameterFile::readExample_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("mode");
+    QTest::addColumn<int>("layers");
+    QTest::addColumn<double>("boreDepth");
+    QTest::addColumn<Param>("trioParam");
+    QTest::addColumn<double>("trioValue");
+
+    QTest::newRow("specified") << "specified-2layers.dat" << 0.15 << 2 << 100.0
+                               << Param::PipePipeHtTrans << 5.0;
+    QTest::newRow("file resistance") << "specified-fileres.dat" << -12.0 << 1 << 120.0
+                                     << Param::PipePipeHtTrans << -3.0;
+    QTest::newRow("U-tube") << "detailed-utube-3layers.dat" << -2.0 << 3 << 100.0
+                            << Param::OutRadUTube << 0.016;
+    QTest::newRow("concentric") << "detailed-concentric-4layers.dat" << -11.0 << 4 << 150.0
+                                << Param::OutRadInPipe << 0.02;
+    QTest::newRow("one layer") << "detailed-utube-1layer.dat" << -1.0 << 1 << 60.0
+                               << Param::CenCenHfDis << 0.0255;
+}
+
+void TestParameterFile::readExample()
+{
+    QFETCH(QString, name);
+    QFETCH(double, mode);
+    QFETCH(int, layers);
+    QFETCH(double, boreDepth);
+    QFETCH(Param, trioParam);
+    QFETCH(double, trioValue);
+
+    const QString path = copyExample(name);
+    const QByteArray original = readBytes(path);
+    Module1::StartUp(quoted(path));
+
+    const ParameterSet &set = Module1::Params;
+    QCOMPARE(set.Mode, mode);
+    QCOMPARE(int(set.NumGrndLayer), layers);
+    QCOMPARE(set.BoreDepth, boreDepth);
+    QCOMPARE(valueOf(set, trioParam), trioValue);
+    QCOMPARE(int(set.LayerThick.size()), layers);
+    double thickness = 0;
+    for (double layer : set.LayerThick)
+        thickness += layer;
+    QCOMPARE(thickness, boreDepth);
+    QVERIFY(set.NumSimYr >= 1 && set.NumSimYr <= 100);
+
+    QCOMPARE(Module1::BackupFilePath, path.chopped(3) + "bak");
+    QCOMPARE(readBytes(Module1::BackupFilePath), original);
+    QCOMPARE(readBytes(path), original);
+    const QList<QByteArray> lines = ::splitLines(original);
+    QCOMPARE(lines[LayerHeaderLine], layerHeaderText(qint16(layers)));
+    QCOMPARE(::parseReal(valueField(lines[ParamLineCountLine])),
+             double(paramLineCount(qint16(layers), layoutOf(mode))));
+}
+
+void TestParameterFile::exampleSurvivesWriteBack_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : Examples)
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestParameterFile::exampleSurvivesWriteBack()
+{
+    QFETCH(QString, name);
+    const QString path = copyExample(name);
+    const QList<QByteArray> before = ::splitLines(readBytes(path));
+    Module1::StartUp(quoted(path));
+    const ParameterSet read = Module1::Params;
+
+    Module1::WriteFile();
+    QVERIFY(!QFile::exists(Module1::BackupFilePath));
+    const QByteArray written = readBytes(path);
+    const QList<QByteArray> after = ::splitLines(written);
+    QCOMPARE(after.size(), before.size());
+    QCOMPARE(written.count("\r\n"), after.size());
+
+    const int countLine = layerCountLine(layoutOf(read.Mode));
+    const int blockEnd = countLine + 3 * read.NumGrndLayer;
+    for (int n = 0; n < before.size(); ++n) {
+        const bool replaced = paramAtLine(n, read.Mode) || n == ParamLineCountLine
+            || (n > countLine && n <= blockEnd);
+        if (replaced)
+            QCOMPARE(::parseReal(valueField(after[n])), ::parseReal(valueField(before[n])));
+        else
+            QCOMPARE(after[n], before[n]);
+    }
+
+    Module1::StartUp(quoted(path));
+    QCOMPARE(allValues(Module1::Params), allValues(read));
+}
+
+void TestParameterFile::readEdgeCases_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<Param>("param");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("layers");
+
+    const QList<QByteArray> specified = parameterLines(0.15, 2);
+    const QList<QByteArray> utube = parameterLines(-2, 1);
+
+    QTest::newRow("empty file") << QByteArray() << Param::BoreDepth << 0.0 << 0;
+    QTest::newRow("ends before count line")
+        << joinLines(specified.mid(0, 40)) << Param::InitSurfTemp << lineValue(38) << 0;
+    QTest::newRow("ends before value line")
+        << joinLines(specified.mid(0, 19)) << Param::BoreDepth << 0.0 << 0;
+    QTest::newRow("last line without end")
+        << joinLines(specified.mid(0, 20)).chopped(2) << Param::BoreDepth << lineValue(19) << 0;
+    QTest::newRow("lone CR and LF ends")
+        << mixedLineEnds(specified)
+        << Param::AmpAirTemp << lineValue(45) << 2;
+    QTest::newRow("short value line") << with(specified, {{19, "12.5"}}) << Param::BoreDepth << 12.5
+                                      << 2;
+    QTest::newRow("number then description")
+        << with(specified, {{19, "12.5      Borehole depth"}}) << Param::BoreDepth << 12.5 << 2;
+    QTest::newRow("trailing zeros") << with(specified, {{20, "1.50000"}}) << Param::HeaderDepth
+                                    << 1.5 << 2;
+    QTest::newRow("integer 2.5") << with(specified, {{21, "2.5"}}) << Param::NumBore << 2.0 << 2;
+    QTest::newRow("integer 3.5") << with(specified, {{21, "3.5"}}) << Param::NumBore << 4.0 << 2;
+    QTest::newRow("integer -2.5") << with(specified, {{12, "-2.5"}}) << Param::CircSwitch << -2.0
+                                  << 2;
+    QTest::newRow("integer 1E2") << with(specified, {{21, "1E2"}}) << Param::NumBore << 100.0 << 2;
+    QTest::newRow("layer count 0 leaves block copied")
+        << with(specified, {{47, "0"}, {48, "not a number"}}) << Param::NumGrndLayer << 0.0 << 0;
+    QTest::newRow("specified 1 layer, line 51 copied")
+        << with(parameterLines(0.15, 1, 10), {{51, "no value"}}) << Param::AirTempPhase
+        << 46.0 << 1;
+    QTest::newRow("U-tube trio") << joinLines(utube) << Param::OutRadUTube << lineValue(29) << 1;
+    QTest::newRow("-11 concentric trio")
+        << joinLines(parameterLines(-11, 1)) << Param::InRadOutPipe << lineValue(31) << 1;
+    QTest::newRow("-11.5 U-tube trio")
+        << joinLines(parameterLines(-11.5, 1)) << Param::CenCenHfDis << lineValue(31) << 1;
+    QTest::newRow("-11.5 leaves concentric at 0")
+        << joinLines(parameterLines(-11.5, 1)) << Param::InRadOutPipe << 0.0 << 1;
+    QTest::newRow("-12 is specified")
+        << joinLines(parameterLines(-12, 1)) << Param::PipePipeHtTrans << lineValue(29) << 1;
+    QTest::newRow("lines 16 and 17 not read")
+        << with(specified, {{16, "junk"}, {17, "junk"}}) << Param::StorageVolume << lineValue(18)
+        << 2;
+}
+
+void TestParameterFile::readEdgeCases()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(Param, param);
+    QFETCH(double, value);
+    QFETCH(int, layers);
+
+    ParameterSet set;
+    QByteArray backup;
+    readParameters(content, set, backup, QStringLiteral("store.dat"));
+    QCOMPARE(valueOf(set, param), value);
+    QCOMPARE(int(set.NumGrndLayer), layers);
+    QCOMPARE(int(set.LayerHtCap.size()), layers);
+    QCOMPARE(backup, joinLines(::splitLines(content)));
+}
+
+void TestParameterFile::backupIsLineCopy()
+{
+    const QString path = m_dir->filePath(QStringLiteral("store.dat"));
+    const QByteArray content = readBytes(QStringLiteral(QUORVANEL_TEST_DATA "/mixed-line-ends.dat"));
+    writeBytes(path, content);
+    writeBytes(m_dir->filePath(QStringLiteral("store.bak")), "left over from an earlier run\r\n");
+
+    Module1::StartUp(quoted(path));
+    QCOMPARE(readBytes(path), content);
+    const QByteArray backup = readBytes(Module1::BackupFilePath);
+    QCOMPARE(backup, joinLines(::splitLines(content)));
+    QVERIFY(backup.endsWith("end \xb0\r\n"));
+    QCOMPARE(Module1::Params.HeaderDepth, 1.5);
+    QCOMPARE(Module1::Params.LayerThick, std::vector<double>{100});
+}
+
+void TestParameterFile::startUpFailures_data()
+{
+    QTest::addColumn<QString>("argument");   // %1 is the temporary folder
+    QTest::addColumn<QByteArray>("content"); // written to store.dat unless empty
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("where");      // part of the error's place
+    QTest::addColumn<int>("backupLines");    // -1: no backup file
+
+    const QList<QByteArray> lines = parameterLines(0.15, 2);
+    const QByteArray good = joinLines(lines);
+
+    QTest::newRow("no argument") << "" << good << 5 << "parameter file is missing" << -1;
+    QTest::newRow("one character") << "\"" << good << 5 << "parameter file is missing" << -1;
+    QTest::newRow("empty quotes") << "\"\"" << good << 5 << "parameter file is missing" << -1;
+    QTest::newRow("path of two") << "\"ab\"" << good << 5 << "parameter file is missing" << -1;
+    QTest::newRow("missing file") << "\"%1/other.dat\"" << good << 53 << "other.dat" << -1;
+    QTest::newRow("missing folder") << "\"%1/gone/store.dat\"" << good << 76 << "gone" << -1;
+    QTest::newRow("blank after quote") << "\"%1/store.dat\" x" << good << 76 << "store.dat" << -1;
+    QTest::newRow("path is a folder") << "\"%1/folder.dat\"" << good << 75 << "folder.dat" << -1;
+    QTest::newRow("backup is a folder") << "\"%1/store.new\"" << good << 75 << "store.bak"
+                                        << -1;
+    QTest::newRow("backup would be the file") << "\"%1/store.bak\"" << good << 75
+                                              << "ends in \"bak\"" << -1;
+    QTest::newRow("not a number")
+        << "\"%1/store.dat\"" << with(lines, {{19, "12.5 kJ   more"}}) << 13
+        << "line 19 of %1/store.dat: \"12.5 kJ   \"" << 20;
+    QTest::newRow("empty value field") << "\"%1/store.dat\"" << with(lines, {{8, ""}}) << 13
+                                       << "line 8 of" << 9;
+    QTest::newRow("integer too large") << "\"%1/store.dat\"" << with(lines, {{21, "40000"}}) << 6
+                                       << "line 21 of" << 22;
+    QTest::newRow("integer too small") << "\"%1/store.dat\"" << with(lines, {{12, "-32769"}}) << 6
+                                       << "line 12 of" << 13;
+    QTest::newRow("bad layer value") << "\"%1/store.dat\"" << with(lines, {{50, "1,5"}}) << 13
+                                     << "line 50 of" << 51;
+    QTest::newRow("ends inside layer block")
+        << "\"%1/store.dat\"" << joinLines(lines.mid(0, 51)) << 62 << "after line 50" << 51;
+    QTest::newRow("negative layer count") << "\"%1/store.dat\"" << with(lines, {{47, "-1"}}) << 9
+                                          << "line 47 of" << 48;
+}
+
+void TestParameterFile::startUpFailures()
+{
+    QFETCH(QString, argument);
+    QFETCH(QByteArray, content);
+    QFETCH(int, number);
+    QFETCH(QString, where);
+    QFETCH(int, backupLines);
+
+    const QString dir = m_dir->path();
+    const QStringList names = {"store.dat", "store.new", "store.bak"};
+    for (const QString &name : names)
+        writeBytes(m_dir->filePath(name), content);
+    QVERIFY(QDir(dir).mkdir(QStringLiteral("folder.dat")));
+    if (argument.contains(QLatin1String("store.new")))
+        QVERIFY(QFile::remove(m_dir->filePath("store.bak")) && QDir(dir).mkdir("store.bak"));
+    if (backupLines >= 0)
+        QVERIFY(QFile::remove(m_dir->filePath("store.bak")));
+
+    QString found;
+    QCOMPARE(errorNumber([&] { Module1::StartUp(argument.arg(dir)); }, &found), number);
+    QVERIFY2(found.contains(where.arg(QDir::toNativeSeparators(dir))), qPrintable(found));
+    for (const QString &name : names) {
+        if (name != QLatin1String("store.bak") || backupLines < 0)
+            QCOMPARE(readBytes(m_dir->filePath(name)), QFileInfo(m_dir->filePath(name)).isDir()
+                                                            ? QByteArray() : content);
+    }
+    if (backupLines >= 0) {
+        const QList<QByteArray> copied = ::splitLines(readBytes(m_dir->filePath("store.bak")));
+        QCOMPARE(copied, ::splitLines(content).mid(0, backupLines));
+    }
+}
+
+void TestParameterFile::startUpFailsInReadOnlyFolder()
+{
+    if (runningAsRoot())
+        QSKIP("root ignores file permissions");
+    const QString folder = m_dir->filePath(QStringLiteral("locked"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString path = folder + QStringLiteral("/store.dat");
+    const QByteArray content = joinLines(parameterLines(0.15, 2));
+    writeBytes(path, content);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+
+    const int number = errorNumber([&] { Module1::StartUp(quoted(path)); });
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(number, int(RuntimeError::PermissionDenied));
+    QCOMPARE(readBytes(path), content);
+}
+
+void TestParameterFile::tooManyLines()
+{
+    QList<QByteArray> lines = parameterLines(0.15, 1);
+    while (lines.size() < 32770)
+        lines.append("copied " + QByteArray::number(lines.size()));
+    ParameterSet set;
+    QByteArray backup;
+    QString where;
+    const int number = errorNumber(
+        [&] { readParameters(joinLines(lines), set, backup, QStringLiteral("store.dat")); },
+        &where);
+    QCOMPARE(number, int(RuntimeError::Overflow));
+    QVERIFY2(where.startsWith(QLatin1String("line 32767 of store.dat")), qPrintable(where));
+    QCOMPARE(::splitLines(backup).size(), 32767);
+
+    lines.resize(32767);
+    QCOMPARE(errorNumber([&] { readParameters(joinLines(lines), set, backup, {}); }), 0);
+}
+
+void TestParameterFile::writtenLines_data()
+{
+    QTest::addColumn<double>("mode");
+    QTest::addColumn<int>("layers");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QByteArray>("text");
+
+    QTest::newRow("value line") << 0.15 << 2 << 19 << QByteArray(" 19.25 ");
+    QTest::newRow("integer line") << 0.15 << 2 << 21 << QByteArray(" 21 ");
+    QTest::newRow("layer header") << 0.15 << 2 << 16 << QByteArray("2 39 41");
+    QTest::newRow("specified count") << 0.15 << 2 << 17 << QByteArray(" 38 ");
+    QTest::newRow("detailed count") << -2.0 << 3 << 17 << QByteArray(" 50 ");
+    QTest::newRow("no layers header") << -2.0 << 0 << 16 << QByteArray("0 39 41");
+    QTest::newRow("no layers specified") << 0.15 << 0 << 17 << QByteArray(" 32 ");
+    QTest::newRow("no layers detailed") << -2.0 << 0 << 17 << QByteArray(" 41 ");
+    QTest::newRow("concentric Mode") << -11.0 << 1 << 28 << QByteArray("-11 ");
+    QTest::newRow("concentric trio") << -11.0 << 1 << 29 << QByteArray(" 29.25 ");
+    QTest::newRow("first layer value") << 0.15 << 2 << 48 << QByteArray(" 1000.5 ");
+    QTest::newRow("copied line") << 0.15 << 2 << 13 << QByteArray("note 13");
+    QTest::newRow("after the block") << 0.15 << 2 << 54 << QByteArray("after the layers 0");
+}
+
+void TestParameterFile::writtenLines()
+{
+    QFETCH(double, mode);
+    QFETCH(int, layers);
+    QFETCH(int, line);
+    QFETCH(QByteArray, text);
+
+    ParameterSet set;
+    QByteArray backup;
+    readParameters(joinLines(parameterLines(mode, layers)), set, backup, {});
+    const QList<QByteArray> written = ::splitLines(writeBackBytes(backup, set, {}));
+    QCOMPARE(written.size(), ::splitLines(backup).size());
+    QCOMPARE(written[line], text);
+}
+
+void TestParameterFile::copiedBytesPassUnchanged()
+{
+    const QByteArray content = readBytes(QStringLiteral(QUORVANEL_TEST_DATA "/mixed-line-ends.dat"));
+    ParameterSet set;
+    QByteArray backup;
+    readParameters(content, set, backup, {});
+    const QByteArray written = writeBackBytes(backup, set, {});
+    QCOMPARE(written.count('\r'), written.count("\r\n"));
+    QCOMPARE(written.count('\n'), written.count("\r\n"));
+
+    const QList<QByteArray> before = ::splitLines(content);
+    const QList<QByteArray> after = ::splitLines(written);
+    QCOMPARE(after.size(), before.size());
+    for (int n : {0, 1, 2, 7, 13, 15, 51, 52})
+        QCOMPARE(after[n], before[n]);
+    QCOMPARE(after[16], QByteArray("1 39 41"));
+    QCOMPARE(after[17], QByteArray(" 35 "));
+    QCOMPARE(after[20], QByteArray(" 1.5 "));
+}
+
+void TestParameterFile::backupEndsEarly_data()
+{
+    QTest::addColumn<int>("lineCount");
+    QTest::addColumn<double>("mode");
+
+    QTest::newRow("before line 16") << 14 << 0.15;
+    QTest::newRow("before line 17") << 17 << 0.15;
+    QTest::newRow("before specified count line") << 40 << 0.15;
+    QTest::newRow("at specified count line") << 47 << 0.15;
+    QTest::newRow("before detailed count line") << 50 << -2.0;
+}
+
+void TestParameterFile::backupEndsEarly()
+{
+    QFETCH(int, lineCount);
+    QFETCH(double, mode);
+    const QList<QByteArray> lines = parameterLines(mode, 2).mid(0, lineCount);
+    ParameterSet set;
+    QByteArray backup;
+    readParameters(joinLines(lines), set, backup, {});
+    set.setLayerCount(2);
+    const QList<QByteArray> written = ::splitLines(writeBackBytes(backup, set, {}));
+    QCOMPARE(written.size(), lineCount);
+    QCOMPARE(written[13], lines[13]);
+    if (lineCount > 16)
+        QCOMPARE(written[16], QByteArray("2 39 41"));
+}
+
+void TestParameterFile::changedLayerCount_data()
+{
+    QTest::addColumn<double>("mode");
+    QTest::addColumn<int>("oldLayers");
+    QTest::addColumn<int>("newLayers");
+
+    QTest::newRow("specified fewer") << 0.15 << 3 << 1;
+    QTest::newRow("specified more") << 0.15 << 2 << 4;
+    QTest::newRow("specified none") << 0.15 << 2 << 0;
+    QTest::newRow("detailed fewer") << -2.0 << 4 << 2;
+    QTest::newRow("concentric more") << -11.0 << 1 << 10;
+}
+
+void TestParameterFile::changedLayerCount()
+{
+    QFETCH(double, mode);
+    QFETCH(int, oldLayers);
+    QFETCH(int, newLayers);
+
+    const QList<QByteArray> lines = parameterLines(mode, oldLayers, 3);
+    ParameterSet set;
+    QByteArray backup;
+    readParameters(joinLines(lines), set, backup, {});
+    set.setLayerCount(qint16(newLayers));
+    for (int i = 0; i < newLayers; ++i) {
+        set.LayerThermCond[i] = 7 + i;
+        set.LayerHtCap[i] = 2000 + i;
+        set.LayerThick[i] = 10.5 + i;
+    }
+    const QByteArray written = writeBackBytes(backup, set, {});
+    const QList<QByteArray> after = ::splitLines(written);
+    const int countLine = layerCountLine(layoutOf(mode));
+    QCOMPARE(after.size(), countLine + 1 + 3 * newLayers + 3);
+    QCOMPARE(after.mid(after.size() - 3), lines.mid(lines.size() - 3));
+    QCOMPARE(after[LayerHeaderLine], layerHeaderText(qint16(newLayers)));
+
+    ParameterSet reread;
+    QByteArray copy;
+    readParameters(written, reread, copy, {});
+    QCOMPARE(allValues(reread), allValues(set));
+}
+
+void TestParameterFile::computedValuesFitTheField()
+{
+    ParameterSet set;
+    QByteArray backup;
+    readParameters(joinLines(parameterLines(-2, 1)), set, backup, {});
+    set.StorageVolume = 50000.0 / 3;
+    set.BoreRad = 3.468409180985592;
+    set.InitThermGrad = -0.0;
+    set.RefFlow = 1234.56789;
+    set.LayerThick[0] = 1e-7;
+
+    ParameterSet reread;
+    QByteArray copy;
+    readParameters(writeBackBytes(backup, set, {}), reread, copy, {});
+    QCOMPARE(reread.StorageVolume, 16666.667);
+    QCOMPARE(reread.BoreRad, 3.4684092);
+    QCOMPARE(reread.InitThermGrad, 0.0);
+    QCOMPARE(reread.RefFlow, 1234.5679);
+    QCOMPARE(reread.LayerThick[0], 1e-7);
+
+    // What was read once is written and read again unchanged.
+    readParameters(writeBackBytes(copy, reread, {}), set, backup, {});
+    QCOMPARE(allValues(set), allValues(reread));
+}
+
+void TestParameterFile::writeBackFailures_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("where");
+
+    QTest::newRow("backup missing") << "backup missing" << 53 << "backup file";
+    QTest::newRow("folder vanished") << "folder vanished" << 76 << "gone";
+    QTest::newRow("parameter path is a folder") << "folder" << 75 << "folder.dat";
+    QTest::newRow("U-tube to specified") << "Mode 0.5" << 5 << "the specified layout";
+    QTest::newRow("U-tube to concentric") << "Mode -11" << 5 << "concentric";
+    QTest::newRow("U-tube to file resistance") << "Mode -12" << 5 << "line 28 of";
+    QTest::newRow("layer arrays too short") << "short arrays" << 9 << "ground layers";
+}
+
+void TestParameterFile::writeBackFailures()
+{
+    QFETCH(QString, failure);
+    QFETCH(int, number);
+    QFETCH(QString, where);
+
+    const QString path = copyExample(QStringLiteral("detailed-utube-3layers.dat"));
+    const QByteArray original = readBytes(path);
+    Module1::StartUp(quoted(path));
+    const QByteArray backup = readBytes(Module1::BackupFilePath);
+    QString target = path;
+    if (failure == QLatin1String("backup missing"))
+        QVERIFY(QFile::remove(Module1::BackupFilePath));
+    if (failure == QLatin1String("folder vanished"))
+        target = m_dir->filePath(QStringLiteral("gone/store.dat"));
+    if (failure == QLatin1String("folder")) {
+        target = m_dir->filePath(QStringLiteral("folder.dat"));
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder.dat")));
+    }
+    if (failure.startsWith(QLatin1String("Mode ")))
+        Module1::Params.Mode = failure.mid(5).toDouble();
+    if (failure == QLatin1String("short arrays"))
+        Module1::Params.LayerHtCap.pop_back();
+
+    QString found;
+    const int error = errorNumber(
+        [&] { writeParameterFile(target, Module1::BackupFilePath, Module1::Params); }, &found);
+    QCOMPARE(error, number);
+    QVERIFY2(found.contains(where), qPrintable(found));
+    QCOMPARE(readBytes(path), original);
+    if (failure != QLatin1String("backup missing"))
+        QCOMPARE(readBytes(Module1::BackupFilePath), backup);
+    QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("gone"))));
+}
+
+void TestParameterFile::writeFailsAfterBytes_data()
+{
+    QTest::addColumn<qint64>("bytes"); // -1: all but the last byte
+    QTest::newRow("none") << qint64(0);
+    QTest::newRow("one") << qint64(1);
+    QTest::newRow("a few lines") << qint64(200);
+    QTest::newRow("most") << qint64(1000);
+    QTest::newRow("all but the last") << qint64(-1);
+}
+
+void TestParameterFile::writeFailsAfterBytes()
+{
+    QFETCH(qint64, bytes);
+    const QString path = copyExample(QStringLiteral("specified-2layers.dat"));
+    const QByteArray original = readBytes(path);
+    Module1::StartUp(quoted(path));
+    const QByteArray backup = readBytes(Module1::BackupFilePath);
+    const qint64 size = writeBackBytes(backup, Module1::Params, {}).size();
+    QVERIFY(bytes < size);
+
+    FailingSaveFile out(bytes < 0 ? size - 1 : bytes);
+    const int number = errorNumber([&] {
+        writeParameterFile(Module1::ParamFilePath, Module1::BackupFilePath, Module1::Params, out);
+    });
+    QCOMPARE(number, int(RuntimeError::DeviceIOError));
+    QCOMPARE(readBytes(path), original);
+    QCOMPARE(readBytes(Module1::BackupFilePath), backup);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 2);
+}
+
+void TestParameterFile::writeBackReadOnly_data()
+{
+    QTest::addColumn<QString>("locked"); // what is made read-only
+    QTest::addColumn<bool>("written");   // the parameter file holds the new text
+    QTest::newRow("parameter file") << "store.dat" << false;
+    QTest::newRow("its folder") << "." << false;
+    QTest::newRow("backup's folder") << "backups" << true;
+}
+
+void TestParameterFile::writeBackReadOnly()
+{
+    QFETCH(QString, locked);
+    QFETCH(bool, written);
+    if (runningAsRoot())
+        QSKIP("root ignores file permissions");
+
+    const QString path = m_dir->filePath(QStringLiteral("store.dat"));
+    const QString backupPath = m_dir->filePath(QStringLiteral("backups/store.bak"));
+    const QByteArray original = joinLines(parameterLines(-2, 2));
+    writeBytes(path, original);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("backups")));
+    writeBytes(backupPath, original);
+    ParameterSet set;
+    QByteArray copy;
+    readParameters(original, set, copy, {});
+
+    const QString lockedPath = m_dir->filePath(locked);
+    const QFile::Permissions before = QFile::permissions(lockedPath);
+    QFile::setPermissions(lockedPath, before & ~(QFile::WriteOwner | QFile::WriteUser
+                                                 | QFile::WriteGroup | QFile::WriteOther));
+    const int error = errorNumber([&] { writeParameterFile(path, backupPath, set); });
+    QFile::setPermissions(lockedPath, before);
+    QCOMPARE(error, int(RuntimeError::PermissionDenied));
+    QCOMPARE(readBytes(path), written ? writeBackBytes(original, set, {}) : original);
+    QCOMPARE(readBytes(backupPath), original);
+}
+
+QTEST_GUILESS_MAIN(TestParameterFile)
+#include "tst_parameterfile.moc"
