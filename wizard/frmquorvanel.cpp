@@ -11,12 +11,15 @@
 
 #include <QCloseEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -98,6 +101,15 @@ void frmQuorvanel::buildControls()
         m_controls.insert(name, widget);
     };
 
+    // The buttons first: the focus chain starts with them.
+    for (const ButtonLayout &button : Buttons) {
+        auto *push = new QPushButton(QString::fromLatin1(button.caption), this);
+        add(push, QString::fromLatin1(button.name));
+        push->setGeometry(twipsRect(this, button.left, ButtonTop, ButtonWidth, ButtonHeight));
+        push->setFocusPolicy(Qt::StrongFocus);
+        push->setAutoDefault(false);
+    }
+
     for (int index = 0; index < FrameCount; ++index) {
         const FrameLayout &layout = frameLayout(index);
         auto *frame = new QGroupBox(QString::fromLatin1(layout.caption), this);
@@ -157,14 +169,6 @@ void frmQuorvanel::buildControls()
                 unit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             }
         }
-    }
-
-    for (const ButtonLayout &button : Buttons) {
-        auto *push = new QPushButton(QString::fromLatin1(button.caption), this);
-        add(push, QString::fromLatin1(button.name));
-        push->setGeometry(twipsRect(this, button.left, ButtonTop, ButtonWidth, ButtonHeight));
-        push->setFocusPolicy(Qt::StrongFocus);
-        push->setAutoDefault(false);
     }
 
     connect(qobject_cast<QPushButton *>(control(QStringLiteral("BackButton"))),
@@ -246,9 +250,29 @@ void frmQuorvanel::setUpFocusOrder()
         }
     }
     order.append(control(QStringLiteral("CancelButton")));
-    for (int i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    // Tab order works on what takes the focus: a field's line edit.
+    for (QWidget *&widget : order) {
+        if (widget->focusProxy())
+            widget = widget->focusProxy();
+    }
+    m_focusOrder = order;
     order.first()->setFocus();
+}
+
+// Tab and Backtab follow the window's own order over the visible page.
+bool frmQuorvanel::focusNextPrevChild(bool next)
+{
+    const int count = int(m_focusOrder.size());
+    const int current = int(m_focusOrder.indexOf(QApplication::focusWidget()));
+    for (int step = 1; step <= count; ++step) {
+        const int at = ((current < 0 ? (next ? -1 : 0) : current) + (next ? step : -step) % count + count) % count;
+        QWidget *candidate = m_focusOrder[at];
+        if (candidate->isVisible() && candidate->isEnabled()) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
 }
 
 void frmQuorvanel::loadPicture(const QString &pictureBox, const QString &resource)
@@ -401,6 +425,7 @@ void frmQuorvanel::restoreGeometry()
     }
 
     m_restoredOuter = outer;
+    std::copy(std::begin(twips), std::end(twips), std::begin(m_restoredTwips));
     move(outer.topLeft());
     resize(outer.size());
 }
@@ -422,8 +447,12 @@ void frmQuorvanel::storeGeometry()
     if (isMinimized())
         return;
     const QRect outer = frameGeometry();
-    const double twips[4] = {pixelsToTwipsX(outer.left(), this), pixelsToTwipsY(outer.top(), this),
-                             pixelsToTwipsX(outer.width(), this), pixelsToTwipsY(outer.height(), this)};
+    double twips[4] = {pixelsToTwipsX(outer.left(), this), pixelsToTwipsY(outer.top(), this),
+                       pixelsToTwipsX(outer.width(), this), pixelsToTwipsY(outer.height(), this)};
+    // Unmoved and unsized, the window keeps the twips it was given, so they
+    // do not drift by the rounding to whole pixels.
+    if (outer == m_restoredOuter)
+        std::copy(std::begin(m_restoredTwips), std::end(m_restoredTwips), std::begin(twips));
     QSettings settings{QString::fromLatin1(SettingsApplication), QString::fromLatin1(SettingsApplication)};
     settings.beginGroup(QLatin1String(SettingsGroup));
     for (int i = 0; i < 4; ++i)

@@ -53,6 +53,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void buildControls();
@@ -86,7 +87,9 @@ private:
     std::vector<LayerRow> m_layerTable;
     int m_layerCount = 0; // the count the layer list was last built for
     QHash<QString, QWidget *> m_controls;
+    QList<QWidget *> m_focusOrder;
     QGroupBox *m_frames[6] = {};
     QRect m_restoredOuter;
+    double m_restoredTwips[4] = {};
     bool m_outerAdjusted = false;
 };

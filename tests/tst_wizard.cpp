@@ -1,0 +1,346 @@
+#include "windowfixture.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QAbstractItemView>
+#include <QScreen>
+
+class tst_Wizard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QStandardPaths::setTestModeEnabled(true); }
+
+    void navigation_data();
+    void navigation();
+    void pageTwoFrame_data();
+    void pageTwoFrame();
+    void insulationChoice_data();
+    void insulationChoice();
+    void focusOrder();
+    void cancelWritesBackAndCloses();
+    void closeBoxWritesNothing();
+    void writeFailureKeepsWindowAndEndsProgram();
+    void firstRunGeometry();
+    void geometryIsRemembered_data();
+    void geometryIsRemembered();
+    void badStoredGeometryFallsBack();
+    void offScreenWindowMovesOntoScreen();
+    void captionsFit();
+};
+
+static QString visibleFrame(const frmQuorvanel &window)
+{
+    QString shown;
+    for (QGroupBox *frame : window.findChildren<QGroupBox *>()) {
+        if (frame->isVisibleTo(&window))
+            shown += (shown.isEmpty() ? QString() : QStringLiteral(",")) + frame->objectName();
+    }
+    return shown;
+}
+
+void tst_Wizard::navigation_data()
+{
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("backEnabled");
+    QTest::addColumn<bool>("nextEnabled");
+    QTest::addColumn<QString>("frame");
+
+    const QString back = QStringLiteral("BackButton"), next = QStringLiteral("NextButton");
+    QTest::newRow("back on page 1") << QStringList{back} << 1 << false << true << "StorageVolumeFrame";
+    QTest::newRow("back from 2") << QStringList{next, back} << 1 << false << true << "StorageVolumeFrame";
+    QTest::newRow("back from 3") << QStringList{next, next, back} << 2 << true << true << "SpecifiedBoreFrame";
+    QTest::newRow("back from 5") << QStringList{next, next, next, next, back} << 4 << true << true << "GroundLayerFrame";
+    QTest::newRow("next from 1") << QStringList{next} << 2 << true << true << "SpecifiedBoreFrame";
+    QTest::newRow("next from 3") << QStringList{next, next, next} << 4 << true << true << "GroundLayerFrame";
+    QTest::newRow("next from 4") << QStringList{next, next, next, next} << 5 << true << false << "InputFrame";
+    QTest::newRow("next on page 5") << QStringList{next, next, next, next, next} << 5 << true << false << "InputFrame";
+    QTest::newRow("to 3") << QStringList{next, next} << 3 << true << true << "ThermalFrame";
+}
+
+void tst_Wizard::navigation()
+{
+    QFETCH(QStringList, clicks);
+    WindowFixture fixture(parameterFileFor(typicalSet(0.15, 2)));
+    QVERIFY(fixture.show());
+    QCOMPARE(visibleFrame(*fixture.window), QStringLiteral("StorageVolumeFrame"));
+    for (const QString &name : clicks) {
+        QPushButton *button = fixture.button(qPrintable(name));
+        // A disabled button takes no click, as on screen.
+        if (button->isEnabled())
+            QTest::mouseClick(button, Qt::LeftButton);
+    }
+    QTEST(fixture.window->PageNum(), "page");
+    QTEST(fixture.button("BackButton")->isEnabled(), "backEnabled");
+    QTEST(fixture.button("NextButton")->isEnabled(), "nextEnabled");
+    QTEST(visibleFrame(*fixture.window), "frame");
+    QVERIFY(fixture.button("CompleteButton")->isEnabled());
+    QVERIFY(fixture.button("CancelButton")->isEnabled());
+}
+
+void tst_Wizard::pageTwoFrame_data()
+{
+    QTest::addColumn<double>("mode");
+    QTest::addColumn<QString>("frame");
+    QTest::addColumn<QString>("modeField");
+    QTest::newRow("0") << 0.0 << "SpecifiedBoreFrame" << "SpecModeNTB";
+    QTest::newRow("2.5") << 2.5 << "SpecifiedBoreFrame" << "SpecModeNTB";
+    QTest::newRow("-0.5") << -0.5 << "BoreholeFrame" << "ModeNTB";
+    QTest::newRow("-11") << -11.0 << "BoreholeFrame" << "BoreRadNTB";
+    QTest::newRow("-11.5") << -11.5 << "BoreholeFrame" << "BoreRadNTB";
+    QTest::newRow("-12") << -12.0 << "SpecifiedBoreFrame" << "SpecModeNTB";
+    QTest::newRow("-13") << -13.0 << "SpecifiedBoreFrame" << "SpecModeNTB";
+}
+
+void tst_Wizard::pageTwoFrame()
+{
+    QFETCH(double, mode);
+    QFETCH(QString, frame);
+    QFETCH(QString, modeField);
+    WindowFixture fixture(parameterFileFor(typicalSet(mode, 1)));
+    QVERIFY(fixture.show());
+    fixture.click("NextButton");
+    QCOMPARE(visibleFrame(*fixture.window), frame);
+
+    // An edited Mode takes effect only in write-back: the page stays.
+    fixture.type(qPrintable(modeField), QStringLiteral("3"));
+    fixture.click("NextButton");
+    fixture.click("BackButton");
+    QCOMPARE(fixture.window->PageNum(), 2);
+    QCOMPARE(visibleFrame(*fixture.window), frame);
+}
+
+void tst_Wizard::insulationChoice_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("no insulation") << 0 << false << QString();
+    QTest::newRow("upper side") << 1 << true << "ID_INS1";
+    QTest::newRow("on top") << 2 << true << "ID_INS2";
+}
+
+void tst_Wizard::insulationChoice()
+{
+    QFETCH(int, index);
+    QFETCH(bool, shown);
+    QFETCH(QString, picture);
+    ParameterSet set = typicalSet(0.15, 1);
+    set.InsulInd = 1;
+    WindowFixture fixture(parameterFileFor(set));
+    QVERIFY(fixture.show());
+    const double fraction = fixture.field("InsFracNTB")->Value();
+
+    // Picked by the user, with keyboard and popup, as on screen.
+    SelectCombo *list = fixture.combo("InsulIndCB");
+    list->setFocus();
+    list->showPopup();
+    QTest::qWait(20);
+    list->view()->setCurrentIndex(list->model()->index(index, 0));
+    QTest::keyClick(list->view(), Qt::Key_Return);
+    QTRY_COMPARE(list->currentIndex(), index);
+
+    for (const char *name : {"InsFracLabel", "InsFracNTB", "InsThickLabel", "InsThickNTB", "InsThickUnit",
+                             "InsThermCondLabel", "InsThermCondNTB", "InsThermCondUnit", "PictureIns"})
+        QVERIFY2(fixture.window->control(QLatin1String(name))->isVisible() == shown, name);
+    if (shown) {
+        const QImage expected = QPixmap(QLatin1String(":/") + picture).toImage();
+        QVERIFY(!expected.isNull());
+        QCOMPARE(fixture.window->label(QStringLiteral("PictureIns"))->pixmap().toImage(), expected);
+    }
+    QCOMPARE(fixture.field("InsFracNTB")->Value(), fraction);
+}
+
+void tst_Wizard::focusOrder()
+{
+    ParameterSet set = typicalSet(0.15, 1);
+    WindowFixture fixture(parameterFileFor(set));
+    QVERIFY(fixture.show());
+    QCOMPARE(QApplication::focusWidget(), fixture.button("BackButton"));
+
+    auto tabOrder = [&](int count) {
+        QStringList names;
+        for (int i = 0; i < count; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *focus = QApplication::focusWidget();
+            QWidget *named = qobject_cast<QLineEdit *>(focus) ? focus->parentWidget() : focus;
+            names << named->objectName();
+        }
+        return names;
+    };
+    QCOMPARE(tabOrder(20), (QStringList{
+        "NextButton", "CompleteButton", "NumBoreNTB", "BoreDepthNTB", "BoreSpaceNTB", "HeaderDepthNTB",
+        "NumBoreSeriesNTB", "NumRadNTB", "NumVertNTB", "StorThermCondNTB", "StorHtCapNTB",
+        "InitSurfTempNTB", "InitThermGradNTB", "InsFracNTB", "InsThickNTB", "InsThermCondNTB",
+        "InsulIndCB", "CancelButton", "BackButton", "NextButton"}));
+
+    fixture.click("NextButton");
+    fixture.button("CompleteButton")->setFocus();
+    QCOMPARE(tabOrder(7), (QStringList{
+        "SpecModeNTB", "SpecBoreRadNTB", "PipePipeHtTransNTB", "SpecFluidDensNTB", "SpecFluidCpNTB",
+        "HXConfCB", "CancelButton"}));
+}
+
+void tst_Wizard::cancelWritesBackAndCloses()
+{
+    ParameterSet set = typicalSet(0.15, 2);
+    const QByteArray original = parameterFileFor(set);
+    WindowFixture fixture(original);
+    QVERIFY(fixture.show());
+    fixture.type("BoreDepthNTB", QStringLiteral("77"));
+    fixture.click("CancelButton");
+
+    QVERIFY(!fixture.window->isVisible());
+    QVERIFY(!fixture.backupExists());
+    // The values stay as read; only the descriptions after them are gone.
+    const ParameterSet written = fixture.reread();
+    QCOMPARE(written.BoreDepth, 100.0);
+    QCOMPARE(fixture.fileBytes(), writeBackBytes(original, set, fixture.path));
+}
+
+void tst_Wizard::closeBoxWritesNothing()
+{
+    const QByteArray original = parameterFileFor(typicalSet(-2, 3));
+    WindowFixture fixture(original);
+    QVERIFY(fixture.show());
+    fixture.type("BoreDepthNTB", QStringLiteral("77"));
+    QVERIFY(fixture.window->close());
+    QCOMPARE(fixture.fileBytes(), original);
+    QVERIFY(fixture.backupExists());
+}
+
+void tst_Wizard::writeFailureKeepsWindowAndEndsProgram()
+{
+    const QByteArray original = parameterFileFor(typicalSet(0.15, 2));
+    WindowFixture fixture(original);
+    QVERIFY(fixture.show());
+    QFile::remove(Module1::BackupFilePath);
+    QSignalSpy failed(fixture.window.get(), &frmQuorvanel::programFailed);
+    fixture.click("CompleteButton");
+
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.first().first().toInt(), 53);
+    QVERIFY(fixture.window->isVisible());
+    QCOMPARE(fixture.messages.texts.size(), 1);
+    QVERIFY(fixture.messages.texts.first().startsWith(QLatin1String("Run-time error '53':")));
+    QCOMPARE(fixture.fileBytes(), original);
+}
+
+static QRect storedTwips(const QString &settingsDir)
+{
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir);
+    QSettings settings(QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
+    settings.beginGroup(QStringLiteral("Settings"));
+    return QRect(settings.value("MainLeft").toInt(), settings.value("MainTop").toInt(),
+                 settings.value("MainWidth").toInt(), settings.value("MainHeight").toInt());
+}
+
+void tst_Wizard::firstRunGeometry()
+{
+    WindowFixture fixture(parameterFileFor(typicalSet(0.15, 1)));
+    QVERIFY(fixture.show());
+    const QRect outer = fixture.window->frameGeometry();
+    QCOMPARE(outer, QRect(twipsToPixelsX(1000, fixture.window.get()), twipsToPixelsY(1000, fixture.window.get()),
+                          twipsToPixelsX(6500, fixture.window.get()), twipsToPixelsY(6500, fixture.window.get())));
+    fixture.window->close();
+    const QString settingsDir = fixture.dir.filePath(QStringLiteral("settings"));
+    QCOMPARE(storedTwips(settingsDir), QRect(1000, 1000, 6500, 6500));
+}
+
+void tst_Wizard::geometryIsRemembered_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("normal") << int(Qt::WindowNoState) << true;
+    QTest::newRow("minimized") << int(Qt::WindowMinimized) << false;
+    QTest::newRow("maximized") << int(Qt::WindowMaximized) << true;
+}
+
+void tst_Wizard::geometryIsRemembered()
+{
+    QFETCH(int, state);
+    QFETCH(bool, stored);
+    const QByteArray file = parameterFileFor(typicalSet(0.15, 1));
+    WindowFixture fixture(file);
+    QVERIFY(fixture.show());
+    fixture.window->setGeometry(150, 120, 640, 420);
+    QTest::qWait(20);
+    fixture.window->setWindowState(Qt::WindowStates(state));
+    QTest::qWait(50);
+    const QRect closedAt = fixture.window->frameGeometry();
+    fixture.window->close();
+    const QString settingsDir = fixture.dir.filePath(QStringLiteral("settings"));
+    const QRect twips = storedTwips(settingsDir);
+    frmQuorvanel *w = fixture.window.get();
+    if (!stored) {
+        // Nothing was stored before this run, and nothing is now.
+        QSettings settings(QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
+        QVERIFY(settings.childGroups().isEmpty());
+        return;
+    }
+    QCOMPARE(twips, QRect(int(pixelsToTwipsX(closedAt.x(), w)), int(pixelsToTwipsY(closedAt.y(), w)),
+                          int(pixelsToTwipsX(closedAt.width(), w)), int(pixelsToTwipsY(closedAt.height(), w))));
+
+    // The next run opens a normal window with those bounds.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir);
+    frmQuorvanel next;
+    next.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&next));
+    QCOMPARE(next.windowState(), Qt::WindowNoState);
+    QCOMPARE(next.frameGeometry(), closedAt);
+}
+
+void tst_Wizard::badStoredGeometryFallsBack()
+{
+    QTemporaryDir settingsDir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    {
+        QSettings settings(QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
+        settings.beginGroup(QStringLiteral("Settings"));
+        settings.setValue("MainLeft", "wide");
+        settings.setValue("MainTop", "1500");
+        settings.setValue("MainWidth", "9000.5");
+        settings.setValue("MainHeight", "");
+    }
+    frmQuorvanel window;
+    QCOMPARE(window.frameGeometry(), QRect(twipsToPixelsX(1000, &window), twipsToPixelsY(1500, &window),
+                                           twipsToPixelsX(9000, &window), twipsToPixelsY(6500, &window)));
+}
+
+void tst_Wizard::offScreenWindowMovesOntoScreen()
+{
+    QTemporaryDir settingsDir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    {
+        QSettings settings(QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
+        settings.beginGroup(QStringLiteral("Settings"));
+        settings.setValue("MainLeft", "900000");
+        settings.setValue("MainTop", "-900000");
+    }
+    frmQuorvanel window;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(screen.intersects(window.frameGeometry()));
+    QCOMPARE(window.frameGeometry().size(),
+             QSize(twipsToPixelsX(6500, &window), twipsToPixelsY(6500, &window)));
+}
+
+// Every caption fits its label, whichever the Mode kind puts there.
+void tst_Wizard::captionsFit()
+{
+    for (double mode : {0.15, -12.0, -2.0, -11.0}) {
+        WindowFixture fixture(parameterFileFor(typicalSet(mode, 1)));
+        for (QLabel *label : fixture.window->findChildren<QLabel *>()) {
+            if (!label->pixmap().isNull() || label->text().isEmpty())
+                continue;
+            const QFontMetrics metrics(label->font());
+            QVERIFY2(metrics.horizontalAdvance(label->text()) <= label->width(), qPrintable(label->text()));
+        }
+        for (QPushButton *button : fixture.window->findChildren<QPushButton *>())
+            QVERIFY(QFontMetrics(button->font()).horizontalAdvance(button->text()) < button->width());
+    }
+}
+
+QTEST_MAIN(tst_Wizard)
+#include "tst_wizard.moc"

@@ -1,0 +1,191 @@
+#pragma once
+
+// Parameter files made for a test, and the wizard window started on them the
+// way the host starts the program.
+
+#include "frmquorvanel.h"
+#include "linetable.h"
+#include "messages.h"
+#include "module1.h"
+#include "numbertext.h"
+#include "numbertextbox.h"
+#include "parameterfile.h"
+#include "selectcombo.h"
+#include "twips.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// Plausible values, all inside the window's field ranges.
+inline ParameterSet typicalSet(double mode, int layers)
+{
+    ParameterSet set;
+    set.InletFluidTemp = 60;
+    set.InletFlowRate = 2500;
+    set.TempStorTop = 15;
+    set.AirTemp = 10;
+    set.CircSwitch = 1;
+    set.StorageVolume = 50000;
+    set.BoreDepth = 100;
+    set.HeaderDepth = 1.5;
+    set.NumBore = 48;
+    set.BoreRad = 0.075;
+    set.NumBoreSeries = 6;
+    set.NumRad = 3;
+    set.NumVert = 4;
+    set.StorThermCond = 8.4;
+    set.StorHtCap = 2300;
+    set.Mode = mode;
+    set.OutRadUTube = 0.016;
+    set.InRadUTube = 0.013;
+    set.CenCenHfDis = 0.025;
+    set.FillThermCond = 5.4;
+    set.PipeThermCond = 1.5;
+    set.GapThermCond = 0.5;
+    set.GapThick = 0.001;
+    set.RefFlow = 400;
+    set.RefTemp = 20;
+    set.OutRadInPipe = 0.02;
+    set.InRadInPipe = 0.017;
+    set.InRadOutPipe = 0.05;
+    set.PipePipeHtTrans = mode >= 0 ? -0.25 : 0.3;
+    set.FluidCp = 4.19;
+    set.FluidDens = 1000;
+    set.InsulInd = 1;
+    set.InsFrac = 0.25;
+    set.InsThick = 0.2;
+    set.InsThermCond = 0.144;
+    set.NumSimYr = 5;
+    set.MaxStorTemp = 90;
+    set.InitSurfTemp = 10;
+    set.InitThermGrad = 0.03;
+    set.NumPreYr = 1;
+    set.MaxPreTemp = 40;
+    set.MinPreTemp = 10;
+    set.PrePhase = 30;
+    set.AvgAirTemp = 8;
+    set.AmpAirTemp = 12;
+    set.AirTempPhase = 15;
+    set.setLayerCount(qint16(layers));
+    for (int i = 0; i < layers; ++i) {
+        set.LayerThermCond[size_t(i)] = 7.5 + i;
+        set.LayerHtCap[size_t(i)] = 2000 + 100 * i;
+        set.LayerThick[size_t(i)] = 10 + 5 * i;
+    }
+    return set;
+}
+
+// The file holding `set`: a description after each value and text on the
+// copied lines, then `trailing` lines after the layer block.
+inline QByteArray parameterFileFor(const ParameterSet &set, int trailing = 2)
+{
+    QByteArray file;
+    const int countLine = layerCountLine(layoutOf(set.Mode));
+    const int last = countLine + 3 * qMax<int>(set.NumGrndLayer, 0) + trailing;
+    for (int n = 0; n <= last; ++n) {
+        QByteArray line;
+        const int layerLine = n - countLine - 1;
+        if (const std::optional<Param> param = paramAtLine(n, set.Mode)) {
+            line = valueLineText(valueOf(set, *param)).trimmed().leftJustified(10, ' ')
+                   + "! " + paramInfo(*param).name;
+        } else if (n == LayerHeaderLine) {
+            line = layerHeaderText(set.NumGrndLayer);
+        } else if (n == ParamLineCountLine) {
+            line = QByteArray::number(paramLineCount(set.NumGrndLayer, layoutOf(set.Mode)));
+        } else if (layerLine >= 0 && layerLine < 3 * set.NumGrndLayer) {
+            const std::vector<double> *arrays[] = {&set.LayerThermCond, &set.LayerHtCap, &set.LayerThick};
+            line = valueLineText((*arrays[layerLine % 3])[size_t(layerLine / 3)]).trimmed();
+        } else {
+            line = "* line " + QByteArray::number(n) + " kept as it is";
+        }
+        file += line + "\r\n";
+    }
+    return file;
+}
+
+// Records every message box instead of showing it.
+struct MessageRecorder
+{
+    QStringList texts;
+    Messages::Handler previous;
+    MessageRecorder()
+    {
+        previous = Messages::setHandler([this](QWidget *, const QString &text, QMessageBox::Icon) {
+            texts.append(text);
+        });
+    }
+    ~MessageRecorder() { Messages::setHandler(previous); }
+};
+
+// A parameter file in its own folder, the program started on it, and the
+// window open on it.
+struct WindowFixture
+{
+    QTemporaryDir dir;
+    QString path;
+    MessageRecorder messages;
+    std::unique_ptr<frmQuorvanel> window;
+
+    explicit WindowFixture(const QByteArray &content, const QString &name = QStringLiteral("store.dat"))
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("settings")));
+        path = dir.filePath(name);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(content);
+        file.close();
+        Module1::StartUp(QLatin1Char('"') + path + QLatin1Char('"'));
+        window = std::make_unique<frmQuorvanel>();
+    }
+
+    bool show()
+    {
+        window->show();
+        return QTest::qWaitForWindowActive(window.get());
+    }
+
+    QByteArray fileBytes() const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    bool backupExists() const { return QFile::exists(Module1::BackupFilePath); }
+
+    NumberTextBox *field(const char *name) const { return window->field(QLatin1String(name)); }
+    SelectCombo *combo(const char *name) const { return window->combo(QLatin1String(name)); }
+    QPushButton *button(const char *name) const
+    {
+        return qobject_cast<QPushButton *>(window->control(QLatin1String(name)));
+    }
+
+    void click(const char *buttonName) { QTest::mouseClick(button(buttonName), Qt::LeftButton); }
+
+    // Types `text` into a field as the user does: click into it, select all,
+    // rub it out, type.
+    void type(const char *fieldName, const QString &text)
+    {
+        QLineEdit *edit = field(fieldName)->Text1();
+        QTest::mouseClick(edit, Qt::LeftButton);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
+    }
+
+    // Reads the file as the next start would.
+    ParameterSet reread() const
+    {
+        ParameterSet set;
+        QByteArray backup;
+        readParameters(fileBytes(), set, backup, path);
+        return set;
+    }
+};
