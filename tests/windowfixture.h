@@ -13,6 +13,7 @@
 #include "selectcombo.h"
 #include "twips.h"
 
+#include <QAbstractItemView>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -169,6 +170,24 @@ struct WindowFixture
 
     void click(const char *buttonName) { QTest::mouseClick(button(buttonName), Qt::LeftButton); }
 
+    // Clicks Next or Back until the page is on view.
+    void goToPage(int page)
+    {
+        for (int guard = 0; guard < 5 && window->PageNum() != page; ++guard)
+            click(window->PageNum() < page ? "NextButton" : "BackButton");
+    }
+
+    // The file's lines without their line ends.
+    QList<QByteArray> fileLines() const
+    {
+        QList<QByteArray> lines = fileBytes().split('\n');
+        for (QByteArray &line : lines) {
+            if (line.endsWith('\r'))
+                line.chop(1);
+        }
+        return lines;
+    }
+
     // Types `text` into a field as the user does: click into it, select all,
     // rub it out, type.
     void type(const char *fieldName, const QString &text)
@@ -178,6 +197,18 @@ struct WindowFixture
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Backspace);
         QTest::keyClicks(edit, text);
+    }
+
+    // Picks an item of a combo box from its popup list, as the user does.
+    void pick(const char *comboName, int index)
+    {
+        SelectCombo *list = combo(comboName);
+        list->setFocus(Qt::MouseFocusReason);
+        list->showPopup();
+        QTest::qWait(20);
+        list->view()->setCurrentIndex(list->model()->index(index, 0));
+        QTest::keyClick(list->view(), Qt::Key_Return);
+        QTRY_COMPARE(list->currentIndex(), index);
     }
 
     // Reads the file as the next start would.

@@ -1,0 +1,518 @@
+#include "windowfixture.h"
+
+#include "binding.h"
+
+#include <QLabel>
+
+#include <cmath>
+
+// The window shows what the file holds and Complete writes back what the
+// window holds, for every Mode kind.
+class tst_Binding : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QStandardPaths::setTestModeEnabled(true); }
+
+    void modeKinds_data();
+    void modeKinds();
+    void pipeToPipeSign_data();
+    void pipeToPipeSign();
+    void circulationSwitch_data();
+    void circulationSwitch();
+    void hiddenInsulationIsCollected();
+    void editsReachTheirLines_data();
+    void editsReachTheirLines();
+    void visitedFieldReturnsWhatItShows();
+    void outOfRangeValueIsCollectedAsLimit();
+    void spacing_data();
+    void spacing();
+    void modeStaysInItsKind_data();
+    void modeStaysInItsKind();
+    void integerOverflowRefused();
+    void spacingWithoutDivisorShowsZero_data();
+    void spacingWithoutDivisorShowsZero();
+    void layerCountBelowOne();
+    void insulationIndicatorWithoutItem();
+};
+
+static const QStringList UTubeTrio = {"OutRadUTubeLabel", "OutRadUTubeNTB", "InRadUTubeLabel",
+                                      "InRadUTubeNTB", "CentCentLabel", "CenCenHfDisNTB"};
+static const QStringList ConcentricTrio = {"OutRadInPipeLabel", "OutRadInPipeNTB", "InRadInPipeLabel",
+                                           "InRadInPipeNTB", "InRadOutPipeLabel", "InRadOutPipeNTB"};
+static const QStringList PipeRow = {"GrndHXConfLabel", "HXConfCB", "PipePipeHtTransLabel",
+                                    "PipePipeHtTransNTB"};
+
+static QImage resourceImage(const QString &name)
+{
+    return QPixmap(QLatin1String(":/") + name).toImage();
+}
+
+void tst_Binding::modeKinds_data()
+{
+    QTest::addColumn<double>("mode");
+    QTest::addColumn<QString>("frame");        // page 2
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("picture");      // of BorePicture
+    QTest::addColumn<QString>("modeField");    // empty: Mode is not shown
+    QTest::addColumn<double>("modeShown");
+    QTest::addColumn<QString>("radiusField");  // where BoreRad is shown
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("hidden");
+
+    const QString resistance = QStringLiteral("Thermal Resistance between fluid and borehole wall");
+    const QString fromFile = QStringLiteral("Thermal Resistances Read from File (Assign #)");
+    const QString uTubes = QStringLiteral("Number of U-Tubes per Bore");
+    const QString concentric = QStringLiteral("Concentric Tube Ground Heat Exchangers");
+    const QString specified = QStringLiteral("SpecifiedBoreFrame"), detailed = QStringLiteral("BoreholeFrame");
+
+    QTest::newRow("0 resistance") << 0.0 << specified << "SpecModeLabel" << resistance << QString()
+                                  << "SpecModeNTB" << 0.0 << "SpecBoreRadNTB" << PipeRow << QStringList();
+    QTest::newRow("0.15 resistance") << 0.15 << specified << "SpecModeLabel" << resistance << QString()
+                                     << "SpecModeNTB" << 0.15 << "SpecBoreRadNTB" << PipeRow << QStringList();
+    QTest::newRow("-2 u-tubes") << -2.0 << detailed << "ModeLabel" << uTubes << "ID_UTUBE" << "ModeNTB" << 2.0
+                                << "BoreRadNTB" << UTubeTrio + QStringList{"ModeNTB"} << ConcentricTrio;
+    QTest::newRow("-2.5 u-tubes") << -2.5 << detailed << "ModeLabel" << uTubes << "ID_UTUBE" << "ModeNTB"
+                                  << 2.5 << "BoreRadNTB" << UTubeTrio << ConcentricTrio;
+    QTest::newRow("-10 u-tubes") << -10.0 << detailed << "ModeLabel" << uTubes << "ID_UTUBE" << "ModeNTB"
+                                 << 10.0 << "BoreRadNTB" << UTubeTrio << ConcentricTrio;
+    QTest::newRow("-11 concentric") << -11.0 << detailed << "ModeLabel" << concentric << "ID_CONCTUBE"
+                                    << QString() << 0.0 << "BoreRadNTB" << ConcentricTrio
+                                    << UTubeTrio + QStringList{"ModeNTB"};
+    QTest::newRow("-12 from file") << -12.0 << specified << "SpecModeLabel" << fromFile << QString()
+                                   << "SpecModeNTB" << 12.0 << "SpecBoreRadNTB" << QStringList() << PipeRow;
+    QTest::newRow("-13 from file") << -13.0 << specified << "SpecModeLabel" << fromFile << QString()
+                                   << "SpecModeNTB" << 13.0 << "SpecBoreRadNTB" << QStringList() << PipeRow;
+    // Read as the detailed layout, shown and collected on the other frame.
+    QTest::newRow("-11.5 from file") << -11.5 << detailed << "SpecModeLabel" << fromFile << QString()
+                                     << "SpecModeNTB" << 11.5 << "SpecBoreRadNTB" << QStringList() << PipeRow;
+}
+
+void tst_Binding::modeKinds()
+{
+    QFETCH(double, mode);
+    QFETCH(QString, frame);
+    QFETCH(QString, label);
+    QFETCH(QString, modeField);
+    QFETCH(QString, picture);
+    QFETCH(QString, radiusField);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, hidden);
+
+    const QByteArray original = parameterFileFor(typicalSet(mode, 2));
+    WindowFixture fixture(original);
+    QVERIFY(fixture.show());
+    QVERIFY(fixture.messages.texts.isEmpty());
+    fixture.goToPage(2);
+    QVERIFY(fixture.window->control(frame)->isVisible());
+
+    QTEST(fixture.window->label(label)->text(), "caption");
+    const QString otherLabel = label == QLatin1String("ModeLabel") ? QStringLiteral("SpecModeLabel")
+                                                                     : QStringLiteral("ModeLabel");
+    QCOMPARE(fixture.window->label(otherLabel)->text(), QStringLiteral("Mode"));
+    const QPixmap bore = fixture.window->label(QStringLiteral("BorePicture"))->pixmap();
+    if (picture.isEmpty())
+        QVERIFY(bore.isNull());
+    else
+        QCOMPARE(bore.toImage(), resourceImage(picture));
+
+    if (!modeField.isEmpty())
+        QTEST(fixture.window->field(modeField)->Value(), "modeShown");
+    QCOMPARE(fixture.window->field(radiusField)->Value(), 0.075);
+    for (const QString &name : shown)
+        QVERIFY2(!fixture.window->control(name)->isHidden(), qPrintable(name));
+    for (const QString &name : hidden)
+        QVERIFY2(fixture.window->control(name)->isHidden(), qPrintable(name));
+
+    // Nothing edited: the file comes back as Cancel writes it.
+    const QByteArray asRead = writeBackBytes(original, Module1::Params, fixture.path);
+    fixture.click("CompleteButton");
+    QVERIFY(fixture.messages.texts.isEmpty());
+    QVERIFY(!fixture.window->isVisible());
+    QCOMPARE(fixture.fileBytes(), asRead);
+    QVERIFY(!fixture.backupExists());
+}
+
+void tst_Binding::pipeToPipeSign_data()
+{
+    QTest::addColumn<double>("mode");
+    QTest::addColumn<double>("inFile");
+    QTest::addColumn<int>("index");       // of HXConfCB, as loaded
+    QTest::addColumn<double>("shown");
+    QTest::addColumn<int>("picked");      // -2: left as loaded
+    QTest::addColumn<double>("written");
+
+    QTest::newRow("concentric tubes") << 0.15 << 5.0 << 0 << 5.0 << -2 << 5.0;
+    QTest::newRow("u-tubes") << 0.15 << -3.0 << 1 << 3.0 << -2 << -3.0;
+    QTest::newRow("zero") << 0.15 << 0.0 << 1 << 0.0 << -2 << 0.0;
+    QTest::newRow("switched to u-tubes") << 0.15 << 5.0 << 0 << 5.0 << 1 << -5.0;
+    QTest::newRow("switched to concentric") << 0.15 << -3.0 << 1 << 3.0 << 0 << 3.0;
+    // The other kinds pass the value through, whatever its sign.
+    QTest::newRow("u-tube kind") << -2.0 << -0.3 << 1 << 0.3 << -2 << -0.3;
+    QTest::newRow("concentric kind") << -11.0 << 0.3 << 0 << 0.3 << -2 << 0.3;
+    QTest::newRow("file resistance kind") << -12.0 << -0.3 << 1 << 0.3 << -2 << -0.3;
+}
+
+void tst_Binding::pipeToPipeSign()
+{
+    QFETCH(double, mode);
+    QFETCH(double, inFile);
+    QFETCH(int, picked);
+    ParameterSet set = typicalSet(mode, 1);
+    set.PipePipeHtTrans = inFile;
+    WindowFixture fixture(parameterFileFor(set));
+    QVERIFY(fixture.show());
+
+    if (kindOf(mode) == ModeKind::Resistance) {
+        QTEST(fixture.combo("HXConfCB")->currentIndex(), "index");
+        QTEST(fixture.field("PipePipeHtTransNTB")->Value(), "shown");
+    } else if (kindOf(mode) != ModeKind::FileResistance) {
+        // Not on view, but loaded as is.
+        QCOMPARE(fixture.field("PipePipeHtTransNTB")->Value(), inFile);
+    }
+    if (picked != -2) {
+        fixture.goToPage(2);
+        fixture.pick("HXConfCB", picked);
+    }
+    fixture.click("CompleteButton");
+    QVERIFY(fixture.messages.texts.isEmpty());
+    QTEST(fixture.reread().PipePipeHtTrans, "written");
+}
+
+void tst_Binding::circulationSwitch_data()
+{
+    QTest::addColumn<int>("inFile");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("written");
+
+    QTest::newRow("1") << 1 << "Center to Border" << 1;
+    QTest::newRow("-1") << -1 << "Border to Center" << -1;
+    QTest::newRow("0") << 0 << "Border to Center" << -1;
+    QTest::newRow("2") << 2 << "Border to Center" << -1;
+}
+
+void tst_Binding::circulationSwitch()
+{
+    QFETCH(int, inFile);
+    ParameterSet set = typicalSet(0.15, 1);
+    set.CircSwitch = qint16(inFile);
+    WindowFixture fixture(parameterFileFor(set));
+    QVERIFY(fixture.show());
+    QTEST(fixture.combo("CircSwitchCB")->currentText(), "shown");
+    fixture.click("CompleteButton");
+    QTEST(int(fixture.reread().CircSwitch), "written");
+}
+
+void tst_Binding::hiddenInsulationIsCollected()
+{
+    ParameterSet set = typicalSet(0.15, 1);
+    set.InsulInd = 0;
+    const QByteArray original = parameterFileFor(set);
+    WindowFixture fixture(original);
+    QVERIFY(fixture.show());
+    QVERIFY(!fixture.field("InsThickNTB")->isVisible());
+    QCOMPARE(fixture.field("InsFracNTB")->Value(), 0.25);
+    QCOMPARE(fixture.field("InsThickNTB")->Value(), 0.2);
+    QCOMPARE(fixture.field("InsThermCondNTB")->Value(), 0.144);
+
+    // Picked and picked back: the hidden values still go back as read.
+    fixture.pick("InsulIndCB", 2);
+    fixture.type("InsThickNTB", QStringLiteral("0.35"));
+    fixture.pick("InsulIndCB", 0);
+    fixture.click("CompleteButton");
+    const ParameterSet written = fixture.reread();
+    QCOMPARE(int(written.InsulInd), 0);
+    QCOMPARE(written.InsFrac, 0.25);
+    QCOMPARE(written.InsThick, 0.35);
+    QCOMPARE(written.InsThermCond, 0.144);
+}
+
+void tst_Binding::editsReachTheirLines_data()
+{
+    QTest::addColumn<double>("mode");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("fieldName");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("param");
+    QTest::addColumn<QByteArray>("line");   // the value line written
+
+    QTest::newRow("page 1 depth") << 0.15 << 1 << "BoreDepthNTB" << "120.5" << "BoreDepth" << QByteArray(" 120.5 ");
+    QTest::newRow("page 1 integer") << 0.15 << 1 << "NumRadNTB" << "7" << "NumRad" << QByteArray(" 7 ");
+    QTest::newRow("page 2 resistance") << 0.15 << 2 << "SpecModeNTB" << "0.2" << "Mode" << QByteArray(" 0.2 ");
+    QTest::newRow("page 2 specified radius") << -12.0 << 2 << "SpecBoreRadNTB" << "0.08" << "BoreRad"
+                                             << QByteArray(" 0.08 ");
+    QTest::newRow("page 2 u-tubes") << -2.0 << 2 << "ModeNTB" << "3" << "Mode" << QByteArray("-3 ");
+    QTest::newRow("page 2 u-tube radius") << -2.0 << 2 << "InRadUTubeNTB" << "0.012" << "InRadUTube"
+                                          << QByteArray(" 0.012 ");
+    QTest::newRow("page 2 concentric pipe") << -11.0 << 2 << "InRadOutPipeNTB" << "0.045" << "InRadOutPipe"
+                                            << QByteArray(" 0.045 ");
+    QTest::newRow("page 2 fluid") << -11.0 << 2 << "FluidDensNTB" << "998.2" << "FluidDens"
+                                  << QByteArray(" 998.2 ");
+    QTest::newRow("page 3 temperature") << 0.15 << 3 << "MaxStorTempNTB" << "-85.25" << "MaxStorTemp"
+                                        << QByteArray("-85.25 ");
+    QTest::newRow("page 3 rounded half to even") << 0.15 << 3 << "NumPreYrNTB" << "2.5" << "NumPreYr"
+                                                 << QByteArray(" 2 ");
+    QTest::newRow("page 3 rounded up to even") << 0.15 << 3 << "NumPreYrNTB" << "3.5" << "NumPreYr"
+                                               << QByteArray(" 4 ");
+    QTest::newRow("page 5 inlet") << -2.0 << 5 << "InletFluidTempNTB" << "55" << "InletFluidTemp"
+                                  << QByteArray(" 55 ");
+}
+
+void tst_Binding::editsReachTheirLines()
+{
+    QFETCH(double, mode);
+    QFETCH(int, page);
+    QFETCH(QString, fieldName);
+    QFETCH(QString, typed);
+    QFETCH(QString, param);
+    QFETCH(QByteArray, line);
+
+    const QByteArray original = parameterFileFor(typicalSet(mode, 2));
+    WindowFixture fixture(original);
+    const ParameterSet asRead = Module1::Params;
+    QVERIFY(fixture.show());
+    fixture.goToPage(page);
+    fixture.type(qPrintable(fieldName), typed);
+    fixture.click("CompleteButton");
+    QVERIFY(fixture.messages.texts.isEmpty());
+
+    const int n = lineOf(paramByName(param)->param, mode);
+    const QList<QByteArray> after = fixture.fileLines();
+    QCOMPARE(after.value(n), line);
+    // Every other line is as Cancel writes it, but the recomputed storage volume.
+    const QList<QByteArray> before = writeBackBytes(original, asRead, fixture.path).split('\n');
+    const int volumeLine = lineOf(Param::StorageVolume, mode);
+    for (int i = 0; i < before.size(); ++i) {
+        if (i != n && !(param == QLatin1String("BoreDepth") && i == volumeLine))
+            QCOMPARE(after.value(i), before[i].chopped(before[i].endsWith('\r') ? 1 : 0));
+    }
+}
+
+void tst_Binding::visitedFieldReturnsWhatItShows()
+{
+    ParameterSet set = typicalSet(0.15, 1);
+    set.HeaderDepth = 1.2346;
+    set.StorThermCond = 8.8765;
+    WindowFixture fixture(parameterFileFor(set));
+    QVERIFY(fixture.show());
+
+    // HeaderDepth is tabbed through, StorThermCond never visited.
+    QTest::mouseClick(fixture.field("HeaderDepthNTB")->Text1(), Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    fixture.click("CompleteButton");
+    const ParameterSet written = fixture.reread();
+    QCOMPARE(written.HeaderDepth, 1.235);
+    QCOMPARE(written.StorThermCond, 8.8765);
+}
+
+void tst_Binding::outOfRangeValueIsCollectedAsLimit()
+{
+    ParameterSet set = typicalSet(0.15, 1);
+    set.PrePhase = 400;       // the field allows 0 to 365
+    set.InsFrac = -0.5;       // ... 0 to 1
+    WindowFixture fixture(parameterFileFor(set));
+    QCOMPARE(fixture.messages.texts, (QStringList{"Entered Value is Less Than the Minimum Value!",
+                                                   "Entered Value is Greater Than the Maximum Value!"}));
+    QVERIFY(fixture.show());
+    fixture.click("CompleteButton");
+    const ParameterSet written = fixture.reread();
+    QCOMPARE(int(written.PrePhase), 365);
+    QCOMPARE(written.InsFrac, 0.0);
+}
+
+void tst_Binding::spacing_data()
+{
+    QTest::addColumn<double>("volume");
+    QTest::addColumn<int>("boreholes");
+    QTest::addColumn<double>("depth");
+    QTest::addColumn<double>("shown");
+    QTest::addColumn<double>("collected");
+
+    QTest::newRow("typical") << 50000.0 << 48 << 100.0 << 3.468409180985592 << 50000.0;
+    QTest::newRow("recomputed") << 1000.0 << 1 << 10.0 << 10.746472796632082 << 999.9999999999999;
+}
+
+void tst_Binding::spacing()
+{
+    QFETCH(double, volume);
+    QFETCH(int, boreholes);
+    QFETCH(double, depth);
+    QFETCH(double, shown);
+    QFETCH(double, collected);
+    ParameterSet set = typicalSet(0.15, 1);
+    set.StorageVolume = volume;
+    set.NumBore = qint16(boreholes);
+    set.BoreDepth = depth;
+    QCOMPARE(boreSpacing(volume, qint16(boreholes), depth), shown);
+
+    WindowFixture fixture(parameterFileFor(set));
+    QCOMPARE(fixture.field("BoreSpaceNTB")->Value(), shown);
+    QVERIFY(fixture.window->GetValues());
+    QCOMPARE(Module1::Params.StorageVolume, collected);
+}
+
+void tst_Binding::modeStaysInItsKind_data()
+{
+    QTest::addColumn<double>("mode");
+    QTest::addColumn<QString>("fieldName");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("written");   // NaN: refused, nothing written
+    QTest::addColumn<QString>("message");
+
+    const double refused = std::nan("");
+    const QString resistance = QStringLiteral(
+        "Thermal Resistance between fluid and borehole wall must be 0 or more.");
+    const QString uTubes = QStringLiteral(
+        "Number of U-Tubes per Bore must be more than 0 and at most 10.");
+    const QString assignment = QStringLiteral(
+        "Thermal Resistances Read from File (Assign #) must be 12 or more.");
+
+    QTest::newRow("resistance kept") << 0.15 << "SpecModeNTB" << "0" << 0.0 << QString();
+    QTest::newRow("resistance made negative") << 0.15 << "SpecModeNTB" << "-0.5" << refused << resistance;
+    QTest::newRow("u-tubes kept") << -2.0 << "ModeNTB" << "10" << -10.0 << QString();
+    QTest::newRow("u-tubes fraction") << -2.0 << "ModeNTB" << "1.5" << -1.5 << QString();
+    QTest::newRow("no u-tubes") << -2.0 << "ModeNTB" << "0" << refused << uTubes;
+    QTest::newRow("u-tubes made concentric") << -2.0 << "ModeNTB" << "11" << refused << uTubes;
+    QTest::newRow("u-tubes made resistance") << -2.0 << "ModeNTB" << "-0.5" << refused << uTubes;
+    QTest::newRow("assignment edited") << -12.0 << "SpecModeNTB" << "15" << -15.0 << QString();
+    QTest::newRow("assignment too small") << -12.0 << "SpecModeNTB" << "11" << refused << assignment;
+    QTest::newRow("assignment made concentric") << -13.0 << "SpecModeNTB" << "11" << refused << assignment;
+    // Between -12 and -10 the assignment number stays as read.
+    QTest::newRow("-11.5 kept as read") << -11.5 << "SpecModeNTB" << "20" << -11.5 << QString();
+    QTest::newRow("-10.5 kept as read") << -10.5 << "SpecModeNTB" << "3" << -10.5 << QString();
+}
+
+void tst_Binding::modeStaysInItsKind()
+{
+    QFETCH(double, mode);
+    QFETCH(QString, fieldName);
+    QFETCH(QString, typed);
+    QFETCH(double, written);
+    QFETCH(QString, message);
+
+    const QByteArray original = parameterFileFor(typicalSet(mode, 2));
+    WindowFixture fixture(original);
+    QVERIFY(fixture.show());
+    fixture.goToPage(2);
+    NumberTextBox *modeBox = fixture.window->field(fieldName);
+    // The assignment number of -11.5 sits on the frame that page 2 does not show.
+    if (modeBox->isVisible())
+        fixture.type(qPrintable(fieldName), typed);
+    else
+        modeBox->setValue(typed.toDouble());
+    fixture.click("CompleteButton");
+
+    if (std::isnan(written)) {
+        QCOMPARE(fixture.messages.texts, QStringList{message});
+        QVERIFY(fixture.window->isVisible());
+        QCOMPARE(fixture.window->PageNum(), 2);
+        QCOMPARE(QApplication::focusWidget(), fixture.window->field(fieldName)->Text1());
+        QCOMPARE(fixture.fileBytes(), original);
+        QVERIFY(fixture.backupExists());
+        QCOMPARE(Module1::Params.Mode, mode);
+    } else {
+        QVERIFY(fixture.messages.texts.isEmpty());
+        QVERIFY(!fixture.window->isVisible());
+        QCOMPARE(fixture.reread().Mode, written);
+    }
+}
+
+void tst_Binding::integerOverflowRefused()
+{
+    const QByteArray original = parameterFileFor(typicalSet(0.15, 2));
+    WindowFixture fixture(original);
+    QVERIFY(fixture.show());
+    // Within the field's range, beyond what the file's integer can hold.
+    fixture.type("NumVertNTB", QStringLiteral("40000"));
+    fixture.goToPage(3);
+    fixture.click("CompleteButton");
+
+    QCOMPARE(fixture.messages.texts,
+             QStringList{"Number of Vertical Regions must be a whole number from -32768 to 32767."});
+    QVERIFY(fixture.window->isVisible());
+    QCOMPARE(fixture.window->PageNum(), 1);
+    QCOMPARE(QApplication::focusWidget(), fixture.field("NumVertNTB")->Text1());
+    QCOMPARE(fixture.fileBytes(), original);
+    QVERIFY(fixture.backupExists());
+
+    // Mended, Complete goes through.
+    fixture.type("NumVertNTB", QStringLiteral("32767"));
+    fixture.click("CompleteButton");
+    QCOMPARE(int(fixture.reread().NumVert), 32767);
+}
+
+void tst_Binding::spacingWithoutDivisorShowsZero_data()
+{
+    QTest::addColumn<double>("volume");
+    QTest::addColumn<int>("boreholes");
+    QTest::addColumn<double>("depth");
+
+    QTest::newRow("no boreholes") << 50000.0 << 0 << 100.0;
+    QTest::newRow("no depth") << 50000.0 << 48 << 0.0;
+    QTest::newRow("negative volume") << -50000.0 << 48 << 100.0;
+    QTest::newRow("negative depth") << 50000.0 << 48 << -100.0;
+}
+
+void tst_Binding::spacingWithoutDivisorShowsZero()
+{
+    QFETCH(double, volume);
+    QFETCH(int, boreholes);
+    QFETCH(double, depth);
+    ParameterSet set = typicalSet(0.15, 1);
+    set.StorageVolume = volume;
+    set.NumBore = qint16(boreholes);
+    set.BoreDepth = depth;
+    WindowFixture fixture(parameterFileFor(set));
+    QCOMPARE(fixture.field("BoreSpaceNTB")->Value(), 0.0);
+    QVERIFY(fixture.show());
+    fixture.click("CompleteButton");
+    const ParameterSet written = fixture.reread();
+    QVERIFY(std::isfinite(written.StorageVolume));
+    QCOMPARE(written.StorageVolume, 0.0);
+}
+
+void tst_Binding::layerCountBelowOne()
+{
+    ParameterSet set = typicalSet(0.15, 0);
+    WindowFixture fixture(parameterFileFor(set));
+    QCOMPARE(fixture.messages.texts, QStringList{"Entered Value is Less Than the Minimum Value!"});
+    QCOMPARE(fixture.field("NumGrndLayerNTB")->Value(), 1.0);
+    QCOMPARE(fixture.combo("GrndLayCB")->count(), 1);
+    QCOMPARE(fixture.combo("GrndLayCB")->currentText(), QStringLiteral("1"));
+    for (const char *name : {"LayerThermCondNTB", "LayerHtCapNTB", "LayerThickNTB"})
+        QCOMPARE(fixture.field(name)->Value(), 0.0);
+
+    QVERIFY(fixture.show());
+    fixture.click("CompleteButton");
+    const ParameterSet written = fixture.reread();
+    QCOMPARE(int(written.NumGrndLayer), 1);
+    QCOMPARE(written.LayerThick, std::vector<double>{0.0});
+}
+
+void tst_Binding::insulationIndicatorWithoutItem()
+{
+    ParameterSet set = typicalSet(0.15, 1);
+    set.InsulInd = 3;
+    const QByteArray original = parameterFileFor(set);
+    {
+        WindowFixture fixture(original);
+        QVERIFY(fixture.show());
+        QCOMPARE(fixture.combo("InsulIndCB")->currentIndex(), -1);
+        // Any other index shows the fields and the picture of index 2.
+        QVERIFY(fixture.field("InsFracNTB")->isVisible());
+        QCOMPARE(fixture.window->label(QStringLiteral("PictureIns"))->pixmap().toImage(),
+                 resourceImage(QStringLiteral("ID_INS2")));
+        fixture.click("CompleteButton");
+        QCOMPARE(int(fixture.reread().InsulInd), 3);
+    }
+    WindowFixture fixture(original);
+    QVERIFY(fixture.show());
+    fixture.pick("InsulIndCB", 2);
+    fixture.click("CompleteButton");
+    QCOMPARE(int(fixture.reread().InsulInd), 2);
+}
+
+QTEST_MAIN(tst_Binding)
+#include "tst_binding.moc"
