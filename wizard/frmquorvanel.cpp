@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -53,6 +54,10 @@ QRect twipsRect(const QWidget *widget, int left, int top, int width, int height)
                  twipsToPixelsX(width, widget), twipsToPixelsY(height, widget));
 }
 
+// The pictures are bitmaps under names without a suffix: naming the format
+// spares probing them with every image plugin, which loads all the plugins.
+const char *const PictureFormat = "BMP";
+
 // Per user, under the application's name, in the group "Settings".
 const char *const SettingsApplication = "Quorvanel";
 const char *const SettingsGroup = "Settings";
@@ -63,7 +68,7 @@ frmQuorvanel::frmQuorvanel(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmQuorvanel"));
     setWindowTitle(QStringLiteral("Quorvanel"));
-    setWindowIcon(QIcon(QStringLiteral(":/ID_ICON")));
+    setWindowIcon(QIcon(QPixmap(QStringLiteral(":/ID_ICON"), PictureFormat)));
 
     m_pageNum = 1;
     buildControls();
@@ -264,8 +269,10 @@ bool frmQuorvanel::focusNextPrevChild(bool next)
 {
     const int count = int(m_focusOrder.size());
     const int current = int(m_focusOrder.indexOf(QApplication::focusWidget()));
+    // From outside the order, Tab starts at its first control and Backtab at its last.
+    const int start = current >= 0 ? current : (next ? count - 1 : 0);
     for (int step = 1; step <= count; ++step) {
-        const int at = ((current < 0 ? (next ? -1 : 0) : current) + (next ? step : -step) % count + count) % count;
+        const int at = (start + (next ? step : count - step)) % count;
         QWidget *candidate = m_focusOrder[at];
         if (candidate->isVisible() && candidate->isEnabled()) {
             candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
@@ -277,7 +284,7 @@ bool frmQuorvanel::focusNextPrevChild(bool next)
 
 void frmQuorvanel::loadPicture(const QString &pictureBox, const QString &resource)
 {
-    QPixmap pixmap(QLatin1String(":/") + resource);
+    QPixmap pixmap(QLatin1String(":/") + resource, PictureFormat);
     // Pictures are drawn for 96 dots per inch, like the twips of the layout.
     const qreal scale = logicalDpiX() / 96.0;
     if (!pixmap.isNull() && !qFuzzyCompare(scale, 1.0))
