@@ -6,9 +6,7 @@ namespace {
 
 void showBox(QWidget *parent, const QString &text, QMessageBox::Icon icon)
 {
-    QMessageBox box(icon, QStringLiteral("Quorvanel"), text, QMessageBox::Ok,
-                    parent ? parent->window() : nullptr);
-    box.exec();
+    Messages::makeBox(parent, text, icon)->exec();
 }
 
 Messages::Handler &currentHandler()
@@ -18,6 +16,14 @@ Messages::Handler &currentHandler()
 }
 
 } // namespace
+
+std::unique_ptr<QMessageBox> Messages::makeBox(QWidget *parent, const QString &text, QMessageBox::Icon icon)
+{
+    auto box = std::make_unique<QMessageBox>(icon, QStringLiteral("Quorvanel"), text, QMessageBox::Ok,
+                                             parent ? parent->window() : nullptr);
+    box->setWindowModality(Qt::ApplicationModal);
+    return box;
+}
 
 void Messages::show(QWidget *parent, const QString &text, QMessageBox::Icon icon)
 {

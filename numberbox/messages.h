@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QString>
 #include <functional>
+#include <memory>
 
 // Every message box of the program goes through here: modal, OK only, titled
 // "Quorvanel". Tests install a handler that records instead of blocking.
@@ -11,6 +12,9 @@ namespace Messages {
 using Handler = std::function<void(QWidget *parent, const QString &text, QMessageBox::Icon icon)>;
 
 void show(QWidget *parent, const QString &text, QMessageBox::Icon icon = QMessageBox::NoIcon);
+
+// The box that show() runs when no handler is installed, built but not yet shown.
+std::unique_ptr<QMessageBox> makeBox(QWidget *parent, const QString &text, QMessageBox::Icon icon);
 
 // Installs `handler` (an empty one restores the real message box) and returns
 // the one it replaces.
