@@ -150,6 +150,22 @@ double storageVolumeFor(double spacing, qint16 numBore, double boreDepth)
     return q * r;
 }
 
+bool ModeRange::allows(double fieldValue) const
+{
+    const bool tooLow = lowestOpen ? fieldValue <= lowest : fieldValue < lowest;
+    return collected && !tooLow && fieldValue <= highest;
+}
+
+qint16 circSwitchFor(int index)
+{
+    return index == 0 ? 1 : -1;
+}
+
+double pipePipeFor(int index, double fieldValue)
+{
+    return index == 0 ? fieldValue : -fieldValue;
+}
+
 ModeRange modeRange(double modeRead)
 {
     constexpr double None = std::numeric_limits<double>::infinity();

@@ -61,5 +61,12 @@ struct ModeRange
     bool lowestOpen;
     double highest;      // up to (inclusive); infinity when none
     const char *allowed; // how the message words it
+
+    // Whether the Mode field may hand in this value.
+    bool allows(double fieldValue) const;
 };
 ModeRange modeRange(double modeRead);
+
+// What the combo-carried rules collect from the selected index (-1: none).
+qint16 circSwitchFor(int index);                  // CircIndex
+double pipePipeFor(int index, double fieldValue); // PipeSign

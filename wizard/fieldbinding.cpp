@@ -129,8 +129,7 @@ bool frmQuorvanel::GetValues()
             if (!range.collected)
                 break;
             const double value = field(name)->Value();
-            const bool tooLow = range.lowestOpen ? value <= range.lowest : value < range.lowest;
-            if (tooLow || value > range.highest) {
+            if (!range.allows(value)) {
                 refuse(name, QStringLiteral("%1 must be %2.")
                                  .arg(captionOf(name), QString::fromLatin1(range.allowed)));
                 break;
@@ -149,11 +148,11 @@ bool frmQuorvanel::GetValues()
             break;
         }
         case Rule::CircIndex:
-            set.CircSwitch = combo(name)->currentIndex() == 0 ? 1 : -1;
+            set.CircSwitch = circSwitchFor(combo(name)->currentIndex());
             break;
         case Rule::PipeSign: {
             const double value = field(name)->Value();
-            set.PipePipeHtTrans = combo(QString::fromLatin1(b.text))->currentIndex() == 0 ? value : -value;
+            set.PipePipeHtTrans = pipePipeFor(combo(QString::fromLatin1(b.text))->currentIndex(), value);
             break;
         }
         case Rule::Layers: {
