@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QStringList>
+
+class QTextStream;
+
+// The command-line mode: --print, --set and --check on one parameter file,
+// for scripts. It needs no display and no window.
+namespace CommandLine {
+
+// The exit code of the command line itself being wrong, and of a --set that
+// refused a name or value; nothing was changed. A failed read or write-back
+// exits with its run-time error number instead.
+inline constexpr int UsageError = 2;
+
+// Whether the program was started for this mode: any argument that starts
+// with "--". The host starts it with one quoted path, which never does.
+bool isRequested(int argc, const char *const *argv);
+
+// Runs the command in `arguments` (the program's name first) and returns the
+// exit code. Results go to `out`, messages to `err`.
+int run(const QStringList &arguments, QTextStream &out, QTextStream &err);
+
+} // namespace CommandLine
