@@ -1,0 +1,761 @@
+#include "commandline.h"
+#include "moderules.h"
+#include "parameterfile.h"
+#include "parameterset.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+#include <algorithm>
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace {
+
+struct Result
+{
+    int code = 0;
+    QString out;
+    QString err;
+};
+
+// The command-line mode in this process, as the program runs it.
+Result runCli(const QStringList &arguments)
+{
+    Result result;
+    QTextStream out(&result.out);
+    QTextStream err(&result.err);
+    result.code = CommandLine::run(QStringList{QStringLiteral("quorvanel")} + arguments, out, err);
+    out.flush();
+    err.flush();
+    return result;
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray joinLines(const QList<QByteArray> &lines)
+{
+    QByteArray bytes;
+    for (const QByteArray &line : lines)
+        bytes += line + "\r\n";
+    return bytes;
+}
+
+QByteArray exampleBytes(const QString &name)
+{
+    return readBytes(QStringLiteral(QUORVANEL_EXAMPLES "/") + name);
+}
+
+// Every entry below `dir` with its bytes, so that a test sees any file that
+// was changed, left behind or removed.
+QMap<QString, QByteArray> folderState(const QString &dir)
+{
+    QMap<QString, QByteArray> state;
+    QDirIterator it(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        state.insert(QDir(dir).relativeFilePath(path),
+                     QFileInfo(path).isDir() ? QByteArray("(folder)") : readBytes(path));
+    }
+    return state;
+}
+
+// --print's lines by name: value, unit and line number.
+QMap<QString, QStringList> printed(const QString &out)
+{
+    QMap<QString, QStringList> entries;
+    for (const QString &line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        QStringList fields = line.split(QLatin1Char('\t'));
+        const QString name = fields.takeFirst();
+        entries.insert(name, fields);
+    }
+    return entries;
+}
+
+// The arguments with %1 replaced by `path`.
+QStringList withFile(QStringList arguments, const QString &path)
+{
+    for (QString &argument : arguments)
+        argument.replace(QLatin1String("%1"), path);
+    return arguments;
+}
+
+bool runningAsRoot()
+{
+#ifdef Q_OS_UNIX
+    return ::geteuid() == 0;
+#else
+    return false;
+#endif
+}
+
+const char *const Examples[] = {
+    "specified-2layers.dat",
+    "specified-fileres.dat",
+    "detailed-utube-3layers.dat",
+    "detailed-concentric-4layers.dat",
+    "detailed-utube-1layer.dat",
+};
+
+} // namespace
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void readOnlyCommands_data();
+    void readOnlyCommands();
+    void setThenPrint_data();
+    void setThenPrint();
+    void setWritesBackLikeTheWizard();
+    void refusals_data();
+    void refusals();
+    void usage_data();
+    void usage();
+    void helpAndVersion();
+    void layerCountThereAndBack_data();
+    void layerCountThereAndBack();
+    void readFailures_data();
+    void readFailures();
+    void writeBackFailure();
+    void earlierBackupKept_data();
+    void earlierBackupKept();
+    void realExecutable_data();
+    void realExecutable();
+    void hostStartOpensWizard();
+
+private:
+    QString copyExample(const QString &name);
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestCommandLine::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+QString TestCommandLine::copyExample(const QString &name)
+{
+    const QString path = m_dir->filePath(name);
+    writeBytes(path, exampleBytes(name));
+    return path;
+}
+
+void TestCommandLine::readOnlyCommands_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("layers");
+    QTest::addColumn<QStringList>("probes"); // name, value, unit and line as printed
+
+    QTest::newRow("specified") << "specified-2layers.dat" << 2
+        << QStringList{"BoreDepth\t100\tm\t19", "Mode\t0.15\tK h m/kJ\t28",
+                       "PipePipeHtTrans\t5\t\t29", "InsulInd\t1\t\t32",
+                       "OutRadUTube\t0\tm\t-", "NumGrndLayer\t2\t\t47",
+                       "LayerThermCond.1\t7.2\tkJ/hr m K\t48", "LayerThermCond.2\t9\tkJ/hr m K\t51",
+                       "LayerThick.2\t80\tm\t53"};
+    QTest::newRow("file resistance") << "specified-fileres.dat" << 1
+        << QStringList{"Mode\t-12\tK h m/kJ\t28", "PipePipeHtTrans\t-3\t\t29",
+                       "LayerThermCond.1\t8.64\tkJ/hr m K\t48"};
+    QTest::newRow("U-tube") << "detailed-utube-3layers.dat" << 3
+        << QStringList{"OutRadUTube\t0.016\tm\t29", "InRadOutPipe\t0\tm\t-",
+                       "PipePipeHtTrans\t0\t\t38", "InsulInd\t0\t\t41", "NumGrndLayer\t3\t\t56",
+                       "LayerHtCap.3\t2500\tkJ/m3 K\t64"};
+    QTest::newRow("concentric") << "detailed-concentric-4layers.dat" << 4
+        << QStringList{"OutRadInPipe\t0.02\tm\t29", "InRadOutPipe\t0.04\tm\t31",
+                       "OutRadUTube\t0\tm\t-", "LayerThick.4\t75\tm\t68"};
+    QTest::newRow("one layer") << "detailed-utube-1layer.dat" << 1
+        << QStringList{"StorageVolume\t9600\tm3\t18", "LayerThick.1\t60\tm\t59"};
+}
+
+// --print, --print --json and --check read the file and leave the folder as it was.
+void TestCommandLine::readOnlyCommands()
+{
+    QFETCH(QString, name);
+    QFETCH(int, layers);
+    QFETCH(QStringList, probes);
+    const QString path = copyExample(name);
+    const auto before = folderState(m_dir->path());
+
+    const Result text = runCli({"--print", path});
+    QCOMPARE(text.code, 0);
+    QCOMPARE(text.err, QString());
+    const QStringList lines = text.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), ParamCount + 3 * layers);
+    for (const QString &probe : probes)
+        QVERIFY2(lines.contains(probe), qPrintable(probe));
+    QCOMPARE(folderState(m_dir->path()), before);
+
+    const Result json = runCli({"--print", "--json", path});
+    QCOMPARE(json.code, 0);
+    QJsonParseError error;
+    const QJsonObject root = QJsonDocument::fromJson(json.out.toUtf8(), &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(root.value("file").toString(), path);
+    const QJsonObject parameters = root.value("parameters").toObject();
+    const QJsonArray layerArray = root.value("layers").toArray();
+    QCOMPARE(parameters.size(), ParamCount);
+    QCOMPARE(layerArray.size(), layers);
+    // The JSON holds what the text holds.
+    for (const auto &[printedName, fields] : printed(text.out).asKeyValueRange()) {
+        const QStringList parts = printedName.split(QLatin1Char('.'));
+        const QJsonObject entry = parts.size() == 1
+            ? parameters.value(parts[0]).toObject()
+            : layerArray.at(parts[1].toInt() - 1).toObject().value(parts[0]).toObject();
+        QCOMPARE(entry.value("value").toDouble(), fields[0].toDouble());
+        QCOMPARE(entry.value("unit").toString(), fields[1]);
+        QCOMPARE(entry.value("line").isNull() ? QStringLiteral("-")
+                                              : QString::number(entry.value("line").toInt()),
+                 fields[2]);
+    }
+    QCOMPARE(folderState(m_dir->path()), before);
+
+    const Result check = runCli({"--check", path});
+    QCOMPARE(check.code, 0);
+    QCOMPARE(check.out + check.err, QString());
+    QCOMPARE(folderState(m_dir->path()), before);
+}
+
+void TestCommandLine::setThenPrint_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("assignments");
+    QTest::addColumn<QStringList>("expected"); // name=value as --print then shows it
+
+    const QString specified = "specified-2layers.dat";
+    const QString utube = "detailed-utube-3layers.dat";
+    QTest::newRow("real") << specified << QStringList{"BoreDepth=120"} << QStringList{"BoreDepth=120"};
+    QTest::newRow("several, the last one wins")
+        << specified << QStringList{"BoreDepth=120", "HeaderDepth=2.25", "BoreDepth=130"}
+        << QStringList{"BoreDepth=130", "HeaderDepth=2.25"};
+    QTest::newRow("integers round half to even")
+        << specified << QStringList{"NumBore=48.5", "NumRad=3.5"}
+        << QStringList{"NumBore=48", "NumRad=4"};
+    QTest::newRow("limits are taken")
+        << specified
+        << QStringList{"NumSimYr=100", "PrePhase=0", "AirTempPhase=-365", "InsFrac=1",
+                       "NumGrndLayer=10"}
+        << QStringList{"NumSimYr=100", "PrePhase=0", "AirTempPhase=-365", "InsFrac=1",
+                       "NumGrndLayer=10"};
+    QTest::newRow("exponent and blanks")
+        << specified << QStringList{"BoreDepth=1.2E2", "HeaderDepth= 2 "}
+        << QStringList{"BoreDepth=120", "HeaderDepth=2"};
+    QTest::newRow("long value cut to the value field")
+        << specified << QStringList{"BoreDepth=123.456789012"} << QStringList{"BoreDepth=123.45679"};
+    QTest::newRow("layer value") << specified << QStringList{"LayerThick.2=12.5"}
+                                 << QStringList{"LayerThick.2=12.5", "LayerThick.1=20"};
+    QTest::newRow("new layers are zero")
+        << specified << QStringList{"LayerThick.4=5", "NumGrndLayer=4"}
+        << QStringList{"NumGrndLayer=4", "LayerThick.2=80", "LayerThermCond.3=0",
+                       "LayerThick.3=0", "LayerHtCap.4=0", "LayerThick.4=5"};
+    QTest::newRow("fewer layers keep the first")
+        << utube << QStringList{"NumGrndLayer=1"}
+        << QStringList{"NumGrndLayer=1", "LayerThick.1=15", "LayerHtCap.1=1900"};
+    QTest::newRow("resistance Mode") << specified << QStringList{"Mode=0"} << QStringList{"Mode=0"};
+    QTest::newRow("pipe-to-pipe sign") << specified << QStringList{"PipePipeHtTrans=-3"}
+                                       << QStringList{"PipePipeHtTrans=-3"};
+    QTest::newRow("choices") << specified << QStringList{"CircSwitch=-1", "InsulInd=0"}
+                             << QStringList{"CircSwitch=-1", "InsulInd=0"};
+    QTest::newRow("storage volume") << specified << QStringList{"StorageVolume=60000"}
+                                    << QStringList{"StorageVolume=60000", "NumBore=48"};
+    QTest::newRow("U-tube count") << utube << QStringList{"Mode=-10"} << QStringList{"Mode=-10"};
+    QTest::newRow("U-tube count below one")
+        << utube << QStringList{"Mode=-0.5"} << QStringList{"Mode=-0.5"};
+    QTest::newRow("hidden pipe-to-pipe field")
+        << utube << QStringList{"PipePipeHtTrans=-7", "OutRadUTube=0.02"}
+        << QStringList{"PipePipeHtTrans=-7", "OutRadUTube=0.02"};
+    QTest::newRow("assignment number") << "specified-fileres.dat" << QStringList{"Mode=-40"}
+                                       << QStringList{"Mode=-40"};
+    QTest::newRow("concentric trio") << "detailed-concentric-4layers.dat"
+                                     << QStringList{"InRadOutPipe=0.05"}
+                                     << QStringList{"InRadOutPipe=0.05", "Mode=-11"};
+}
+
+void TestCommandLine::setThenPrint()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, assignments);
+    QFETCH(QStringList, expected);
+    const QString path = copyExample(name);
+    const QMap<QString, QStringList> before = printed(runCli({"--print", path}).out);
+
+    QStringList arguments;
+    for (const QString &assignment : assignments)
+        arguments << "--set" << assignment;
+    const Result set = runCli(arguments << path);
+    QCOMPARE(set.code, 0);
+    QCOMPARE(set.out + set.err, QString());
+    QCOMPARE(folderState(m_dir->path()).keys(), QStringList{name});
+
+    QMap<QString, QStringList> after = printed(runCli({"--print", path}).out);
+    for (const QString &change : expected) {
+        const QStringList parts = change.split(QLatin1Char('='));
+        QVERIFY2(after.contains(parts[0]), qPrintable(parts[0]));
+        QCOMPARE(after.take(parts[0]).value(0), parts[1]);
+    }
+    // Everything else is as it was.
+    for (const auto &[other, fields] : after.asKeyValueRange()) {
+        const bool named = std::any_of(assignments.begin(), assignments.end(), [&](const QString &a) {
+            return a.startsWith(other + QLatin1Char('='));
+        });
+        if (!named && before.contains(other))
+            QCOMPARE(fields, before.value(other));
+    }
+}
+
+void TestCommandLine::setWritesBackLikeTheWizard()
+{
+    const QString path = copyExample(QStringLiteral("detailed-utube-3layers.dat"));
+    const QByteArray original = readBytes(path);
+    ParameterSet set;
+    QByteArray backup;
+    readParameters(original, set, backup, path);
+    set.RefFlow = 510.5;
+    set.LayerHtCap[1] = 2300;
+
+    QCOMPARE(runCli({"--set", "RefFlow=510.5", "--set", "LayerHtCap.2=2300", path}).code, 0);
+    QCOMPARE(readBytes(path), writeBackBytes(backup, set, path));
+}
+
+void TestCommandLine::refusals_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("assignments");
+    QTest::addColumn<QString>("message");
+
+    const QString specified = "specified-2layers.dat";
+    const QString utube = "detailed-utube-3layers.dat";
+    const QString fileres = "specified-fileres.dat";
+    const QString concentric = "detailed-concentric-4layers.dat";
+
+    QTest::newRow("unknown name") << specified << QStringList{"BoreDept=1"}
+                                  << "BoreDept=1: \"BoreDept\" is not a parameter.";
+    QTest::newRow("name in another case") << specified << QStringList{"boredepth=1"}
+                                          << "\"boredepth\" is not a parameter";
+    QTest::newRow("layer array without layer") << specified << QStringList{"LayerThick=1"}
+                                               << "\"LayerThick\" is not a parameter";
+    QTest::newRow("layer number with sign") << specified << QStringList{"LayerThick.+1=1"}
+                                            << "\"LayerThick.+1\" is not a parameter";
+    QTest::newRow("decimal comma") << specified << QStringList{"BoreDepth=12,5"}
+        << "BoreDepth=12,5: \"12,5\" is not a number (\".\" is the decimal point); "
+           "BoreDepth must be from 0 to 99999 m.";
+    QTest::newRow("number then text") << specified << QStringList{"BoreDepth=12m"}
+                                      << "\"12m\" is not a number";
+    QTest::newRow("no value") << specified << QStringList{"BoreDepth="} << "\"\" is not a number";
+    QTest::newRow("beyond a real") << specified << QStringList{"BoreDepth=1E999"}
+                                   << "\"1E999\" is not a number";
+    QTest::newRow("below the field") << specified << QStringList{"BoreDepth=-0.001"}
+                                     << "BoreDepth=-0.001: BoreDepth must be from 0 to 99999 m.";
+    QTest::newRow("above the field") << specified << QStringList{"NumSimYr=100.4"}
+        << "NumSimYr must be from 1 to 100, rounded to a whole number.";
+    QTest::newRow("16-bit integer") << specified << QStringList{"NumBore=40000"}
+        << "NumBore must be from 1 to 32767, rounded to a whole number.";
+    QTest::newRow("rounds beyond 16 bits") << specified << QStringList{"NumBore=32767.5"}
+                                           << "NumBore must be from 1 to 32767";
+    QTest::newRow("no layers") << specified << QStringList{"NumGrndLayer=0"}
+                               << "NumGrndLayer must be from 1 to 10";
+    QTest::newRow("too many layers") << specified << QStringList{"NumGrndLayer=10.5"}
+                                     << "NumGrndLayer must be from 1 to 10";
+    QTest::newRow("resistance below 0") << specified << QStringList{"Mode=-1"}
+                                        << "Mode must be from 0 to 99999 K h m/kJ, which keeps the file's kind: Thermal "
+           "Resistance between fluid and borehole wall.";
+    QTest::newRow("U-tube to concentric") << utube << QStringList{"Mode=-11"}
+        << "Mode must be at least -10 and less than 0, which keeps the file's kind: Number of "
+           "U-Tubes per Bore.";
+    QTest::newRow("U-tube to resistance") << utube << QStringList{"Mode=0"}
+                                          << "Mode must be at least -10 and less than 0,";
+    QTest::newRow("U-tube beyond 10") << utube << QStringList{"Mode=-10.5"}
+                                      << "Mode must be at least -10";
+    QTest::newRow("assignment below 12") << fileres << QStringList{"Mode=-11.5"}
+                                         << "Mode must be from -99999 to -12, which";
+    QTest::newRow("concentric Mode") << concentric << QStringList{"Mode=-2"}
+        << "Mode cannot be set in this file: with Mode -11 (Concentric Tube Ground Heat "
+           "Exchangers) the window has no field that collects it.";
+    QTest::newRow("U-tube trio in a specified file") << specified << QStringList{"OutRadUTube=0.02"}
+        << "OutRadUTube cannot be set in this file: with Mode 0.15 (Thermal Resistance between "
+           "fluid and borehole wall)";
+    QTest::newRow("concentric trio in a U-tube file") << utube << QStringList{"OutRadInPipe=0.02"}
+                                                      << "OutRadInPipe cannot be set";
+    QTest::newRow("insulation beyond the items") << specified << QStringList{"InsulInd=3"}
+                                                 << "InsulInd must be 0, 1 or 2.";
+    QTest::newRow("insulation between items") << specified << QStringList{"InsulInd=1.5"}
+                                              << "InsulInd must be 0, 1 or 2.";
+    QTest::newRow("circulation 0") << specified << QStringList{"CircSwitch=0"}
+                                   << "CircSwitch must be 1 or -1.";
+    QTest::newRow("pipe to pipe") << specified << QStringList{"PipePipeHtTrans=-100000"}
+                                  << "PipePipeHtTrans must be from -99999 to 99999.";
+    QTest::newRow("layer beyond the count") << specified << QStringList{"LayerThick.3=1"}
+        << "LayerThick.3=1: LayerThick takes a layer number from 1 to 2; NumGrndLayer sets the "
+           "number of layers.";
+    QTest::newRow("layer 0") << specified << QStringList{"LayerThick.0=1"}
+                             << "LayerThick takes a layer number from 1 to 2";
+    QTest::newRow("layer dropped in the same command")
+        << specified << QStringList{"LayerThick.2=5", "NumGrndLayer=1"}
+        << "LayerThick takes a layer number from 1 to 1";
+    QTest::newRow("layer value above its field") << specified << QStringList{"LayerThick.1=1000000"}
+                                                 << "LayerThick.1 must be from 0 to 999999 m.";
+    QTest::newRow("negative storage volume") << specified << QStringList{"StorageVolume=-1"}
+        << "StorageVolume must be from 0 to ";
+    QTest::newRow("storage volume follows the new depth")
+        << specified << QStringList{"StorageVolume=1", "NumBore=1", "BoreDepth=0"}
+        << "StorageVolume must be 0 m3 (the volume of a borehole spacing from 0 to 99999 m with "
+           "NumBore 1 and BoreDepth 0).";
+    QTest::newRow("one bad value stops the good ones")
+        << specified << QStringList{"BoreDepth=120", "NumSimYr=0", "LayerThick.1=5"}
+        << "NumSimYr=0: NumSimYr must be from 1 to 100";
+}
+
+// A refusal names the parameter and its range and changes nothing at all.
+void TestCommandLine::refusals()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, assignments);
+    QFETCH(QString, message);
+    const QString path = copyExample(name);
+    const auto before = folderState(m_dir->path());
+
+    QStringList arguments;
+    for (const QString &assignment : assignments)
+        arguments << "--set" << assignment;
+    const Result result = runCli(arguments << path);
+    QCOMPARE(result.code, CommandLine::UsageError);
+    QCOMPARE(result.out, QString());
+    QVERIFY2(result.err.contains(message), qPrintable(result.err));
+    QVERIFY(result.err.endsWith("Quorvanel: Nothing was changed.\n"));
+    QCOMPARE(folderState(m_dir->path()), before);
+}
+
+void TestCommandLine::usage_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // %1 is the parameter file
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("no command") << QStringList{"--json", "%1"} << "Give one of --print, --set";
+    QTest::newRow("two commands") << QStringList{"--print", "--check", "%1"} << "Give one of";
+    QTest::newRow("json without print") << QStringList{"--check", "--json", "%1"}
+                                        << "--json goes with --print.";
+    QTest::newRow("no file") << QStringList{"--print"} << "found 0";
+    QTest::newRow("two files") << QStringList{"--print", "%1", "%1"} << "found 2";
+    QTest::newRow("unknown option") << QStringList{"--frobnicate", "%1"} << "frobnicate";
+    QTest::newRow("single dash") << QStringList{"-print", "%1"} << "Unknown option";
+    QTest::newRow("set without value") << QStringList{"%1", "--set"} << "set";
+    QTest::newRow("set without =") << QStringList{"--set", "BoreDepth", "%1"}
+                                   << "--set BoreDepth: write it as NAME=VALUE";
+    QTest::newRow("set without name") << QStringList{"--set", "=5", "%1"} << "NAME=VALUE";
+}
+
+void TestCommandLine::usage()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    const QString path = copyExample(QStringLiteral("specified-2layers.dat"));
+    const auto before = folderState(m_dir->path());
+
+    const Result result = runCli(withFile(arguments, path));
+    QCOMPARE(result.code, CommandLine::UsageError);
+    QCOMPARE(result.out, QString());
+    QVERIFY2(result.err.contains(message), qPrintable(result.err));
+    QVERIFY(result.err.contains("--help"));
+    QCOMPARE(folderState(m_dir->path()), before);
+}
+
+void TestCommandLine::helpAndVersion()
+{
+    const Result help = runCli({"--help"});
+    QCOMPARE(help.code, 0);
+    for (const char *part : {"--print", "--json", "--set <NAME=VALUE>", "--check", "FILE",
+                             "Exit codes: 0"})
+        QVERIFY2(help.out.contains(QLatin1String(part)), part);
+    const Result version = runCli({"--version"});
+    QCOMPARE(version.code, 0);
+    QVERIFY(version.out.startsWith("Quorvanel "));
+}
+
+void TestCommandLine::layerCountThereAndBack_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("layers");
+    QTest::addColumn<int>("more");
+
+    QTest::newRow("specified 2, 4") << "specified-2layers.dat" << 2 << 4;
+    QTest::newRow("U-tube 3, 5") << "detailed-utube-3layers.dat" << 3 << 5;
+    QTest::newRow("U-tube 1, 10") << "detailed-utube-1layer.dat" << 1 << 10;
+    QTest::newRow("concentric 4, 6") << "detailed-concentric-4layers.dat" << 4 << 6;
+}
+
+// Changing the layer count and changing it back gives the original layer
+// block and the lines after it.
+void TestCommandLine::layerCountThereAndBack()
+{
+    QFETCH(QString, name);
+    QFETCH(int, layers);
+    QFETCH(int, more);
+    const QString path = copyExample(name);
+    const QByteArray original = readBytes(path);
+    ParameterSet set;
+    QByteArray backup;
+    readParameters(original, set, backup, path);
+
+    QCOMPARE(runCli({"--set", QStringLiteral("NumGrndLayer=%1").arg(more), path}).code, 0);
+    const QList<QByteArray> changed = splitLines(readBytes(path));
+    QCOMPARE(changed.size(), splitLines(original).size() + 3 * (more - layers));
+    const QMap<QString, QStringList> between = printed(runCli({"--print", path}).out);
+    QCOMPARE(between.value("NumGrndLayer").value(0), QString::number(more));
+    for (int layer = layers + 1; layer <= more; ++layer)
+        QCOMPARE(between.value(QStringLiteral("LayerThick.%1").arg(layer)).value(0), "0");
+
+    QCOMPARE(runCli({"--set", QStringLiteral("NumGrndLayer=%1").arg(layers), path}).code, 0);
+    const QByteArray back = readBytes(path);
+    QCOMPARE(back, writeBackBytes(backup, set, path));
+    const QList<QByteArray> before = splitLines(original);
+    const QList<QByteArray> after = splitLines(back);
+    const int blockEnd = layerCountLine(layoutOf(set.Mode)) + 3 * layers + 1;
+    QCOMPARE(after.mid(blockEnd), before.mid(blockEnd));
+    QVERIFY(after.size() > blockEnd);
+}
+
+void TestCommandLine::readFailures_data()
+{
+    QTest::addColumn<QString>("file");       // %1 is the temporary folder
+    QTest::addColumn<QByteArray>("content"); // of store.dat, store.new and store.bak
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("where");
+
+    const QList<QByteArray> lines = splitLines(exampleBytes(QStringLiteral("specified-2layers.dat")));
+    auto with = [&](int n, const QByteArray &text) {
+        QList<QByteArray> changed = lines;
+        changed[n] = text;
+        return joinLines(changed);
+    };
+    const QByteArray good = joinLines(lines);
+    QList<QByteArray> long_ = lines;
+    while (long_.size() < 32770)
+        long_.append("copied");
+
+    QTest::newRow("empty argument") << "" << good << 5 << "parameter file is missing";
+    QTest::newRow("one character") << "\"" << good << 5 << "parameter file is missing";
+    QTest::newRow("path of two") << "ab" << good << 5 << "parameter file is missing";
+    QTest::newRow("missing file") << "%1/other.dat" << good << 53 << "other.dat";
+    QTest::newRow("missing folder") << "%1/gone/store.dat" << good << 76 << "gone";
+    QTest::newRow("path is a folder") << "%1/folder.dat" << good << 75 << "folder.dat";
+    QTest::newRow("backup is a folder") << "%1/store.new" << good << 75 << "store.bak";
+    QTest::newRow("backup would be the file") << "%1/store.bak" << good << 75
+                                              << "ends in \"bak\"";
+    QTest::newRow("read-only folder") << "%1/locked/store.dat" << good << 70 << "store.bak";
+    QTest::newRow("not a number") << "%1/store.dat" << with(19, "12.5 kJ   more") << 13
+                                  << "line 19 of %1/store.dat: \"12.5 kJ   \"";
+    QTest::newRow("empty value field") << "%1/store.dat" << with(8, "") << 13 << "line 8 of";
+    QTest::newRow("integer too large") << "%1/store.dat" << with(21, "40000") << 6
+                                       << "line 21 of";
+    QTest::newRow("integer too small") << "%1/store.dat" << with(12, "-32769") << 6
+                                       << "line 12 of";
+    QTest::newRow("bad layer value") << "%1/store.dat" << with(50, "1,5") << 13 << "line 50 of";
+    QTest::newRow("ends inside the layer block") << "%1/store.dat" << joinLines(lines.mid(0, 51))
+                                                 << 62 << "after line 50";
+    QTest::newRow("too many lines") << "%1/store.dat" << joinLines(long_) << 6 << "line 32767 of";
+    QTest::newRow("negative layer count") << "%1/store.dat" << with(47, "-1") << 9
+                                          << "line 47 of";
+}
+
+// Every command reports a failed read with its run-time error and leaves the
+// folder as it was.
+void TestCommandLine::readFailures()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(int, number);
+    QFETCH(QString, where);
+
+    const QString dir = m_dir->path();
+    QString stored = QStringLiteral("store.dat");
+    if (file.contains(QLatin1String("store.new"))) {
+        stored = QStringLiteral("store.new");
+        QVERIFY(QDir(dir).mkdir(QStringLiteral("store.bak")));
+    } else if (file.contains(QLatin1String("store.bak"))) {
+        stored = QStringLiteral("store.bak");
+    } else if (file.contains(QLatin1String("locked"))) {
+        if (runningAsRoot())
+            QSKIP("root ignores file permissions");
+        QVERIFY(QDir(dir).mkdir(QStringLiteral("locked")));
+        stored = QStringLiteral("locked/store.dat");
+    }
+    writeBytes(m_dir->filePath(stored), content);
+    QVERIFY(QDir(dir).mkdir(QStringLiteral("folder.dat")));
+    const QString lockedFolder = m_dir->filePath(QStringLiteral("locked"));
+    QFile::setPermissions(lockedFolder, QFile::ReadOwner | QFile::ExeOwner);
+    const auto unlock = qScopeGuard([&] {
+        QFile::setPermissions(lockedFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    const auto before = folderState(dir);
+    const QString argument = withFile({file}, dir).constFirst();
+    where.replace(QLatin1String("%1"), QDir::toNativeSeparators(dir));
+
+    for (const QStringList &command : {QStringList{"--check"}, QStringList{"--print"},
+                                       QStringList{"--print", "--json"},
+                                       QStringList{"--set", "BoreDepth=120"}}) {
+        const Result result = runCli(QStringList(command) << argument);
+        QCOMPARE(result.code, number);
+        QCOMPARE(result.out, QString());
+        QVERIFY2(result.err.startsWith(QStringLiteral("Quorvanel: Run-time error '%1': ")
+                                           .arg(number)),
+                 qPrintable(result.err));
+        QVERIFY2(result.err.contains(where), qPrintable(result.err));
+        QCOMPARE(folderState(dir), before);
+    }
+}
+
+void TestCommandLine::writeBackFailure()
+{
+    if (runningAsRoot())
+        QSKIP("root ignores file permissions");
+    const QString path = copyExample(QStringLiteral("specified-2layers.dat"));
+    QFile::setPermissions(path, QFile::ReadOwner);
+    const auto before = folderState(m_dir->path());
+
+    const Result result = runCli({"--set", "BoreDepth=120", path});
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(result.code, 70);
+    QVERIFY2(result.err.startsWith("Quorvanel: Run-time error '70': Permission denied: "),
+             qPrintable(result.err));
+    QCOMPARE(folderState(m_dir->path()), before);
+}
+
+void TestCommandLine::earlierBackupKept_data()
+{
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("boreDepth"); // afterwards
+
+    QTest::newRow("check") << QStringList{"--check"} << 0 << "100";
+    QTest::newRow("print") << QStringList{"--print"} << 0 << "100";
+    QTest::newRow("set") << QStringList{"--set", "BoreDepth=120"} << 0 << "120";
+    QTest::newRow("refused set") << QStringList{"--set", "BoreDepth=-1"} << 2 << "100";
+}
+
+// A backup that was there before, perhaps of a wizard window still open on
+// the file, keeps its bytes.
+void TestCommandLine::earlierBackupKept()
+{
+    QFETCH(QStringList, command);
+    QFETCH(int, code);
+    QFETCH(QString, boreDepth);
+    const QString path = copyExample(QStringLiteral("specified-2layers.dat"));
+    const QString backup = m_dir->filePath(QStringLiteral("specified-2layers.bak"));
+    const QByteArray earlier = "copied by a wizard window that is still open\r\n";
+    writeBytes(backup, earlier);
+
+    const Result result = runCli(command << path);
+    QCOMPARE(result.code, code);
+    QCOMPARE(readBytes(backup), earlier);
+    QCOMPARE(result.err.contains("was there before and is left as it was"), boreDepth == "120");
+    QCOMPARE(printed(runCli({"--print", path}).out).value("BoreDepth").value(0), boreDepth);
+    QCOMPARE(readBytes(backup), earlier);
+}
+
+void TestCommandLine::realExecutable_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // %1 is the parameter file
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::addColumn<QString>("boreDepth"); // afterwards
+
+    QTest::newRow("version") << QStringList{"--version"} << 0
+                             << QStringLiteral("Quorvanel " QUORVANEL_VERSION "\n") << "" << "100";
+    QTest::newRow("print") << QStringList{"--print", "%1"} << 0 << "BoreDepth\t100\tm\t19\n"
+                           << "" << "100";
+    QTest::newRow("json") << QStringList{"--print", "--json", "%1"} << 0 << "\"parameters\": {"
+                          << "" << "100";
+    QTest::newRow("set") << QStringList{"--set", "BoreDepth=120", "%1"} << 0 << "" << "" << "120";
+    QTest::newRow("refused") << QStringList{"--set=BoreDepth=-1", "%1"} << 2 << ""
+                             << "BoreDepth must be from 0 to 99999 m." << "100";
+    QTest::newRow("check a missing file") << QStringList{"--check", "%1.gone"} << 53 << ""
+                                          << "Run-time error '53': File not found" << "100";
+}
+
+// The program itself, with no display to be had: the mode must not create a
+// QGuiApplication, which would fail for want of one.
+void TestCommandLine::realExecutable()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, code);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QFETCH(QString, boreDepth);
+    const QString path = copyExample(QStringLiteral("specified-2layers.dat"));
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QLatin1String(name));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(QUORVANEL_EXECUTABLE), withFile(arguments, path));
+    QVERIFY(process.waitForFinished(30000));
+    const QString printedOut = QString::fromUtf8(process.readAllStandardOutput());
+    const QString printedErr = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(process.exitCode() == code, qPrintable(printedErr));
+    QVERIFY2(printedOut.contains(out), qPrintable(printedOut));
+    QVERIFY2(printedErr.contains(err), qPrintable(printedErr));
+    if (err.isEmpty())
+        QCOMPARE(printedErr, QString());
+    QCOMPARE(folderState(m_dir->path()).keys(), QStringList{"specified-2layers.dat"});
+    QCOMPARE(printed(runCli({"--print", path}).out).value("BoreDepth").value(0), boreDepth);
+}
+
+// One quoted path, as the host passes it, still opens the wizard: it makes
+// the backup and waits on its window.
+void TestCommandLine::hostStartOpensWizard()
+{
+    const QString path = copyExample(QStringLiteral("specified-2layers.dat"));
+    const QByteArray original = readBytes(path);
+    const QString backup = m_dir->filePath(QStringLiteral("specified-2layers.bak"));
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir->filePath(QStringLiteral("config")));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(QUORVANEL_EXECUTABLE), {QLatin1Char('"') + path + QLatin1Char('"')});
+    QVERIFY(process.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(backup), 20000);
+    QVERIFY(!process.waitForFinished(1000));
+    QCOMPARE(process.state(), QProcess::Running);
+    process.kill();
+    QVERIFY(process.waitForFinished());
+    QCOMPARE(readBytes(path), original);
+    QCOMPARE(process.readAllStandardOutput(), QByteArray());
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
