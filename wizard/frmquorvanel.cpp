@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -54,9 +55,14 @@ QRect twipsRect(const QWidget *widget, int left, int top, int width, int height)
                  twipsToPixelsX(width, widget), twipsToPixelsY(height, widget));
 }
 
-// The pictures are bitmaps under names without a suffix: naming the format
+// The pictures are bitmaps under names without a suffix. Reading them as such
 // spares probing them with every image plugin, which loads all the plugins.
-const char *const PictureFormat = "BMP";
+QPixmap bitmap(const QString &path)
+{
+    QImageReader reader(path, "BMP");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
 
 // Per user, under the application's name, in the group "Settings".
 const char *const SettingsApplication = "Quorvanel";
@@ -68,7 +74,7 @@ frmQuorvanel::frmQuorvanel(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmQuorvanel"));
     setWindowTitle(QStringLiteral("Quorvanel"));
-    setWindowIcon(QIcon(QPixmap(QStringLiteral(":/ID_ICON"), PictureFormat)));
+    setWindowIcon(QIcon(bitmap(QStringLiteral(":/ID_ICON"))));
 
     m_pageNum = 1;
     buildControls();
@@ -284,7 +290,7 @@ bool frmQuorvanel::focusNextPrevChild(bool next)
 
 void frmQuorvanel::loadPicture(const QString &pictureBox, const QString &resource)
 {
-    QPixmap pixmap(QLatin1String(":/") + resource, PictureFormat);
+    QPixmap pixmap = bitmap(QLatin1String(":/") + resource);
     // Pictures are drawn for 96 dots per inch, like the twips of the layout.
     const qreal scale = logicalDpiX() / 96.0;
     if (!pixmap.isNull() && !qFuzzyCompare(scale, 1.0))
