@@ -328,7 +328,10 @@ void writeParameterFile(const QString &paramPath, const QString &backupPath,
     backup.close();
 
     out.setFileName(paramPath);
-    if (!out.open(QIODevice::WriteOnly))
+    // Unbuffered, so that every failed write reaches QSaveFile: a write that
+    // fails while commit() flushes a buffer goes unnoticed there, and the cut
+    // file would replace the parameter file.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw openError(out, Access::Create, paramRole);
     if (out.write(bytes) != bytes.size() || !out.commit()) {
         const RuntimeError error = writeError(out, paramRole);

@@ -1,0 +1,280 @@
+// Write-back from the open window when the file system refuses: real
+// permissions, a folder or backup removed underneath the window, and a disk
+// that fills up. The parameter file must end either exactly as it was or
+// completely new, the backup must stay until the new file is in place, and the
+// run-time error must be shown.
+
+#include "windowfixture.h"
+
+#include "runtimeerror.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <functional>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+enum class Fault { None, ReadOnlyFile, ReadOnlyFolder, FolderRemoved, BackupDeleted, DiskFull };
+enum class Outcome { Unchanged, New, Gone };
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+constexpr QFile::Permissions Writable = QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup
+    | QFile::WriteOther;
+
+// Takes the write permissions from `path` and gives them back at the end.
+class ReadOnly
+{
+public:
+    explicit ReadOnly(const QString &path) : m_path(path), m_before(QFile::permissions(path))
+    {
+        QFile::setPermissions(path, m_before & ~Writable);
+    }
+    ~ReadOnly() { QFile::setPermissions(m_path, m_before); }
+
+private:
+    QString m_path;
+    QFile::Permissions m_before;
+};
+
+// Whether writing at `path` still goes through, as it does for root or where
+// a read-only folder does not stop new files.
+bool writesGoThrough(const QString &path)
+{
+    if (QFileInfo(path).isDir()) {
+        QFile probe(path + QStringLiteral("/probe"));
+        const bool created = probe.open(QIODevice::WriteOnly);
+        if (created)
+            probe.remove();
+        return created;
+    }
+    QFile file(path);
+    return file.open(QIODevice::Append);
+}
+
+#ifdef Q_OS_UNIX
+// Lets this process write files of at most `bytes` bytes, as a disk with that
+// much room left would; writing beyond fails instead of raising SIGXFSZ.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64 bytes)
+    {
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_before);
+        rlimit limit = m_before;
+        limit.rlim_cur = rlim_t(bytes);
+        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_before{};
+    void (*m_signal)(int) = nullptr;
+    bool m_set = false;
+};
+
+// File permissions bind everyone but root, and the tests run as root in CI. So
+// a root process gives up its rights before anything else runs, and keeps them
+// given up; the whole test then runs as "nobody".
+void dropRootRights()
+{
+    if (::geteuid() != 0)
+        return;
+    const passwd *nobody = ::getpwnam("nobody");
+    const uid_t uid = nobody ? nobody->pw_uid : 65534;
+    const gid_t gid = nobody ? nobody->pw_gid : 65534;
+    if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+        return; // still root: the permission cases find that out and are skipped
+}
+#endif
+
+} // namespace
+
+Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(Outcome)
+
+class TestWriteFaults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void writeBack_data();
+    void writeBack();
+};
+
+void TestWriteFaults::init()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TestWriteFaults::writeBack_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<qint64>("room");          // DiskFull: bytes a file may have; -1: one less than the new file
+    QTest::addColumn<QList<int>>("errors");    // the run-time errors that may show; none: no failure
+    QTest::addColumn<QString>("named");        // the file that the message names
+    QTest::addColumn<Outcome>("parameterFile");
+    QTest::addColumn<bool>("backupStays");
+
+    const QString complete = QStringLiteral("CompleteButton");
+    const QString cancel = QStringLiteral("CancelButton");
+    const QString param = QStringLiteral("store.dat");
+    const QString backup = QStringLiteral("store.bak");
+    // A size limit fails the write with EFBIG, a full disk with ENOSPC: both a failed write.
+    const QList<int> writeFailed = {RuntimeError::DeviceIOError, RuntimeError::DiskFull};
+
+    QTest::newRow("no fault") << Fault::None << complete << qint64(0) << QList<int>{} << QString()
+                              << Outcome::New << false;
+    QTest::newRow("read-only file, Complete")
+        << Fault::ReadOnlyFile << complete << qint64(0) << QList<int>{RuntimeError::PermissionDenied}
+        << param << Outcome::Unchanged << true;
+    QTest::newRow("read-only file, Cancel")
+        << Fault::ReadOnlyFile << cancel << qint64(0) << QList<int>{RuntimeError::PermissionDenied}
+        << param << Outcome::Unchanged << true;
+    QTest::newRow("read-only folder")
+        << Fault::ReadOnlyFolder << complete << qint64(0)
+        << QList<int>{RuntimeError::PermissionDenied} << param << Outcome::Unchanged << true;
+    QTest::newRow("folder removed")
+        << Fault::FolderRemoved << cancel << qint64(0) << QList<int>{RuntimeError::PathNotFound}
+        << backup << Outcome::Gone << false;
+    QTest::newRow("backup deleted")
+        << Fault::BackupDeleted << complete << qint64(0) << QList<int>{RuntimeError::FileNotFound}
+        << backup << Outcome::Unchanged << false;
+    QTest::newRow("disk full, no room") << Fault::DiskFull << cancel << qint64(0) << writeFailed
+                                        << param << Outcome::Unchanged << true;
+    QTest::newRow("disk full after a few lines") << Fault::DiskFull << cancel << qint64(300)
+                                                 << writeFailed << param << Outcome::Unchanged
+                                                 << true;
+    QTest::newRow("disk full at the last byte") << Fault::DiskFull << cancel << qint64(-1)
+                                                << writeFailed << param << Outcome::Unchanged
+                                                << true;
+}
+
+void TestWriteFaults::writeBack()
+{
+    QFETCH(Fault, fault);
+    QFETCH(QString, button);
+    QFETCH(qint64, room);
+    QFETCH(QList<int>, errors);
+    QFETCH(QString, named);
+    QFETCH(Outcome, parameterFile);
+    QFETCH(bool, backupStays);
+
+    const QByteArray original = parameterFileFor(typicalSet(0.15, 2));
+    WindowFixture fixture(original);
+    QVERIFY(fixture.show());
+    const QString folder = QFileInfo(fixture.path).absolutePath();
+    const QByteArray backup = readBytes(Module1::BackupFilePath);
+    QCOMPARE(backup, original);
+    QSignalSpy failed(fixture.window.get(), &frmQuorvanel::programFailed);
+
+    std::unique_ptr<ReadOnly> readOnly;
+    switch (fault) {
+    case Fault::None:
+    case Fault::DiskFull:
+        break;
+    case Fault::ReadOnlyFile:
+    case Fault::ReadOnlyFolder: {
+        const QString locked = fault == Fault::ReadOnlyFile ? fixture.path : folder;
+        readOnly = std::make_unique<ReadOnly>(locked);
+        if (writesGoThrough(locked))
+            QSKIP("this system lets writes through the read-only permission (root?)");
+        break;
+    }
+    case Fault::FolderRemoved:
+        QVERIFY(QDir(folder).removeRecursively());
+        break;
+    case Fault::BackupDeleted:
+        QVERIFY(QFile::remove(Module1::BackupFilePath));
+        break;
+    }
+
+    if (fault == Fault::DiskFull) {
+#ifdef Q_OS_UNIX
+        const qint64 newSize = writeBackBytes(backup, Module1::Params, {}).size();
+        FileSizeLimit limit(room < 0 ? newSize - 1 : room);
+        QVERIFY(limit.isSet());
+        fixture.click(qPrintable(button));
+#else
+        Q_UNUSED(room);
+        QSKIP("a file size limit needs setrlimit");
+#endif
+    } else {
+        fixture.click(qPrintable(button));
+    }
+    readOnly.reset();
+
+    // Both buttons write what the window then holds in Module1::Params.
+    const QByteArray written = writeBackBytes(backup, Module1::Params, {});
+    QVERIFY(written != original);
+    switch (parameterFile) {
+    case Outcome::Unchanged:
+        QCOMPARE(readBytes(fixture.path), original);
+        break;
+    case Outcome::New:
+        QCOMPARE(readBytes(fixture.path), written);
+        break;
+    case Outcome::Gone:
+        QVERIFY(!QFileInfo::exists(folder));
+        break;
+    }
+    QCOMPARE(fixture.backupExists(), backupStays);
+    if (backupStays)
+        QCOMPARE(readBytes(Module1::BackupFilePath), backup);
+    if (parameterFile != Outcome::Gone) {
+        // Nothing half-written is left beside them.
+        const QStringList expected = backupStays ? QStringList{"store.bak", "store.dat"}
+                                                 : QStringList{"store.dat"};
+        QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name), expected);
+    }
+
+    if (errors.isEmpty()) {
+        QVERIFY(fixture.messages.texts.isEmpty());
+        QVERIFY(failed.isEmpty());
+        QVERIFY(!fixture.window->isVisible());
+        return;
+    }
+    QCOMPARE(fixture.messages.texts.size(), 1);
+    const QString message = fixture.messages.texts.first();
+    QCOMPARE(failed.size(), 1);
+    const int number = failed.first().first().toInt();
+    QVERIFY2(errors.contains(number), qPrintable(message));
+    QVERIFY2(message.startsWith(QStringLiteral("Run-time error '%1':").arg(number)),
+             qPrintable(message));
+    QVERIFY2(message.contains(QDir::toNativeSeparators(QDir(folder).filePath(named))),
+             qPrintable(message));
+    QVERIFY(fixture.window->isVisible());
+}
+
+int main(int argc, char *argv[])
+{
+#ifdef Q_OS_UNIX
+    dropRootRights();
+#endif
+    QApplication app(argc, argv);
+    TestWriteFaults test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_writefaults.moc"
