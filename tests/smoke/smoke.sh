@@ -1,0 +1,255 @@
+#!/usr/bin/env bash
+# Drives the real program on its own virtual X display with real mouse and key
+# input, as the host and a user would: Cancel, an edit followed by Complete,
+# and the close box.
+#
+# Usage: smoke.sh PROGRAM EXAMPLE
+#   PROGRAM  the built quorvanel executable
+#   EXAMPLE  a parameter file in SpecifiedLayout (examples/specified-2layers.dat)
+set -euo pipefail
+trap 'echo "smoke: FAIL: command at line $LINENO failed" >&2' ERR
+
+program=$1
+example=$2
+
+fail()
+{
+    echo "smoke: FAIL: $*" >&2
+    exit 1
+}
+
+for tool in Xvfb xdotool xprop evilwm; do
+    command -v "$tool" >/dev/null \
+        || fail "'$tool' is not installed; the smoke test needs xvfb, xdotool, x11-utils and evilwm (scripts/test installs them)"
+done
+[ -x "$program" ] || fail "no program at $program"
+[ -f "$example" ] || fail "no example file at $example"
+
+# Client-area points to click, in twips (wizard/layouttable.h). The display runs
+# at 96 dots per inch, so 15 twips make a pixel.
+readonly TwipsPerPixel=15
+readonly CompleteButton=(4725 4980)   # left 4313, top 4815, 825 x 330
+readonly CancelButton=(5625 4980)     # left 5213
+# HeaderDepthNTB on page 1: frame at 75, 60; field at 2475, 1035, 645 x 285.
+readonly HeaderDepthField=(2872 1237)
+readonly HeaderDepthLine=21           # 1-based line of HeaderDepth in SpecifiedLayout
+readonly RunSeconds=20                # a run takes about a second
+
+tmp=$(mktemp -d)
+xvfb_pid=""
+wm_pid=""
+app_pid=""
+cleanup()
+{
+    for pid in "$app_pid" "$wm_pid" "$xvfb_pid"; do
+        [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    done
+    for pid in "$app_pid" "$wm_pid" "$xvfb_pid"; do
+        [ -n "$pid" ] && wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+# Runs the command until it succeeds, for at most $1 seconds.
+wait_for()
+{
+    local seconds=$1
+    shift
+    local tries=$((seconds * 10))
+    until "$@"; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.1
+    done
+}
+
+# Settings and runtime files stay inside the test's own folder.
+export HOME="$tmp/home"
+export XDG_CONFIG_HOME="$HOME/.config"
+export XDG_RUNTIME_DIR="$tmp/runtime"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=xcb
+export QT_FONT_DPI=96
+unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS WAYLAND_DISPLAY
+
+# A display of our own: the first free number whose lock file our server then
+# holds. (Xvfb -displayfd takes no lock, so servers started at the same time
+# could share a socket path.)
+display_up()
+{
+    [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X$1-lock")" = "$xvfb_pid" ] \
+        && DISPLAY=":$1" xprop -root >/dev/null 2>&1
+}
+start_display()
+{
+    local n tries
+    for n in $(seq $((20 + $$ % 60)) 99) $(seq 20 99); do
+        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+        # -noreset: a server that resets when its last client leaves refuses the next one meanwhile.
+        Xvfb ":$n" -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset >"$tmp/xvfb.log" 2>&1 &
+        xvfb_pid=$!
+        for tries in $(seq 100); do
+            if display_up "$n"; then
+                export DISPLAY=":$n"
+                return 0
+            fi
+            kill -0 "$xvfb_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        # Taken meanwhile by another server, or too slow: try the next number.
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+        xvfb_pid=""
+    done
+    return 1
+}
+start_display || fail "Xvfb did not start: $(cat "$tmp/xvfb.log" 2>/dev/null)"
+
+# The window manager gives the focus to the window under the pointer and turns
+# its close key into the close box's request. Xvfb has only built-in fonts.
+evilwm -fn fixed >"$tmp/wm.log" 2>&1 &
+wm_pid=$!
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
+wait_for 10 wm_ready || fail "the window manager did not start: $(cat "$tmp/wm.log")"
+
+# The host's parameter file, in a folder whose name holds a blank.
+mkdir -p "$tmp/host project"
+file="$tmp/host project/store.dat"
+backup="${file%???}bak"
+cp "$example" "$file"
+
+window=""
+find_window()
+{
+    local found
+    found=$(xdotool search --onlyvisible --name '^Quorvanel$' 2>/dev/null || true)
+    [ -n "$found" ] || return 1
+    # A range message box bears the same title and would come first.
+    [ "$(wc -l <<<"$found")" -eq 1 ] || return 1
+    window=$found
+}
+
+geometry()
+{
+    xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y|WIDTH|HEIGHT)='
+}
+
+# The window manager may still move the window just after it is mapped.
+settled()
+{
+    local before
+    before=$(geometry)
+    sleep 0.2
+    [ "$before" = "$(geometry)" ]
+}
+
+start_program()
+{
+    echo "smoke: run $1"
+    # One argument: the path inside double quotes, as the host passes it.
+    timeout "$RunSeconds" "$program" "\"$file\"" >"$tmp/program.log" 2>&1 &
+    app_pid=$!
+    wait_for 10 find_window || fail "no window titled Quorvanel appeared: $(cat "$tmp/program.log")"
+    wait_for 5 settled || fail "the window did not settle"
+    local X Y WIDTH HEIGHT
+    eval "$(geometry)" || fail "no geometry for the window"
+    # The first run opens at 6500 x 6500 twips outside; far off means another scale.
+    [ "$WIDTH" -ge 380 ] && [ "$WIDTH" -le 440 ] && [ "$HEIGHT" -ge 380 ] && [ "$HEIGHT" -le 440 ] \
+        || fail "window is ${WIDTH}x${HEIGHT} pixels, not about 433x433 (6500 twips at 96 dpi); a message box?"
+}
+
+has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ]; }
+
+# Moves the pointer to a point of the client area given in twips.
+point_at()
+{
+    xdotool mousemove --window "$window" $(($1 / TwipsPerPixel)) $(($2 / TwipsPerPixel)) \
+        || fail "could not move the pointer into the window"
+}
+
+click_at()
+{
+    point_at "$1" "$2"
+    wait_for 5 has_focus || fail "the window did not get the focus"
+    xdotool click 1 || fail "could not click"
+}
+
+wait_for_exit()
+{
+    local rc=0
+    wait "$app_pid" || rc=$?
+    app_pid=""
+    [ "$rc" -ne 124 ] || fail "the program did not end within $RunSeconds s: $(cat "$tmp/program.log")"
+    [ "$rc" -eq 0 ] || fail "the program ended with exit code $rc: $(cat "$tmp/program.log")"
+}
+
+# Every line of the file ends with CR LF.
+all_lines_crlf() { ! LC_ALL=C grep -q -v $'\r$' "$1"; }
+
+# Prints the 1-based numbers of the lines in which two files differ, and
+# "lines" when their line counts differ.
+differing_lines()
+{
+    awk 'NR == FNR { old[FNR] = $0; count = FNR; next }
+         $0 != old[FNR] { print FNR }
+         END { if (FNR != count) print "lines" }' "$1" "$2"
+}
+
+# Run 1: Cancel writes back the values as read. Value lines take the written
+# form (a space or minus, the number, a space), every other line is copied.
+cp "$file" "$tmp/original"
+start_program "1: Cancel"
+click_at "${CancelButton[@]}"
+wait_for_exit
+[ ! -e "$backup" ] || fail "Cancel left the backup file"
+all_lines_crlf "$file" || fail "Cancel wrote a line without CR LF"
+LC_ALL=C awk '
+    function trim(s) { gsub(/^[ \t]+|[ \t]+$/, "", s); return s }
+    { sub(/\r$/, "") }
+    NR == FNR { old[FNR] = $0; count = FNR; next }
+    $0 == old[FNR] { next }
+    {
+        was = trim(substr(old[FNR], 1, 10))
+        if (was !~ /^-?[0-9]*\.?[0-9]+([eE][-+]?[0-9]+)?$/ || $0 !~ /^[ -][0-9][0-9.E+-]* $/ || $0 + 0 != was + 0) {
+            printf "line %d: \"%s\" became \"%s\"\n", FNR, old[FNR], $0
+            bad = 1
+        }
+    }
+    END {
+        if (FNR != count) { print "the line count changed"; bad = 1 }
+        exit bad
+    }' "$tmp/original" "$file" >"$tmp/cancel.diff" \
+    || fail "Cancel changed values: $(cat "$tmp/cancel.diff")"
+grep -q '^MainWidth=' "$XDG_CONFIG_HOME/Quorvanel/Quorvanel.conf" 2>/dev/null \
+    || fail "closing did not store the window geometry in the test's settings"
+
+# Run 2: a new header depth typed into its field on page 1, then Complete. The
+# Complete button takes the focus first, so the field has taken the number.
+cp "$file" "$tmp/before-complete"
+start_program "2: edit and Complete"
+click_at "${HeaderDepthField[@]}"
+xdotool key Home shift+End
+xdotool type --delay 20 "2.75"
+click_at "${CompleteButton[@]}"
+wait_for_exit
+[ ! -e "$backup" ] || fail "Complete left the backup file"
+changed=$(differing_lines "$tmp/before-complete" "$file")
+[ "$changed" = "$HeaderDepthLine" ] || fail "Complete changed lines '${changed//$'\n'/ }', expected $HeaderDepthLine"
+line=$(sed -n "${HeaderDepthLine}p" "$file")
+[ "$line" = $' 2.75 \r' ] || fail "the header depth line reads '$line', expected ' 2.75 '"
+
+# Run 3: the close box writes nothing and leaves the backup beside the file.
+# The window manager's close key asks the window to close, as its close box does.
+cp "$file" "$tmp/before-close"
+start_program "3: close box"
+point_at 2000 2000
+wait_for 5 has_focus || fail "the window did not get the focus"
+xdotool key ctrl+alt+Escape
+wait_for_exit
+cmp -s "$tmp/before-close" "$file" || fail "closing by the close box changed the file"
+[ -e "$backup" ] || fail "closing by the close box removed the backup file"
+cmp -s "$file" "$backup" || fail "the backup file is not a copy of the parameter file"
+
+echo "smoke: 3 passed, 0 failed"
