@@ -234,8 +234,10 @@ void frmQuorvanel::fitFont()
     };
 
     QFont font = QWidget::font();
+    if (fits(font))
+        return; // Setting the same font again would re-polish every control.
     const qreal largest = font.pointSizeF() > 0 ? font.pointSizeF() : 9;
-    for (qreal size = largest; size >= 6; size -= 0.5) {
+    for (qreal size = largest - 0.5; size >= 6; size -= 0.5) {
         font.setPointSizeF(size);
         if (fits(font))
             break;
