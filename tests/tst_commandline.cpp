@@ -1,4 +1,5 @@
 #include "commandline.h"
+#include "filebytes.h"
 #include "moderules.h"
 #include "parameterfile.h"
 #include "parameterset.h"
@@ -42,29 +43,6 @@ Result runCli(const QStringList &arguments)
     out.flush();
     err.flush();
     return result;
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray joinLines(const QList<QByteArray> &lines)
-{
-    QByteArray bytes;
-    for (const QByteArray &line : lines)
-        bytes += line + "\r\n";
-    return bytes;
 }
 
 QByteArray exampleBytes(const QString &name)

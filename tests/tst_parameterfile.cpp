@@ -1,3 +1,4 @@
+#include "filebytes.h"
 #include "linetable.h"
 #include "moderules.h"
 #include "module1.h"
@@ -18,29 +19,6 @@
 #endif
 
 namespace {
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray joinLines(const QList<QByteArray> &lines)
-{
-    QByteArray bytes;
-    for (const QByteArray &line : lines)
-        bytes += line + "\r\n";
-    return bytes;
-}
 
 // The lines as a file whose lines end in turn with CR, LF and CR LF.
 QByteArray mixedLineEnds(const QList<QByteArray> &lines)

@@ -15,12 +15,6 @@ private slots:
     void run();
 };
 
-static QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void tst_TypicalRun::run_data()
 {
     QTest::addColumn<QString>("example");
@@ -50,10 +44,10 @@ void tst_TypicalRun::run()
     QFETCH(QString, typed);
     QFETCH(QString, expected);
 
-    const QByteArray original = readAll(QStringLiteral(QUORVANEL_EXAMPLES "/") + example);
+    const QByteArray original = readBytes(QStringLiteral(QUORVANEL_EXAMPLES "/") + example);
     QVERIFY(!original.isEmpty());
     WindowFixture fixture(original);
-    QCOMPARE(readAll(Module1::BackupFilePath), original);
+    QCOMPARE(readBytes(Module1::BackupFilePath), original);
     QVERIFY(fixture.show());
     QCOMPARE(fixture.window->PageNum(), 1);
 
@@ -66,7 +60,7 @@ void tst_TypicalRun::run()
     QVERIFY(!fixture.window->isVisible());
     QVERIFY(!fixture.backupExists());
 
-    const QList<QByteArray> want = readAll(QStringLiteral(QUORVANEL_TEST_DATA "/") + expected).split('\n');
+    const QList<QByteArray> want = readBytes(QStringLiteral(QUORVANEL_TEST_DATA "/") + expected).split('\n');
     const QList<QByteArray> got = fixture.fileBytes().split('\n');
     for (int n = 0; n < qMax(want.size(), got.size()); ++n)
         QCOMPARE(QByteArray::number(n) + ": " + got.value(n), QByteArray::number(n) + ": " + want.value(n));

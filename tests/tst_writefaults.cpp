@@ -26,12 +26,6 @@ namespace {
 enum class Fault { None, ReadOnlyFile, ReadOnlyFolder, FolderRemoved, BackupDeleted, DiskFull };
 enum class Outcome { Unchanged, New, Gone };
 
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 constexpr QFile::Permissions Writable = QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup
     | QFile::WriteOther;
 

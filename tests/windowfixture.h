@@ -3,6 +3,7 @@
 // Parameter files made for a test, and the wizard window started on them the
 // way the host starts the program.
 
+#include "filebytes.h"
 #include "frmquorvanel.h"
 #include "linetable.h"
 #include "messages.h"
@@ -153,11 +154,7 @@ struct WindowFixture
         return QTest::qWaitForWindowActive(window.get());
     }
 
-    QByteArray fileBytes() const
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray fileBytes() const { return readBytes(path); }
 
     bool backupExists() const { return QFile::exists(Module1::BackupFilePath); }
 
