@@ -237,6 +237,16 @@ static QRect storedTwips(const QString &settingsDir)
                  settings.value("MainWidth").toInt(), settings.value("MainHeight").toInt());
 }
 
+// Stores the geometry texts as an earlier run would have left them.
+static void storeTwips(const QString &settingsDir, const QList<std::pair<const char *, QString>> &texts)
+{
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir);
+    QSettings settings(QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
+    settings.beginGroup(QStringLiteral("Settings"));
+    for (const auto &[key, text] : texts)
+        settings.setValue(QLatin1String(key), text);
+}
+
 void tst_Wizard::firstRunGeometry()
 {
     WindowFixture fixture(parameterFileFor(typicalSet(0.15, 1)));
@@ -295,15 +305,8 @@ void tst_Wizard::geometryIsRemembered()
 void tst_Wizard::badStoredGeometryFallsBack()
 {
     QTemporaryDir settingsDir;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
-    {
-        QSettings settings(QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
-        settings.beginGroup(QStringLiteral("Settings"));
-        settings.setValue("MainLeft", "wide");
-        settings.setValue("MainTop", "1500");
-        settings.setValue("MainWidth", "9000.5");
-        settings.setValue("MainHeight", "");
-    }
+    storeTwips(settingsDir.path(), {{"MainLeft", "wide"}, {"MainTop", "1500"},
+                                    {"MainWidth", "9000.5"}, {"MainHeight", ""}});
     frmQuorvanel window;
     QCOMPARE(window.frameGeometry(), QRect(twipsToPixelsX(1000, &window), twipsToPixelsY(1500, &window),
                                            twipsToPixelsX(9000, &window), twipsToPixelsY(6500, &window)));
@@ -312,13 +315,7 @@ void tst_Wizard::badStoredGeometryFallsBack()
 void tst_Wizard::offScreenWindowMovesOntoScreen()
 {
     QTemporaryDir settingsDir;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
-    {
-        QSettings settings(QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
-        settings.beginGroup(QStringLiteral("Settings"));
-        settings.setValue("MainLeft", "900000");
-        settings.setValue("MainTop", "-900000");
-    }
+    storeTwips(settingsDir.path(), {{"MainLeft", "900000"}, {"MainTop", "-900000"}});
     frmQuorvanel window;
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY(screen.intersects(window.frameGeometry()));
