@@ -29,9 +29,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -42,9 +44,7 @@
 #include <vector>
 
 #ifdef Q_OS_UNIX
-#include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -592,6 +592,13 @@ bool measureFileWork(const QTemporaryDir &dir, int rounds)
     return true;
 }
 
+bool isCount(const std::string &text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) {
+        return std::isdigit(c) != 0;
+    });
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -605,7 +612,7 @@ int main(int argc, char *argv[])
             platforms.push_back(argv[++i]);
         } else if (argument == "--check-tree") {
             checkOnly = true;
-        } else if (!argument.empty() && std::all_of(argument.begin(), argument.end(), ::isdigit)) {
+        } else if (isCount(argument)) {
             rounds = std::max(1, std::atoi(argument.c_str()));
         } else {
             std::fprintf(stderr, "usage: %s [ROUNDS] [--platform NAME]... [--check-tree]\n", argv[0]);
