@@ -95,14 +95,6 @@ bool runningAsRoot()
 #endif
 }
 
-const char *const Examples[] = {
-    "specified-2layers.dat",
-    "specified-fileres.dat",
-    "detailed-utube-3layers.dat",
-    "detailed-concentric-4layers.dat",
-    "detailed-utube-1layer.dat",
-};
-
 } // namespace
 
 class TestCommandLine : public QObject
@@ -304,9 +296,9 @@ void TestCommandLine::setThenPrint()
     }
     // Everything else is as it was.
     for (const auto &[other, fields] : after.asKeyValueRange()) {
-        const bool named = std::any_of(assignments.begin(), assignments.end(), [&](const QString &a) {
-            return a.startsWith(other + QLatin1Char('='));
-        });
+        const QString prefix = other + QLatin1Char('=');
+        const bool named = std::any_of(assignments.begin(), assignments.end(),
+                                       [&prefix](const QString &a) { return a.startsWith(prefix); });
         if (!named && before.contains(other))
             QCOMPARE(fields, before.value(other));
     }
