@@ -1,25 +1,18 @@
 #include "commandline.h"
+#include "commandlineprocess.h"
 #include "errorreport.h"
 #include "frmquorvanel.h"
 #include "module1.h"
 #include "runtimeerror.h"
 
 #include <QApplication>
-#include <QTextStream>
-
-#include <cstdio>
 
 int main(int argc, char *argv[])
 {
     // Scripts run the command-line mode where there is no display, so it has
     // to be chosen before a QApplication would look for one.
-    if (CommandLine::isRequested(argc, argv)) {
-        QCoreApplication app(argc, argv);
-        QCoreApplication::setApplicationVersion(QStringLiteral(QUORVANEL_VERSION));
-        QTextStream out(stdout);
-        QTextStream err(stderr);
-        return CommandLine::run(QCoreApplication::arguments(), out, err);
-    }
+    if (CommandLine::isRequested(argc, argv))
+        return CommandLine::runProcess(argc, argv);
 
     QApplication app(argc, argv);
 
