@@ -237,9 +237,12 @@ void TestWriteFaults::writeBack()
     if (backupStays)
         QCOMPARE(readBytes(Module1::BackupFilePath), backup);
     if (parameterFile != Outcome::Gone) {
-        // Nothing half-written is left beside them.
-        const QStringList expected = backupStays ? QStringList{"store.bak", "store.dat"}
-                                                 : QStringList{"store.dat"};
+        // Nothing half-written is left beside them; the window that stays
+        // open after an error still holds its lock.
+        QStringList expected = backupStays ? QStringList{"store.bak", "store.dat"}
+                                           : QStringList{"store.dat"};
+        if (!errors.isEmpty())
+            expected.insert(backupStays ? 1 : 0, QStringLiteral("store.bak.lock"));
         QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name), expected);
     }
 
