@@ -87,25 +87,30 @@ bool removeEntry(const QString &path)
 bool createLike(QFile &file, const QString &path, const QString &model)
 {
     file.setFileName(path);
+#ifdef Q_OS_UNIX
+    // Created for the owner alone; the file's own bits follow once the group is known.
+    const QFile::Permissions first = QFile::ReadOwner | QFile::WriteOwner;
+#else
+    constexpr QFile::Permissions userFlags = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+    const QFile::Permissions first = QFile::permissions(model) & ~userFlags;
+#endif
     // NewOnly creates exclusively: it fails on any entry there, a link included.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::permissions(model)))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, first))
         return false;
 #ifdef Q_OS_UNIX
     struct stat wanted {};
     struct stat made {};
-    if (::stat(QFile::encodeName(model).constData(), &wanted) != 0
-        || ::fstat(file.handle(), &made) != 0) {
-        return true;
-    }
     const int fd = file.handle();
+    if (::stat(QFile::encodeName(model).constData(), &wanted) != 0 || ::fstat(fd, &made) != 0)
+        return true;
     if (made.st_uid != wanted.st_uid || made.st_gid != wanted.st_gid) {
         if (::fchown(fd, wanted.st_uid, wanted.st_gid) != 0)
             (void)::fchown(fd, uid_t(-1), wanted.st_gid);
         ::fstat(fd, &made);
     }
     // Members of a group other than the file's must not read its copy.
-    if (made.st_gid != wanted.st_gid)
-        (void)::fchmod(fd, made.st_mode & 07707);
+    const mode_t groupBits = made.st_gid == wanted.st_gid ? 0070 : 0;
+    (void)::fchmod(fd, wanted.st_mode & (0707 | groupBits));
 #endif
     return true;
 }
