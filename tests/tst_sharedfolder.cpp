@@ -388,11 +388,13 @@ void TestSharedFolder::notARegularFile()
 void TestSharedFolder::permissionBits_data()
 {
     QTest::addColumn<unsigned>("mode");
+    QTest::addColumn<bool>("throughLink"); // the program is given a link to the file
 
-    QTest::newRow("600") << 0600u;
-    QTest::newRow("640") << 0640u;
-    QTest::newRow("444") << 0444u;
-    QTest::newRow("664") << 0664u;
+    QTest::newRow("600") << 0600u << false;
+    QTest::newRow("640") << 0640u << false;
+    QTest::newRow("444") << 0444u << false;
+    QTest::newRow("664") << 0664u << false;
+    QTest::newRow("640 through a link") << 0640u << true;
 }
 
 // The backup is as private as the file, and write-back leaves the file with
@@ -401,8 +403,12 @@ void TestSharedFolder::permissionBits()
 {
 #ifdef Q_OS_UNIX
     QFETCH(unsigned, mode);
-    const QString path = write(QStringLiteral("x.dat"), example());
-    setMode(path, mode);
+    QFETCH(bool, throughLink);
+    const QString file = write(QStringLiteral("x.dat"), example());
+    setMode(file, mode);
+    const QString path = throughLink ? m_dir->filePath(QStringLiteral("link.dat")) : file;
+    if (throughLink)
+        QVERIFY(QFile::link(QStringLiteral("x.dat"), path));
     Module1::StartUp(quoted(path));
     QCOMPARE(statOf(Module1::BackupFilePath).mode, mode);
 
@@ -411,9 +417,10 @@ void TestSharedFolder::permissionBits()
     const int expected = (mode & 0200) || runningAsRoot() ? 0 : int(RuntimeError::PermissionDenied);
     Module1::Params.BoreDepth = 120;
     QCOMPARE(errorOf(Module1::WriteFile), expected);
-    QCOMPARE(statOf(path).mode, mode);
+    QCOMPARE(statOf(file).mode, mode);
+    QCOMPARE(QFileInfo(path).isSymLink(), throughLink);
     if (expected == 0)
-        QVERIFY(readBytes(path).contains("\r\n 120 \r\n"));
+        QVERIFY(readBytes(file).contains("\r\n 120 \r\n"));
 #else
     QSKIP("permission bits as POSIX has them");
 #endif
