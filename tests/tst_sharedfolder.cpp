@@ -163,12 +163,13 @@ struct Program
         process.setProcessEnvironment(environment);
 #ifdef Q_OS_UNIX
         if (asNobody) {
-            process.setChildProcessModifier([] {
-                const gid_t groups[] = {nogroup()};
-                if (::setgroups(1, groups) != 0 || ::setgid(groups[0]) != 0
-                    || ::setuid(uidOf("nobody", 65534)) != 0) {
+            // Looked up here: the child after fork may only make plain system calls.
+            const uid_t uid = uidOf("nobody", 65534);
+            const gid_t gid = nogroup();
+            process.setChildProcessModifier([uid, gid] {
+                const gid_t groups[] = {gid};
+                if (::setgroups(1, groups) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
                     ::_exit(111);
-                }
             });
         }
 #else
