@@ -6,6 +6,7 @@
 
 #include "commandline.h"
 #include "filebytes.h"
+#include "filesizelimit.h"
 #include "module1.h"
 #include "parameterfile.h"
 #include "runtimeerror.h"
@@ -218,6 +219,7 @@ private slots:
     void permissionBits();
     void ownerAndGroup_data();
     void ownerAndGroup();
+    void failedWriteInPlace();
     void secondEditor_data();
     void secondEditor();
     void readOnlyFolder_data();
@@ -486,6 +488,37 @@ void TestSharedFolder::ownerAndGroup()
              otherLink ? QStringList({"x-second.dat", "x.dat"}) : QStringList{"x.dat"});
 #else
     QSKIP("owners and groups as POSIX has them");
+#endif
+}
+
+// A file with a second link is written in place; when that fails half way the
+// message says where the original is, and the backup keeps it.
+void TestSharedFolder::failedWriteInPlace()
+{
+#ifdef Q_OS_UNIX
+    const QByteArray original = example();
+    const QString path = write(QStringLiteral("x.dat"), original);
+    const QString second = m_dir->filePath(QStringLiteral("second.dat"));
+    QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(second).constData()) == 0);
+    Module1::StartUp(quoted(path));
+    Module1::Params.BoreDepth = 120;
+
+    QString message;
+    int number = 0;
+    {
+        FileSizeLimit limit(300);
+        QVERIFY(limit.isSet());
+        number = errorOf(Module1::WriteFile, &message);
+    }
+    QVERIFY2(number == RuntimeError::DeviceIOError || number == RuntimeError::DiskFull,
+             qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("the backup file %1 holds it as it was read")
+                                  .arg(QDir::toNativeSeparators(Module1::BackupFilePath))),
+             qPrintable(message));
+    QCOMPARE(readBytes(Module1::BackupFilePath), original);
+    QCOMPARE(readBytes(second), readBytes(path));
+#else
+    QSKIP("hard links and file-size limits as POSIX has them");
 #endif
 }
 
