@@ -19,6 +19,7 @@ int main(int argc, char *argv[])
     try {
         Module1::StartUp(Module1::argumentText(app.arguments()));
     } catch (const RuntimeError &error) {
+        Module1::EndSession();
         showRuntimeError(nullptr, error);
         return error.number();
     }
@@ -26,5 +27,7 @@ int main(int argc, char *argv[])
     frmQuorvanel window;
     QObject::connect(&window, &frmQuorvanel::programFailed, &app, &QCoreApplication::exit);
     window.show();
-    return app.exec();
+    const int code = app.exec();
+    Module1::EndSession();
+    return code;
 }
