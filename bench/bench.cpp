@@ -322,26 +322,17 @@ bool fromFile(const TreeLine &line, int field, const QSet<QString> &captions)
 }
 
 // Compares the floor's widget tree with the window's and prints every
-// difference. Returns the arguments that give the floor the window's font, or
-// nothing when the trees differ.
+// difference. Returns the floor's command, or nothing when the trees differ.
 std::optional<std::vector<std::string>> checkFloor(const StartUpSetting &setting, bool &failed)
 {
     failed = false;
     const std::optional<std::vector<TreeLine>> window = treeOf(setting, setting.window, "window.tree");
-    const std::optional<std::vector<TreeLine>> plain = treeOf(setting, {QUORVANEL_FLOOR_WINDOW}, "plain.tree");
-    if (!window || !plain || window->empty() || plain->empty())
+    const std::vector<std::string> floor = {QUORVANEL_FLOOR_WINDOW};
+    const std::optional<std::vector<TreeLine>> built = treeOf(setting, floor, "floor.tree");
+    if (!window || !built || window->empty() || built->empty())
         return std::nullopt;
 
-    // The floor keeps the platform's font unless the window's fitting chose another.
-    std::vector<std::string> floor = {QUORVANEL_FLOOR_WINDOW};
     const QString size = window->front().field(PointSize);
-    if (size != plain->front().field(PointSize)) {
-        floor.push_back("--point-size");
-        floor.push_back(size.toStdString());
-    }
-    const std::optional<std::vector<TreeLine>> built = treeOf(setting, floor, "floor.tree");
-    if (!built)
-        return std::nullopt;
 
     const QSet<QString> captions = captionsFromFile();
     int differences = 0;
@@ -371,9 +362,8 @@ std::optional<std::vector<std::string>> checkFloor(const StartUpSetting &setting
         failed = true;
         return std::nullopt;
     }
-    std::printf("The floor's %zu widgets match the window's on the %s platform%s.\n",
-                built->size(), setting.platform.c_str(),
-                floor.size() > 1 ? qPrintable(QStringLiteral(" (font of %1 points)").arg(size)) : "");
+    std::printf("The floor's %zu widgets match the window's on the %s platform (font of %s points).\n",
+                built->size(), setting.platform.c_str(), qPrintable(size));
     std::fflush(stdout);
     return floor;
 }

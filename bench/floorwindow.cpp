@@ -4,12 +4,10 @@
 // nothing else: no binding, no handlers, no measuring, no file. What the
 // window costs above this is the cost of its own work.
 //
-//   bench_floorwindow [--point-size SIZE]
-//
-// SIZE is the point size the window's font fitting chose on this platform;
-// scripts/bench takes it from the window's own tree. Without it the floor keeps
-// the platform's font, as the window does when every caption fits.
+// The font is the window's own fitting, cached as the window caches it, so
+// that both pay the same for it.
 
+#include "fontfit.h"
 #include "layouttable.h"
 #include "twips.h"
 
@@ -22,6 +20,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStyle>
 #include <QWidget>
 
 namespace {
@@ -143,15 +142,16 @@ void buildFrame(QWidget *window, const FrameLayout &layout, bool shown, QList<QG
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    const QStringList arguments = app.arguments();
 
     QWidget window;
     window.setObjectName(QStringLiteral("frmQuorvanel"));
     // The font comes first, so that every control is polished once with it.
-    const int sizeAt = int(arguments.indexOf(QStringLiteral("--point-size")));
-    if (sizeAt > 0 && sizeAt + 1 < arguments.size()) {
+    const int comboIconWidth = window.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &window);
+    if (const std::optional<qreal> size = cachedFittedPointSize(
+            window.font(), textRooms(window.logicalDpiX(), window.logicalDpiY(), comboIconWidth),
+            window.logicalDpiX(), window.logicalDpiY())) {
         QFont font = window.font();
-        font.setPointSizeF(arguments.at(sizeAt + 1).toDouble());
+        font.setPointSizeF(*size);
         window.setFont(font);
     }
     window.setWindowTitle(QStringLiteral("Quorvanel"));
