@@ -7,6 +7,8 @@
 
 #include <QApplication>
 
+#include <memory>
+
 int main(int argc, char *argv[])
 {
     // Scripts run the command-line mode where there is no display, so it has
@@ -16,17 +18,29 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
 
-    try {
-        Module1::StartUp(Module1::argumentText(app.arguments()));
-    } catch (const RuntimeError &error) {
+    const auto startUpFailed = [](const RuntimeError &error) {
         Module1::EndSession();
         showRuntimeError(nullptr, error);
         return error.number();
+    };
+    try {
+        Module1::BeginStartUp(Module1::argumentText(app.arguments()));
+    } catch (const RuntimeError &error) {
+        return startUpFailed(error);
+    }
+    // Built while the lock is being taken; shown only once start-up is done.
+    std::unique_ptr<frmQuorvanel> window;
+    if (Module1::StartUpReadAll())
+        window = std::make_unique<frmQuorvanel>();
+    try {
+        Module1::FinishStartUp();
+    } catch (const RuntimeError &error) {
+        window.reset();
+        return startUpFailed(error);
     }
 
-    frmQuorvanel window;
-    QObject::connect(&window, &frmQuorvanel::programFailed, &app, &QCoreApplication::exit);
-    window.show();
+    QObject::connect(window.get(), &frmQuorvanel::programFailed, &app, &QCoreApplication::exit);
+    window->show();
     const int code = app.exec();
     Module1::EndSession();
     return code;

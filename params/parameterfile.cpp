@@ -405,24 +405,46 @@ void createBackup(QFile &backup, const QString &backupPath, const QString &param
 
 } // namespace
 
-void readParameterFile(const QString &paramPath, const QString &backupPath, ParameterSet &set,
-                       const std::function<void()> &beforeWriting)
+ParameterFileReading::ParameterFileReading(const QString &paramPath, const QString &backupPath,
+                                           ParameterSet &set)
+    : m_backupPath(backupPath), m_paramPath(paramPath)
 {
     QFile param;
     const QByteArray content = readParameterBytes(paramPath, backupPath, param);
-    if (beforeWriting)
-        beforeWriting();
-    QFile backup;
-    createBackup(backup, backupPath, paramPath);
-    const QString backupRole = QStringLiteral("backup file");
-    QByteArray copy;
     try {
-        readParameters(content, set, copy, paramPath);
+        readParameters(content, set, m_copy, paramPath);
     } catch (const RuntimeError &) {
-        writeAll(backup, copy, backupRole);
+        m_lineError = std::current_exception();
+    }
+}
+
+void ParameterFileReading::writeBackup(ParameterSet &set)
+{
+    QFile backup;
+    try {
+        createBackup(backup, m_backupPath, m_paramPath);
+    } catch (const RuntimeError &) {
+        set = {};
         throw;
     }
-    writeAll(backup, copy, backupRole);
+    writeAll(backup, m_copy, QStringLiteral("backup file"));
+    if (m_lineError)
+        std::rethrow_exception(m_lineError);
+}
+
+void readParameterFile(const QString &paramPath, const QString &backupPath, ParameterSet &set,
+                       const std::function<void()> &beforeWriting)
+{
+    ParameterFileReading reading(paramPath, backupPath, set);
+    if (beforeWriting) {
+        try {
+            beforeWriting();
+        } catch (...) {
+            set = {};
+            throw;
+        }
+    }
+    reading.writeBackup(set);
 }
 
 void readParameterFileOnly(const QString &paramPath, const QString &backupPath, ParameterSet &set)
