@@ -388,9 +388,14 @@ StartUp measureStartUp(const QTemporaryDir &dir, const std::string &platform, in
     constexpr int Count = int(std::size(programs));
     std::vector<Series> times = {{"quorvanel", {}}, {"floor (same widgets)", {}}, {"empty Qt window", {}}};
     std::vector<Series> memory = times;
+    const std::string lockFile = setting->folder + "/store.bak.lock";
     for (int round = 0; round <= rounds; ++round) {
         for (int k = 0; k < Count; ++k) {
             const int which = (round + k) % Count;
+            // The hook ends the window without its normal end, which leaves its
+            // lock behind; a normal start finds none.
+            if (which == 0)
+                ::unlink(lockFile.c_str());
             const std::optional<ChildRun> run = runUntilExposed(programs[which], environment);
             if (!run)
                 return StartUp::Failed;

@@ -1,5 +1,6 @@
 #include "fontfit.h"
 
+#include "binding.h"
 #include "layouttable.h"
 #include "twips.h"
 
@@ -14,13 +15,30 @@
 
 namespace {
 
-// Captions that the binding may give the Mode labels later.
-const char *const ModeCaptions[] = {
-    "Thermal Resistance between fluid and borehole wall",
-    "Thermal Resistances Read from File (Assign #)",
-    "Number of U-Tubes per Bore",
-    "Concentric Tube Ground Heat Exchangers",
+// The captions that the binding gives labels, whatever the file's Mode.
+struct BoundCaption
+{
+    const char *label;
+    const char *caption;
 };
+
+std::vector<BoundCaption> boundCaptions()
+{
+    std::vector<BoundCaption> captions;
+    const auto add = [&](BindingSpan span) {
+        for (const Binding *b = span.begin; b != span.end; ++b) {
+            if (b->rule == Rule::Caption)
+                captions.push_back({b->control, b->text});
+        }
+    };
+    add(commonBindings());
+    for (ModeKind kind :
+         {ModeKind::Resistance, ModeKind::UTube, ModeKind::Concentric, ModeKind::FileResistance}) {
+        for (const BindingSpan &span : kindBindings(kind).parts)
+            add(span);
+    }
+    return captions;
+}
 
 // A push button keeps this much of its width for its frame.
 constexpr int ButtonMargin = 8;
@@ -102,7 +120,9 @@ void storeInCache(const QString &path, const QList<QByteArray> &lines, const QBy
         + family + '\n';
     int kept = 1;
     for (const QByteArray &line : lines) {
-        if (kept < CacheEntries && !line.isEmpty() && !line.startsWith(key + '\t')) {
+        const QList<QByteArray> fields = line.split('\t');
+        const bool entry = fields.size() == 3 && fields[0].size() == key.size() && fields[0] != key;
+        if (kept < CacheEntries && entry) {
             bytes += line + '\n';
             ++kept;
         }
@@ -118,6 +138,7 @@ std::vector<TextRoom> textRooms(double dpiX, double dpiY, int comboIconWidth)
 {
     const auto x = [dpiX](int twips) { return twipsToPixels(twips, dpiX); };
     const auto y = [dpiY](int twips) { return twipsToPixels(twips, dpiY); };
+    const std::vector<BoundCaption> bound = boundCaptions();
     std::vector<TextRoom> rooms;
     for (const ButtonLayout &button : Buttons)
         rooms.push_back({QString::fromLatin1(button.caption), x(ButtonWidth) - ButtonMargin});
@@ -147,12 +168,16 @@ std::vector<TextRoom> textRooms(double dpiX, double dpiY, int comboIconWidth)
             const int labelLeft = row.labelLeft ? row.labelLeft : layout.labelLeft;
             const int labelWidth =
                 x(row.labelWidth ? row.labelWidth : left - labelLeft - LabelGap);
-            if (labelName.endsWith(QLatin1String("ModeLabel"))) {
-                for (const char *caption : ModeCaptions)
-                    rooms.push_back({QString::fromLatin1(caption), labelWidth, height});
-            } else {
-                rooms.push_back({QString::fromLatin1(row.label), labelWidth, height});
+            // A label the binding gives captions never shows its own.
+            bool ownCaption = true;
+            for (const BoundCaption &b : bound) {
+                if (labelName == QLatin1String(b.label)) {
+                    rooms.push_back({QString::fromLatin1(b.caption), labelWidth, height});
+                    ownCaption = false;
+                }
             }
+            if (ownCaption)
+                rooms.push_back({QString::fromLatin1(row.label), labelWidth, height});
             if (row.unit) {
                 const int unitLeft = row.unitLeft ? row.unitLeft : layout.unitLeft;
                 rooms.push_back({QString::fromLatin1(row.unit),
