@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QStyle>
 
 #include <functional>
@@ -42,6 +43,34 @@ bool shownTextsFit(const frmQuorvanel &window, const QFont &font)
             return false;
     }
     return true;
+}
+
+QString roomText(const QString &text, int width, int height)
+{
+    return QStringLiteral("\"%1\" in %2 x %3").arg(text).arg(width).arg(height);
+}
+
+// The texts of the built window's page and their rooms as fitting sees them.
+QSet<QString> roomsOfControls(const frmQuorvanel &window)
+{
+    QSet<QString> rooms;
+    for (const QGroupBox *frame : window.findChildren<QGroupBox *>()) {
+        if (!frame->isVisibleTo(&window))
+            continue;
+        for (const QLabel *label : frame->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!label->text().isEmpty())
+                rooms.insert(roomText(label->text(), label->width(), label->height()));
+        }
+        for (const QComboBox *list : frame->findChildren<QComboBox *>(QString(), Qt::FindDirectChildrenOnly)) {
+            const int room = list->width() - list->iconSize().width() - 12;
+            for (int i = 0; i < list->count(); ++i)
+                rooms.insert(roomText(list->itemText(i), room, -1));
+        }
+    }
+    for (const QPushButton *button :
+         window.findChildren<QPushButton *>(QString(), Qt::FindDirectChildrenOnly))
+        rooms.insert(roomText(button->text(), button->width() - 8, -1));
+    return rooms;
 }
 
 QFont withPointSize(QFont font, qreal size)
@@ -86,6 +115,7 @@ class tst_FontFit : public QObject
 private slots:
     void init();
     void cleanup();
+    void roomsAreThoseOfTheControls();
     void largestFontThatFits_data();
     void largestFontThatFits();
     void listsMadeOnFirstOpen();
@@ -107,6 +137,36 @@ void tst_FontFit::cleanup()
 {
     QApplication::setFont(m_platformFont);
     QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
+}
+
+// The rooms that fitting works out from the layout tables alone are those of
+// the controls as built, with every caption each Mode kind shows.
+void tst_FontFit::roomsAreThoseOfTheControls()
+{
+    QSet<QString> shown;
+    double dpiX = 0;
+    double dpiY = 0;
+    int iconWidth = 0;
+    for (double mode : Modes) {
+        WindowFixture fixture(parameterFileFor(typicalSet(mode, 1)));
+        frmQuorvanel &window = *fixture.window;
+        auto *next = qobject_cast<QPushButton *>(window.control(QStringLiteral("NextButton")));
+        for (int page = 1; page <= 5; ++page) {
+            QCOMPARE(window.PageNum(), page);
+            shown.unite(roomsOfControls(window));
+            next->click();
+        }
+        dpiX = window.logicalDpiX();
+        dpiY = window.logicalDpiY();
+        iconWidth = window.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &window);
+    }
+    QSet<QString> fitted;
+    for (const TextRoom &room : textRooms(dpiX, dpiY, iconWidth)) {
+        if (!room.text.isEmpty())
+            fitted.insert(roomText(room.text, room.width, room.height));
+    }
+    QCOMPARE(QSet<QString>(fitted).subtract(shown), QSet<QString>());
+    QCOMPARE(QSet<QString>(shown).subtract(fitted), QSet<QString>());
 }
 
 void tst_FontFit::largestFontThatFits_data()
