@@ -4,6 +4,7 @@
 #include "keyfilter.h"
 #include "messages.h"
 #include "numbertext.h"
+#include "rangehint.h"
 #include "twips.h"
 
 #include <QFocusEvent>
@@ -229,6 +230,11 @@ void NumberTextBox::leave()
         emit BadValue(SetToLimit);
         const double shown = SetToLimit ? (belowMinimum ? m_minimum : m_maximum) : m_value;
         m_text->setText(generalText(shown));
+        if (!m_rangeHint.isEmpty()) {
+            if (!m_hint)
+                m_hint = new RangeHint(this);
+            m_hint->showText(m_rangeHint);
+        }
     }
     m_value = leadingNumber(m_text->text());
 }

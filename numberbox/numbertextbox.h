@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QLineEdit;
+class RangeHint;
 
 // The numeric entry field: one line edit, Text1, holding a Value between
 // inclusive limits, shown with NumberOfDigits decimals.
@@ -34,6 +35,11 @@ public:
     void setNumberOfDigits(int New_NumberOfDigits);
 
     QLineEdit *Text1() const { return m_text; }
+
+    // Shown beside the field for a few seconds when a typed number outside
+    // the limits is refused; none when empty.
+    void setRangeHint(const QString &hint) { m_rangeHint = hint; }
+    QString rangeHint() const { return m_rangeHint; }
 
     // Stored settings, matched by name without regard to case.
     void initProperties();
@@ -66,4 +72,6 @@ private:
     double m_minimum = -100;
     int m_digits = 6;
     QLineEdit *m_text = nullptr;
+    QString m_rangeHint;
+    RangeHint *m_hint = nullptr;
 };
