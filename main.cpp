@@ -9,6 +9,25 @@
 
 #include <cstdio>
 
+namespace {
+
+// QApplication aborts where no display can be opened; X11 and Wayland say
+// where theirs is through the environment.
+bool displayExpected()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        if (!qEnvironmentVariableIsEmpty(name))
+            return true;
+    }
+    return false;
+#else
+    return true;
+#endif
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     // Scripts run the command-line mode where there is no display, so it has
@@ -19,6 +38,19 @@ int main(int argc, char *argv[])
         QTextStream out(stdout);
         QTextStream err(stderr);
         return CommandLine::run(QCoreApplication::arguments(), out, err);
+    }
+
+    if (!displayExpected()) {
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments.append(QString::fromLocal8Bit(argv[i]));
+        try {
+            Module1::pathFromArgument(Module1::argumentText(arguments));
+        } catch (const RuntimeError &error) {
+            printRuntimeError(error);
+            std::fprintf(stderr, "Without a display, the command-line mode works: quorvanel --help\n");
+            return error.number();
+        }
     }
 
     QApplication app(argc, argv);

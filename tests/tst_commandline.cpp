@@ -679,6 +679,11 @@ void TestCommandLine::realExecutable_data()
                              << "BoreDepth must be from 0 to 99999 m." << "100";
     QTest::newRow("check a missing file") << QStringList{"--check", "%1.gone"} << 53 << ""
                                           << "Run-time error '53': File not found" << "100";
+    // How the program is started, not an abort in the toolkit.
+    QTest::newRow("no argument") << QStringList{} << 5 << ""
+                                 << "Start the program with the path of a parameter file" << "100";
+    QTest::newRow("empty quotes") << QStringList{"\"\""} << 5 << ""
+                                  << "quorvanel --help" << "100";
 }
 
 // The program itself, with no display to be had: the mode must not create a
