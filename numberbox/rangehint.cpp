@@ -36,6 +36,5 @@ void RangeHint::showText(const QString &text)
     }
     move(at);
     show();
-    raise();
     m_timer.start();
 }
