@@ -1,11 +1,11 @@
 #include "commandline.h"
+#include "commandlineprocess.h"
 #include "errorreport.h"
 #include "frmquorvanel.h"
 #include "module1.h"
 #include "runtimeerror.h"
 
 #include <QApplication>
-#include <QTextStream>
 
 #include <cstdio>
 
@@ -32,13 +32,8 @@ int main(int argc, char *argv[])
 {
     // Scripts run the command-line mode where there is no display, so it has
     // to be chosen before a QApplication would look for one.
-    if (CommandLine::isRequested(argc, argv)) {
-        QCoreApplication app(argc, argv);
-        QCoreApplication::setApplicationVersion(QStringLiteral(QUORVANEL_VERSION));
-        QTextStream out(stdout);
-        QTextStream err(stderr);
-        return CommandLine::run(QCoreApplication::arguments(), out, err);
-    }
+    if (CommandLine::isRequested(argc, argv))
+        return CommandLine::runProcess(argc, argv);
 
     if (!displayExpected()) {
         QStringList arguments;
@@ -48,7 +43,7 @@ int main(int argc, char *argv[])
             Module1::pathFromArgument(Module1::argumentText(arguments));
         } catch (const RuntimeError &error) {
             printRuntimeError(error);
-            std::fprintf(stderr, "Without a display, the command-line mode works: quorvanel --help\n");
+            std::fprintf(stderr, "Without a display, the command-line mode works: quorvanel-cli --help\n");
             return error.number();
         }
     }

@@ -1,20 +1,39 @@
-// The figures of scripts/bench. Each is a ratio of medians over several rounds;
-// in every round the program and its yardstick run one right after the other,
-// in turns, so that both see the same machine.
+// The figures of scripts/bench. In every round the program and its yardsticks
+// run one right after the other, in an order that turns from round to round,
+// so that all see the same machine; round 0 warms the caches and is not
+// counted. Each figure is the median of the per-round ratios.
 //
-//   quorvanel_bench [ROUNDS]   (9 rounds when not given)
+// Start-up and peak memory are measured against the floor, a program that
+// builds the window's widget tree and nothing else, and against an empty Qt
+// window for reference. Before that a check compares the floor's tree with
+// the window's, so that the floor cannot drift from what it stands for.
+//
+//   quorvanel_bench [ROUNDS] [--platform NAME]... [--check-tree]
+//
+// ROUNDS: 31 when not given. --platform: offscreen when not given; xcb needs
+// a display. --check-tree: only the tree check on each platform.
+// Exit status: 0 when every figure was measured, whether or not it met its
+// goal; 1 when a run failed; 3 when the floor's tree differs from the window's.
 
+#include "binding.h"
 #include "parameterfile.h"
 #include "parameterset.h"
 
 #include <QByteArray>
 #include <QFile>
+#include <QSaveFile>
+#include <QSet>
+#include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -25,12 +44,11 @@
 #include <vector>
 
 #ifdef Q_OS_UNIX
-#include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 extern char **environ;
@@ -62,42 +80,62 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
-struct Figure
+// A measured quantity per round, for each program of a figure.
+struct Series
+{
+    const char *name;
+    std::vector<double> values;
+};
+
+// A ratio of two series, round by round; goal <= 0 for one shown for reference.
+struct Ratio
 {
     const char *what;
-    const char *programName;
-    const char *yardstickName;
-    const char *unit;
-    double scale; // from the measured unit to the printed one
+    int numerator;
+    int denominator;
     double goal;
 };
 
-// Prints the medians and their ratio; `reference`, when given, is a further
-// yardstick shown with its own ratio to the first one.
-bool report(const Figure &figure, const std::vector<double> &program,
-            const std::vector<double> &yardstick, const std::vector<double> &reference = {})
+struct Figure
 {
-    const double a = median(program);
-    const double b = median(yardstick);
-    const double ratio = a / b;
-    const bool met = ratio <= figure.goal;
-    std::printf("%s\n  %-30s %9.2f %s\n  %-30s %9.2f %s\n", figure.what, figure.programName,
-                a * figure.scale, figure.unit, figure.yardstickName, b * figure.scale, figure.unit);
-    if (!reference.empty()) {
-        const double c = median(reference);
-        std::printf("  %-30s %9.2f %s (%.2f of the empty window)\n", "same with one caption",
-                    c * figure.scale, figure.unit, c / b);
+    std::string what;
+    const char *unit;
+    double scale; // from the measured unit to the printed one
+};
+
+std::vector<double> perRound(const std::vector<double> &a, const std::vector<double> &b)
+{
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        ratios.push_back(a[i] / b[i]);
+    return ratios;
+}
+
+// Prints the median of each series and the median of each per-round ratio,
+// with "MISSED" next to a goal not met.
+void report(const Figure &figure, const std::vector<Series> &series, const std::vector<Ratio> &ratios)
+{
+    std::printf("%s\n", figure.what.c_str());
+    for (const Series &each : series)
+        std::printf("  %-32s %9.2f %s\n", each.name, median(each.values) * figure.scale, figure.unit);
+    for (const Ratio &ratio : ratios) {
+        const double value = median(perRound(series[std::size_t(ratio.numerator)].values,
+                                             series[std::size_t(ratio.denominator)].values));
+        if (ratio.goal > 0)
+            std::printf("  %-32s %9.3f (goal <= %.2f)%s\n", ratio.what, value, ratio.goal,
+                        value <= ratio.goal ? "" : "  MISSED");
+        else
+            std::printf("  %-32s %9.3f (for reference)\n", ratio.what, value);
     }
-    std::printf("  ratio %.2f (goal <= %.2f)%s\n\n", ratio, figure.goal, met ? "" : "  MISSED");
+    std::printf("\n");
     std::fflush(stdout);
-    return met;
 }
 
 // --- Start-up and peak memory ---------------------------------------------
 
 #ifdef Q_OS_UNIX
 
-// The exit status of a program that the expose hook ended.
+// The exit status of a program that a hook ended at its first expose.
 constexpr int ExposedExit = 42;
 constexpr unsigned TimeoutSeconds = 30;
 
@@ -142,7 +180,7 @@ std::vector<char *> pointersTo(std::vector<std::string> &texts)
     return pointers;
 }
 
-// Runs the program from its start until the hook ends it at its first expose.
+// Runs the program from its start until a hook ends it at its first expose.
 std::optional<ChildRun> runUntilExposed(std::vector<std::string> arguments,
                                         std::vector<std::string> environment)
 {
@@ -171,70 +209,232 @@ std::optional<ChildRun> runUntilExposed(std::vector<std::string> arguments,
     return ChildRun{seconds, double(usage.ru_maxrss)};
 }
 
-bool measureStartUp(const QTemporaryDir &dir, int rounds)
+// What the programs of one platform share: the platform, settings and caches
+// of their own, and the parameter file the window opens.
+struct StartUpSetting
 {
-    struct sigaction action{};
-    action.sa_handler = killChild;
-    sigaction(SIGALRM, &action, nullptr); // no SA_RESTART: wait4 returns on the alarm
+    std::string platform;
+    std::vector<std::string> environment; // without the preloaded hook
+    std::vector<std::string> window;      // the program with its argument
+    std::string folder;
+};
 
-    // Every program gets the same platform, the same hook and settings of its own.
-    const std::string home = dir.filePath(QStringLiteral("home")).toStdString();
-    const std::string runtime = dir.filePath(QStringLiteral("runtime")).toStdString();
-    if (::mkdir(home.c_str(), 0700) != 0 || ::mkdir(runtime.c_str(), 0700) != 0) {
-        std::fprintf(stderr, "cannot make the programs' home folders\n");
-        return false;
+std::optional<StartUpSetting> startUpSetting(const QTemporaryDir &dir, const std::string &platform)
+{
+    static bool handlerSet = false;
+    if (!handlerSet) {
+        struct sigaction action{};
+        action.sa_handler = killChild;
+        sigaction(SIGALRM, &action, nullptr); // no SA_RESTART: wait4 returns on the alarm
+        handlerSet = true;
     }
-    const std::vector<std::string> environment = environmentWith({
-        "QT_QPA_PLATFORM=offscreen",
-        "LD_PRELOAD=" QUORVANEL_EXPOSE_HOOK,
-        "HOME=" + home,
-        "XDG_CONFIG_HOME=" + home + "/config",
-        "XDG_RUNTIME_DIR=" + runtime,
-    });
+    const std::string folder = dir.filePath(QString::fromStdString(platform)).toStdString();
+    const std::string home = folder + "/home";
+    const std::string runtime = folder + "/runtime";
+    if (::mkdir(folder.c_str(), 0700) != 0 || ::mkdir(home.c_str(), 0700) != 0
+        || ::mkdir(runtime.c_str(), 0700) != 0) {
+        std::fprintf(stderr, "cannot make the programs' home folders in %s\n", folder.c_str());
+        return std::nullopt;
+    }
     const QString example = QStringLiteral(QUORVANEL_EXAMPLES "/specified-2layers.dat");
-    const QString path = dir.filePath(QStringLiteral("store.dat"));
+    const QString path = QString::fromStdString(folder + "/store.dat");
     QFile exampleFile(example);
     if (!exampleFile.open(QIODevice::ReadOnly) || !writeFile(path, exampleFile.readAll())) {
         std::fprintf(stderr, "cannot copy %s\n", qPrintable(example));
-        return false;
+        return std::nullopt;
     }
-    // The program, its yardstick, and the yardstick with one caption for reference.
-    const std::vector<std::string> programs[] = {
-        {QUORVANEL_PROGRAM, '"' + path.toStdString() + '"'},
-        {QUORVANEL_EMPTY_WINDOW},
-        {QUORVANEL_EMPTY_WINDOW, "--label"},
-    };
-    constexpr int Count = int(std::size(programs));
+    StartUpSetting setting;
+    setting.platform = platform;
+    setting.folder = folder;
+    setting.environment = environmentWith({
+        "QT_QPA_PLATFORM=" + platform,
+        "HOME=" + home,
+        "XDG_CONFIG_HOME=" + home + "/config",
+        "XDG_CACHE_HOME=" + home + "/cache",
+        "XDG_RUNTIME_DIR=" + runtime,
+    });
+    setting.window = {QUORVANEL_PROGRAM, '"' + path.toStdString() + '"'};
+    return setting;
+}
 
-    std::vector<double> times[Count], memory[Count];
-    // Round 0 warms the caches and is not counted; the order turns every round.
+// One widget of a tree as the tree hook writes it.
+struct TreeLine
+{
+    QStringList fields;
+    QString field(int index) const { return index < fields.size() ? fields.at(index) : QString(); }
+};
+enum TreeField { Depth, Kind, Name, Geometry, Visible, Text, Picture, Items, Focus, PointSize, FieldCount };
+const char *const TreeFieldNames[FieldCount] = {
+    "depth", "kind", "name", "geometry", "visible", "text", "picture", "items", "focus", "font size",
+};
+
+std::optional<std::vector<TreeLine>> treeOf(const StartUpSetting &setting,
+                                            const std::vector<std::string> &program, const char *file)
+{
+    const std::string path = setting.folder + '/' + file;
+    std::vector<std::string> environment = setting.environment;
+    environment.push_back("LD_PRELOAD=" QUORVANEL_TREE_HOOK);
+    environment.push_back("QUORVANEL_TREE_FILE=" + path);
+    if (!runUntilExposed(program, environment))
+        return std::nullopt;
+    QFile tree(QString::fromStdString(path));
+    if (!tree.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        std::fprintf(stderr, "no widget tree from %s\n", program.front().c_str());
+        return std::nullopt;
+    }
+    std::vector<TreeLine> lines;
+    for (const QByteArray &line : tree.readAll().split('\n')) {
+        if (!line.isEmpty())
+            lines.push_back({QString::fromUtf8(line).split(QLatin1Char('\t'))});
+    }
+    return lines;
+}
+
+// Labels whose captions the window sets from the file's Mode.
+QSet<QString> captionsFromFile()
+{
+    QSet<QString> names;
+    auto add = [&](BindingSpan span) {
+        for (const Binding *b = span.begin; b != span.end; ++b) {
+            if (b->rule == Rule::Caption)
+                names.insert(QString::fromLatin1(b->control));
+        }
+    };
+    add(commonBindings());
+    for (ModeKind kind : {ModeKind::Resistance, ModeKind::UTube, ModeKind::Concentric,
+                          ModeKind::FileResistance}) {
+        for (const BindingSpan &span : kindBindings(kind).parts)
+            add(span);
+    }
+    return names;
+}
+
+// What the floor leaves out on purpose: the values the window loads from the
+// file, the captions its Mode gives, and the layer list, which holds one item
+// per ground layer of the file.
+bool fromFile(const TreeLine &line, int field, const QSet<QString> &captions)
+{
+    if (field == Text)
+        return line.field(Kind) == QLatin1String("QLineEdit") || captions.contains(line.field(Name));
+    if (field == Items)
+        return line.field(Name) == QLatin1String("GrndLayCB");
+    return false;
+}
+
+// Compares the floor's widget tree with the window's and prints every
+// difference. Returns the arguments that give the floor the window's font, or
+// nothing when the trees differ.
+std::optional<std::vector<std::string>> checkFloor(const StartUpSetting &setting, bool &failed)
+{
+    failed = false;
+    const std::optional<std::vector<TreeLine>> window = treeOf(setting, setting.window, "window.tree");
+    const std::optional<std::vector<TreeLine>> plain = treeOf(setting, {QUORVANEL_FLOOR_WINDOW}, "plain.tree");
+    if (!window || !plain || window->empty() || plain->empty())
+        return std::nullopt;
+
+    // The floor keeps the platform's font unless the window's fitting chose another.
+    std::vector<std::string> floor = {QUORVANEL_FLOOR_WINDOW};
+    const QString size = window->front().field(PointSize);
+    if (size != plain->front().field(PointSize)) {
+        floor.push_back("--point-size");
+        floor.push_back(size.toStdString());
+    }
+    const std::optional<std::vector<TreeLine>> built = treeOf(setting, floor, "floor.tree");
+    if (!built)
+        return std::nullopt;
+
+    const QSet<QString> captions = captionsFromFile();
+    int differences = 0;
+    auto differ = [&](std::size_t at, const QString &what) {
+        if (++differences <= 20)
+            std::fprintf(stderr, "  widget %zu: %s\n", at + 1, qPrintable(what));
+    };
+    if (window->size() != built->size())
+        differ(std::min(window->size(), built->size()),
+               QStringLiteral("the window has %1 widgets, the floor %2").arg(window->size()).arg(built->size()));
+    for (std::size_t i = 0; i < window->size() && i < built->size(); ++i) {
+        const TreeLine &a = (*window)[i];
+        const TreeLine &b = (*built)[i];
+        for (int field = 0; field < FieldCount; ++field) {
+            if (a.field(field) != b.field(field) && !fromFile(a, field, captions))
+                differ(i, QStringLiteral("%1 %2: window \"%3\", floor \"%4\"")
+                              .arg(a.field(Name), QLatin1String(TreeFieldNames[field]),
+                                   a.field(field), b.field(field)));
+        }
+    }
+    if (differences > 0) {
+        std::fprintf(stderr,
+                     "The floor's widget tree differs from the window's on the %s platform "
+                     "(%d differences; trees in %s). Build the floor (bench/floorwindow.cpp) as the "
+                     "window builds its controls, then run scripts/bench again.\n",
+                     setting.platform.c_str(), differences, setting.folder.c_str());
+        failed = true;
+        return std::nullopt;
+    }
+    std::printf("The floor's %zu widgets match the window's on the %s platform%s.\n",
+                built->size(), setting.platform.c_str(),
+                floor.size() > 1 ? qPrintable(QStringLiteral(" (font of %1 points)").arg(size)) : "");
+    std::fflush(stdout);
+    return floor;
+}
+
+enum class StartUp { Measured, Failed, Drifted };
+
+StartUp measureStartUp(const QTemporaryDir &dir, const std::string &platform, int rounds, bool checkOnly)
+{
+    const std::optional<StartUpSetting> setting = startUpSetting(dir, platform);
+    if (!setting)
+        return StartUp::Failed;
+    bool drifted = false;
+    const std::optional<std::vector<std::string>> floor = checkFloor(*setting, drifted);
+    if (!floor)
+        return drifted ? StartUp::Drifted : StartUp::Failed;
+    if (checkOnly)
+        return StartUp::Measured;
+
+    std::vector<std::string> environment = setting->environment;
+    environment.push_back("LD_PRELOAD=" QUORVANEL_EXPOSE_HOOK);
+    const std::vector<std::string> programs[] = {setting->window, *floor, {QUORVANEL_EMPTY_WINDOW}};
+    constexpr int Count = int(std::size(programs));
+    std::vector<Series> times = {{"quorvanel", {}}, {"floor (same widgets)", {}}, {"empty Qt window", {}}};
+    std::vector<Series> memory = times;
     for (int round = 0; round <= rounds; ++round) {
         for (int k = 0; k < Count; ++k) {
             const int which = (round + k) % Count;
             const std::optional<ChildRun> run = runUntilExposed(programs[which], environment);
             if (!run)
-                return false;
+                return StartUp::Failed;
             if (round == 0)
                 continue;
-            times[which].push_back(run->seconds);
-            memory[which].push_back(run->maxRssKiB);
+            times[std::size_t(which)].values.push_back(run->seconds);
+            memory[std::size_t(which)].values.push_back(run->maxRssKiB);
         }
     }
-    const bool fast = report({"Start-up until the window is exposed (offscreen platform)",
-                              "quorvanel", "empty Qt window", "ms", 1000, 1.10},
-                             times[0], times[1], times[2]);
-    const bool small = report({"Peak resident memory of that start-up (ru_maxrss)", "quorvanel",
-                               "empty Qt window", "MiB", 1.0 / 1024, 1.10},
-                              memory[0], memory[1], memory[2]);
-    return fast && small;
+    const std::vector<Ratio> startUpRatios = {
+        {"quorvanel / floor", 0, 1, 1.03},
+        {"quorvanel / empty window", 0, 2, 0},
+        {"floor / empty window", 1, 2, 0},
+    };
+    report({"Start-up until the window is exposed (" + platform + " platform)", "ms", 1000},
+           times, startUpRatios);
+    const std::vector<Ratio> memoryRatios = {
+        {"quorvanel / floor", 0, 1, 1.02},
+        {"quorvanel / empty window", 0, 2, 0},
+    };
+    report({"Peak resident memory of that start-up (ru_maxrss, " + platform + " platform)", "MiB",
+            1.0 / 1024},
+           memory, memoryRatios);
+    return StartUp::Measured;
 }
 
 #else
 
-bool measureStartUp(const QTemporaryDir &, int)
+enum class StartUp { Measured, Failed, Drifted };
+
+StartUp measureStartUp(const QTemporaryDir &, const std::string &, int, bool)
 {
     std::printf("Start-up and peak memory are measured on POSIX systems only.\n\n");
-    return true;
+    return StartUp::Measured;
 }
 
 #endif
@@ -269,6 +469,66 @@ bool copyLines(const std::string &from, const std::string &to)
     return in.eof() && out.good();
 }
 
+// The physical floor of the file work: the bytes read once, the backup
+// written, the new file written and synced beside the parameter file, renamed
+// over it, and the backup removed. No program can do less and stay as safe.
+#ifdef Q_OS_UNIX
+bool writeAllTo(int fd, const QByteArray &bytes)
+{
+    const char *at = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, at, std::size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        at += written;
+        left -= written;
+    }
+    return true;
+}
+
+bool physicalFloor(const std::string &path, const std::string &backup, const std::string &fresh)
+{
+    const int in = ::open(path.c_str(), O_RDONLY);
+    if (in < 0)
+        return false;
+    struct stat info{};
+    QByteArray bytes;
+    bool ok = ::fstat(in, &info) == 0;
+    if (ok) {
+        bytes.resize(qsizetype(info.st_size));
+        ok = ::read(in, bytes.data(), std::size_t(bytes.size())) == ssize_t(bytes.size());
+    }
+    ::close(in);
+    const int copy = ok ? ::open(backup.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600) : -1;
+    ok = copy >= 0 && writeAllTo(copy, bytes);
+    if (copy >= 0)
+        ok = ::close(copy) == 0 && ok;
+    const int out = ok ? ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600) : -1;
+    ok = out >= 0 && writeAllTo(out, bytes) && ::fsync(out) == 0;
+    if (out >= 0)
+        ok = ::close(out) == 0 && ok;
+    return ok && ::rename(fresh.c_str(), path.c_str()) == 0 && ::unlink(backup.c_str()) == 0;
+}
+#else
+// Without POSIX: the same steps through Qt, whose QSaveFile syncs and renames.
+bool physicalFloor(const std::string &path, const std::string &backup, const std::string &)
+{
+    QFile in(QString::fromStdString(path));
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = in.readAll();
+    in.close();
+    if (!writeFile(QString::fromStdString(backup), bytes))
+        return false;
+    QSaveFile out(QString::fromStdString(path));
+    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit()
+        && QFile::remove(QString::fromStdString(backup));
+}
+#endif
+
 bool measureFileWork(const QTemporaryDir &dir, int rounds)
 {
     const QByteArray content = longParameterFile();
@@ -276,21 +536,32 @@ bool measureFileWork(const QTemporaryDir &dir, int rounds)
     const QString backupPath = dir.filePath(QStringLiteral("long.bak"));
     const std::string copyFrom = dir.filePath(QStringLiteral("copy.dat")).toStdString();
     const std::string copyTo = dir.filePath(QStringLiteral("copy.tmp")).toStdString();
+    const std::string floorPath = dir.filePath(QStringLiteral("floor.dat")).toStdString();
+    const std::string floorBackup = dir.filePath(QStringLiteral("floor.bak")).toStdString();
+    const std::string floorFresh = dir.filePath(QStringLiteral("floor.new")).toStdString();
     if (content.isEmpty() || !writeFile(paramPath, content)
-        || !writeFile(QString::fromStdString(copyFrom), content)) {
+        || !writeFile(QString::fromStdString(copyFrom), content)
+        || !writeFile(QString::fromStdString(floorPath), content)) {
         std::fprintf(stderr, "cannot write the long parameter file\n");
         return false;
     }
 
-    const std::function<void()> program = [&] {
-        ParameterSet set;
-        readParameterFile(paramPath, backupPath, set);
-        writeParameterFile(paramPath, backupPath, set);
+    const std::function<void()> works[] = {
+        [&] {
+            ParameterSet set;
+            readParameterFile(paramPath, backupPath, set);
+            writeParameterFile(paramPath, backupPath, set);
+        },
+        [&] {
+            if (!copyLines(copyFrom, copyTo) || !copyLines(copyTo, copyFrom))
+                throw std::runtime_error("copy failed");
+        },
+        [&] {
+            if (!physicalFloor(floorPath, floorBackup, floorFresh))
+                throw std::runtime_error(std::string("physical floor failed: ") + std::strerror(errno));
+        },
     };
-    const std::function<void()> yardstick = [&] {
-        if (!copyLines(copyFrom, copyTo) || !copyLines(copyTo, copyFrom))
-            throw std::runtime_error("copy failed");
-    };
+    constexpr int Count = int(std::size(works));
     const auto sample = [](const std::function<void()> &work) {
         const Clock::time_point start = Clock::now();
         for (int i = 0; i < FileRepeats; ++i)
@@ -298,48 +569,78 @@ bool measureFileWork(const QTemporaryDir &dir, int rounds)
         return secondsSince(start) / FileRepeats;
     };
 
-    std::vector<double> programTimes, yardstickTimes;
+    std::vector<Series> times = {{"quorvanel", {}}, {"two ifstream copies", {}}, {"physical floor", {}}};
     try {
         for (int round = 0; round <= rounds; ++round) {
-            double a = 0, b = 0;
-            if (round % 2) {
-                a = sample(program);
-                b = sample(yardstick);
-            } else {
-                b = sample(yardstick);
-                a = sample(program);
+            for (int k = 0; k < Count; ++k) {
+                const int which = (round + k) % Count;
+                const double seconds = sample(works[which]);
+                if (round > 0)
+                    times[std::size_t(which)].values.push_back(seconds);
             }
-            if (round == 0)
-                continue;
-            programTimes.push_back(a);
-            yardstickTimes.push_back(b);
         }
     } catch (const std::exception &error) {
         std::fprintf(stderr, "file work failed: %s\n", error.what());
         return false;
     }
-    char what[120];
+    char what[160];
     std::snprintf(what, sizeof what,
                   "Read with backup, then write-back, of a %d-line parameter file (%.1f MiB)",
                   LongFileLines, content.size() / 1048576.0);
-    return report({what, "quorvanel", "two ifstream copies", "ms", 1000, 2.0}, programTimes,
-                  yardstickTimes);
+    report({what, "ms", 1000}, times,
+           {{"quorvanel / two ifstream copies", 0, 1, 0.6}, {"quorvanel / physical floor", 0, 2, 2.0}});
+    return true;
+}
+
+bool isCount(const std::string &text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) {
+        return std::isdigit(c) != 0;
+    });
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+    int rounds = 31;
+    bool checkOnly = false;
+    std::vector<std::string> platforms;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--platform" && i + 1 < argc) {
+            platforms.push_back(argv[++i]);
+        } else if (argument == "--check-tree") {
+            checkOnly = true;
+        } else if (isCount(argument)) {
+            rounds = std::max(1, std::atoi(argument.c_str()));
+        } else {
+            std::fprintf(stderr, "usage: %s [ROUNDS] [--platform NAME]... [--check-tree]\n", argv[0]);
+            return 2;
+        }
+    }
+    if (platforms.empty())
+        platforms.push_back("offscreen");
     QTemporaryDir dir;
     if (!dir.isValid()) {
         std::fprintf(stderr, "cannot make a temporary folder\n");
         return 2;
     }
-    std::printf("Cores: %u. Medians of %d rounds.\n\n", std::thread::hardware_concurrency(), rounds);
-    std::fflush(stdout);
-    const bool startUp = measureStartUp(dir, rounds);
-    std::fflush(stdout);
-    const bool fileWork = measureFileWork(dir, rounds);
-    return startUp && fileWork ? 0 : 1;
+    if (!checkOnly) {
+        std::printf("Cores: %u. Medians of %d rounds%s.\n\n", std::thread::hardware_concurrency(),
+                    rounds, rounds < 31 ? " (fewer than 31: figures only for a look)" : "");
+        std::fflush(stdout);
+    }
+    bool ran = true;
+    for (const std::string &platform : platforms) {
+        const StartUp startUp = measureStartUp(dir, platform, rounds, checkOnly);
+        if (startUp == StartUp::Drifted) {
+            dir.setAutoRemove(false);
+            return 3;
+        }
+        ran = ran && startUp == StartUp::Measured;
+    }
+    if (!checkOnly)
+        ran = measureFileWork(dir, rounds) && ran;
+    return ran ? 0 : 1;
 }

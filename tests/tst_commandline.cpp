@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -93,14 +94,6 @@ bool runningAsRoot()
     return false;
 #endif
 }
-
-const char *const Examples[] = {
-    "specified-2layers.dat",
-    "specified-fileres.dat",
-    "detailed-utube-3layers.dat",
-    "detailed-concentric-4layers.dat",
-    "detailed-utube-1layer.dat",
-};
 
 } // namespace
 
@@ -303,9 +296,9 @@ void TestCommandLine::setThenPrint()
     }
     // Everything else is as it was.
     for (const auto &[other, fields] : after.asKeyValueRange()) {
-        const bool named = std::any_of(assignments.begin(), assignments.end(), [&](const QString &a) {
-            return a.startsWith(other + QLatin1Char('='));
-        });
+        const QString prefix = other + QLatin1Char('=');
+        const bool named = std::any_of(assignments.begin(), assignments.end(),
+                                       [&prefix](const QString &a) { return a.startsWith(prefix); });
         if (!named && before.contains(other))
             QCOMPARE(fields, before.value(other));
     }
@@ -662,34 +655,47 @@ void TestCommandLine::earlierBackupKept()
 
 void TestCommandLine::realExecutable_data()
 {
+    QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("arguments"); // %1 is the parameter file
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
     QTest::addColumn<QString>("boreDepth"); // afterwards
 
-    QTest::newRow("version") << QStringList{"--version"} << 0
-                             << QStringLiteral("Quorvanel " QUORVANEL_VERSION "\n") << "" << "100";
-    QTest::newRow("print") << QStringList{"--print", "%1"} << 0 << "BoreDepth\t100\tm\t19\n"
-                           << "" << "100";
-    QTest::newRow("json") << QStringList{"--print", "--json", "%1"} << 0 << "\"parameters\": {"
-                          << "" << "100";
-    QTest::newRow("set") << QStringList{"--set", "BoreDepth=120", "%1"} << 0 << "" << "" << "120";
-    QTest::newRow("refused") << QStringList{"--set=BoreDepth=-1", "%1"} << 2 << ""
-                             << "BoreDepth must be from 0 to 99999 m." << "100";
-    QTest::newRow("check a missing file") << QStringList{"--check", "%1.gone"} << 53 << ""
-                                          << "Run-time error '53': File not found" << "100";
-    // How the program is started, not an abort in the toolkit.
-    QTest::newRow("no argument") << QStringList{} << 5 << ""
-                                 << "Start the program with the path of a parameter file" << "100";
-    QTest::newRow("empty quotes") << QStringList{"\"\""} << 5 << ""
-                                  << "quorvanel --help" << "100";
+    // The window's program and the console one run the same mode alike.
+    const std::pair<const char *, QString> programs[] = {
+        {"quorvanel", QStringLiteral(QUORVANEL_PROGRAM_QUORVANEL)},
+        {"quorvanel-cli", QStringLiteral(QUORVANEL_PROGRAM_QUORVANEL_CLI)},
+    };
+    for (const auto &[name, program] : programs) {
+        const auto row = [name = name](const char *what) -> QTestData & {
+            return QTest::addRow("%s: %s", name, what);
+        };
+        row("version") << program << QStringList{"--version"} << 0
+                       << QStringLiteral("Quorvanel " QUORVANEL_VERSION "\n") << "" << "100";
+        row("print") << program << QStringList{"--print", "%1"} << 0 << "BoreDepth\t100\tm\t19\n"
+                     << "" << "100";
+        row("json") << program << QStringList{"--print", "--json", "%1"} << 0 << "\"parameters\": {"
+                    << "" << "100";
+        row("set") << program << QStringList{"--set", "BoreDepth=120", "%1"} << 0 << "" << ""
+                   << "120";
+        row("refused") << program << QStringList{"--set=BoreDepth=-1", "%1"} << 2 << ""
+                       << "BoreDepth must be from 0 to 99999 m." << "100";
+        row("check a missing file") << program << QStringList{"--check", "%1.gone"} << 53 << ""
+                                    << "Run-time error '53': File not found" << "100";
+    }
+    // How the window's program is started, not an abort in the toolkit.
+    QTest::newRow("quorvanel: no argument") << QStringLiteral(QUORVANEL_PROGRAM_QUORVANEL) << QStringList{} << 5
+                                            << "" << "Start the program with the path of a parameter file" << "100";
+    QTest::newRow("quorvanel: empty quotes") << QStringLiteral(QUORVANEL_PROGRAM_QUORVANEL) << QStringList{"\"\""}
+                                             << 5 << "" << "quorvanel-cli --help" << "100";
 }
 
 // The program itself, with no display to be had: the mode must not create a
 // QGuiApplication, which would fail for want of one.
 void TestCommandLine::realExecutable()
 {
+    QFETCH(QString, program);
     QFETCH(QStringList, arguments);
     QFETCH(int, code);
     QFETCH(QString, out);
@@ -702,7 +708,7 @@ void TestCommandLine::realExecutable()
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QLatin1String(name));
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(QUORVANEL_EXECUTABLE), withFile(arguments, path));
+    process.start(program, withFile(arguments, path));
     QVERIFY(process.waitForFinished(30000));
     const QString printedOut = QString::fromUtf8(process.readAllStandardOutput());
     const QString printedErr = QString::fromUtf8(process.readAllStandardError());
@@ -729,7 +735,7 @@ void TestCommandLine::hostStartOpensWizard()
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir->filePath(QStringLiteral("config")));
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(QUORVANEL_EXECUTABLE), {QLatin1Char('"') + path + QLatin1Char('"')});
+    process.start(QStringLiteral(QUORVANEL_PROGRAM_QUORVANEL), {QLatin1Char('"') + path + QLatin1Char('"')});
     QVERIFY(process.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(backup), 20000);
     QVERIFY(!process.waitForFinished(1000));

@@ -1,0 +1,187 @@
+// The floor of the start-up figures: a plain Qt Widgets program that builds
+// the window's widget tree from the layout tables, with the same widget kinds,
+// geometry, texts, combo items, pictures, font, hidden pages and focus, and
+// nothing else: no binding, no handlers, no measuring, no file. What the
+// window costs above this is the cost of its own work.
+//
+//   bench_floorwindow [--point-size SIZE]
+//
+// SIZE is the point size the window's font fitting chose on this platform;
+// scripts/bench takes it from the window's own tree. Without it the floor keeps
+// the platform's font, as the window does when every caption fits.
+
+#include "layouttable.h"
+#include "twips.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QIcon>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QWidget>
+
+namespace {
+
+// Where the window shows a picture that the layout leaves empty, it is the one
+// the benchmark's example gives it: insulation on the upper side.
+struct ShownPicture
+{
+    const char *pictureBox;
+    const char *resource;
+};
+constexpr ShownPicture ExamplePictures[] = {
+    {"PictureIns", "ID_INS1"},
+};
+
+// The window's default geometry, in twips, with no settings stored.
+constexpr int DefaultLeft = 1000;
+constexpr int DefaultTop = 1000;
+constexpr int DefaultSize = 6500;
+
+// The line edit of a numeric field leaves this much of the field's height free.
+constexpr int TextMarginTwips = 50;
+
+QRect twipsRect(const QWidget *widget, int left, int top, int width, int height)
+{
+    return QRect(twipsToPixelsX(left, widget), twipsToPixelsY(top, widget),
+                 twipsToPixelsX(width, widget), twipsToPixelsY(height, widget));
+}
+
+QPixmap bitmap(const QString &path, qreal scale = 1)
+{
+    QImageReader reader(path, "BMP");
+    reader.setAutoDetectImageFormat(false);
+    QPixmap pixmap = QPixmap::fromImage(reader.read());
+    if (!pixmap.isNull() && !qFuzzyCompare(scale, 1.0))
+        pixmap = pixmap.scaled(pixmap.size() * scale, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return pixmap;
+}
+
+QString stemOf(const QString &name)
+{
+    for (const char *suffix : {"NTB", "CB"}) {
+        if (name.endsWith(QLatin1String(suffix)))
+            return name.left(name.size() - int(qstrlen(suffix)));
+    }
+    return name;
+}
+
+// `shown`: the frame is the page shown first. A hidden field's line edit is
+// sized only when its page is first shown, as the window's are.
+void buildFrame(QWidget *window, const FrameLayout &layout, bool shown, QList<QGroupBox *> &frames)
+{
+    auto *frame = new QGroupBox(QString::fromLatin1(layout.caption), window);
+    frame->setObjectName(QString::fromLatin1(layout.name));
+    frame->setGeometry(twipsRect(window, FrameLeft, FrameTop, FrameWidth, FrameHeight));
+    frames.append(frame);
+    const qreal pictureScale = window->logicalDpiX() / 96.0;
+
+    for (int r = 0; r < layout.rowCount; ++r) {
+        const Row &row = layout.rows[r];
+        const QString name = QString::fromLatin1(row.name);
+        if (row.kind == ControlKind::Picture) {
+            auto *picture = new QLabel(frame);
+            picture->setObjectName(name);
+            picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            picture->setGeometry(twipsRect(frame, row.left, row.top, row.width, row.height));
+            const char *resource = row.picture;
+            for (const ShownPicture &shown : ExamplePictures) {
+                if (qstrcmp(shown.pictureBox, row.name) == 0)
+                    resource = shown.resource;
+            }
+            if (resource)
+                picture->setPixmap(bitmap(QLatin1String(":/") + QLatin1String(resource), pictureScale));
+            continue;
+        }
+
+        const int left = row.left ? row.left : layout.fieldLeft;
+        const int width = row.width ? row.width : layout.fieldWidth;
+        const int height = row.height ? row.height : layout.fieldHeight;
+        QWidget *control = nullptr;
+        if (row.kind == ControlKind::Field) {
+            control = new QWidget(frame);
+            auto *text = new QLineEdit(QString::number(row.start, 'f', row.digits), control);
+            text->setObjectName(QStringLiteral("Text1"));
+            control->setFocusProxy(text);
+            if (shown)
+                text->setGeometry(0, 0, twipsToPixelsX(width, frame),
+                              qMax(0, twipsToPixelsY(height, frame) - twipsToPixelsY(TextMarginTwips, frame)));
+        } else {
+            auto *list = new QComboBox(frame);
+            list->setFocusPolicy(Qt::StrongFocus);
+            list->addItems(QString::fromLatin1(row.items).split(QLatin1Char('|')));
+            control = list;
+        }
+        control->setObjectName(name);
+        control->setGeometry(twipsRect(frame, left, row.top, width, height));
+
+        const QString stem = stemOf(name);
+        const int labelLeft = row.labelLeft ? row.labelLeft : layout.labelLeft;
+        const int labelWidth = row.labelWidth ? row.labelWidth : left - labelLeft - LabelGap;
+        auto *caption = new QLabel(QString::fromLatin1(row.label), frame);
+        caption->setObjectName(row.labelName ? QString::fromLatin1(row.labelName) : stem + QLatin1String("Label"));
+        caption->setGeometry(twipsRect(frame, labelLeft, row.top, labelWidth, height));
+        caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        caption->setBuddy(control);
+
+        if (row.unit) {
+            const int unitLeft = row.unitLeft ? row.unitLeft : layout.unitLeft;
+            auto *unit = new QLabel(QString::fromLatin1(row.unit), frame);
+            unit->setObjectName(row.unitName ? QString::fromLatin1(row.unitName) : stem + QLatin1String("Unit"));
+            unit->setGeometry(twipsRect(frame, unitLeft, row.top, FrameWidth - unitLeft - LabelGap, height));
+            unit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+
+    QWidget window;
+    window.setObjectName(QStringLiteral("frmQuorvanel"));
+    // The font comes first, so that every control is polished once with it.
+    const int sizeAt = int(arguments.indexOf(QStringLiteral("--point-size")));
+    if (sizeAt > 0 && sizeAt + 1 < arguments.size()) {
+        QFont font = window.font();
+        font.setPointSizeF(arguments.at(sizeAt + 1).toDouble());
+        window.setFont(font);
+    }
+    window.setWindowTitle(QStringLiteral("Quorvanel"));
+    window.setWindowIcon(QIcon(bitmap(QStringLiteral(":/ID_ICON"))));
+
+    QPushButton *first = nullptr;
+    for (const ButtonLayout &button : Buttons) {
+        auto *push = new QPushButton(QString::fromLatin1(button.caption), &window);
+        push->setObjectName(QString::fromLatin1(button.name));
+        push->setGeometry(twipsRect(&window, button.left, ButtonTop, ButtonWidth, ButtonHeight));
+        push->setFocusPolicy(Qt::StrongFocus);
+        push->setAutoDefault(false);
+        if (!first)
+            first = push;
+    }
+    QList<QGroupBox *> frames;
+    for (int index = 0; index < FrameCount; ++index)
+        buildFrame(&window, frameLayout(index), index == StorageVolumeFrameIndex, frames);
+
+    window.move(twipsToPixelsX(DefaultLeft, &window), twipsToPixelsY(DefaultTop, &window));
+    window.resize(twipsToPixelsX(DefaultSize, &window), twipsToPixelsY(DefaultSize, &window));
+    for (QGroupBox *frame : std::as_const(frames))
+        frame->setVisible(frame == frames.first());
+    first->setFocus();
+
+    window.show();
+    // The default size is the outer one; the frame is known once shown.
+    const QSize outer = window.size();
+    const QSize frame = window.frameGeometry().size() - window.size();
+    if (!frame.isNull())
+        window.resize(outer - frame);
+    return app.exec();
+}

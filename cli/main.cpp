@@ -1,0 +1,6 @@
+#include "commandlineprocess.h"
+
+int main(int argc, char *argv[])
+{
+    return CommandLine::runProcess(argc, argv);
+}
