@@ -26,6 +26,23 @@ bool displayExpected()
 #endif
 }
 
+// The program's arguments. On Unix they are taken from their bytes, so that a
+// name the locale cannot carry is reported as such rather than as not found;
+// Windows hands Qt the arguments as text already.
+QStringList startArguments(int argc, char *argv[])
+{
+#ifdef Q_OS_UNIX
+    QList<QByteArray> bytes;
+    for (int i = 0; i < argc; ++i)
+        bytes.append(QByteArray(argv[i]));
+    return Module1::argumentsFromBytes(bytes);
+#else
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    return QCoreApplication::arguments();
+#endif
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -36,14 +53,12 @@ int main(int argc, char *argv[])
         return CommandLine::runProcess(argc, argv);
 
     if (!displayExpected()) {
-        QStringList arguments;
-        for (int i = 0; i < argc; ++i)
-            arguments.append(QString::fromLocal8Bit(argv[i]));
         try {
-            Module1::pathFromArgument(Module1::argumentText(arguments));
+            Module1::pathFromArgument(Module1::argumentText(startArguments(argc, argv)));
         } catch (const RuntimeError &error) {
             printRuntimeError(error);
-            std::fprintf(stderr, "Without a display, the command-line mode works: quorvanel-cli --help\n");
+            if (error.number() == RuntimeError::InvalidCall)
+                std::fprintf(stderr, "Without a display, the command-line mode works: quorvanel-cli --help\n");
             return error.number();
         }
     }
@@ -51,7 +66,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
 
     try {
-        Module1::StartUp(Module1::argumentText(app.arguments()));
+        // QApplication has taken its own options out of argv.
+        Module1::StartUp(Module1::argumentText(startArguments(argc, argv)));
     } catch (const RuntimeError &error) {
         showRuntimeError(nullptr, error);
         return error.number();
