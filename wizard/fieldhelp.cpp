@@ -139,8 +139,13 @@ QString FieldHelp::toolTip(const QString &caption, const Row &row, double mode)
                       + QStringLiteral(" it gives");
         else if (b->rule == Rule::PipeSign && name != QLatin1String(b->control))
             meaning = QStringLiteral("the sign of the pipe to pipe heat transfer");
-        meaning[0] = meaning[0].toUpper();
-        lines << meaning;
+        else if (b->rule == Rule::MinusMode)
+            meaning = QStringLiteral("the file's Mode holds this number with its sign turned");
+        // A meaning that only repeats the caption says nothing more.
+        if (meaning.compare(caption, Qt::CaseInsensitive) != 0) {
+            meaning[0] = meaning[0].toUpper();
+            lines << meaning;
+        }
     } else if (name == QLatin1String("GrndLayCB")) {
         lines << QStringLiteral("The layer whose values the three fields below show");
     }
