@@ -36,11 +36,33 @@ QString nativePath(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
+// A value field as the user should see it: a NUL or a tab must not pass for a blank.
+QString escapedField(QByteArrayView field)
+{
+    QString shown;
+    for (const QChar c : QString::fromUtf8(field)) {
+        switch (c.unicode()) {
+        case 0: shown += QLatin1String("\\0"); break;
+        case '\t': shown += QLatin1String("\\t"); break;
+        case '\r': shown += QLatin1String("\\r"); break;
+        case '\n': shown += QLatin1String("\\n"); break;
+        case '\\': shown += QLatin1String("\\\\"); break;
+        default:
+            if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+                shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+            else
+                shown += c;
+        }
+    }
+    return shown;
+}
+
+// Line n, counted from 0, named as an editor counts it, from 1.
 QString lineWhere(int n, const QByteArray &line, const QString &path)
 {
     return QStringLiteral("line %1 of %2: \"%3\"")
-        .arg(n)
-        .arg(nativePath(path), QString::fromUtf8(valueField(line).toByteArray()));
+        .arg(n + 1)
+        .arg(nativePath(path), escapedField(valueField(line)));
 }
 
 // Converts the value field of line n, naming the line when it fails.
@@ -90,7 +112,7 @@ public:
             throw RuntimeError(RuntimeError::InputPastEndOfFile,
                                QStringLiteral("%1 ends after line %2, inside the layer block")
                                    .arg(nativePath(m_path))
-                                   .arg(m_n));
+                                   .arg(m_n + 1));
         }
         if (m_n == LastCountableLine) {
             throw RuntimeError(RuntimeError::Overflow,
@@ -272,7 +294,7 @@ QByteArray writeBackBytes(const QByteArray &backup, const ParameterSet &set, con
                                "(line %5 of %6). The parameter file is left unchanged.")
                     .arg(generalText(set.Mode), layoutName(set.Mode), generalText(oldMode),
                          layoutName(oldMode))
-                    .arg(modeLine)
+                    .arg(modeLine + 1)
                     .arg(nativePath(path)));
         }
     }

@@ -544,18 +544,18 @@ void TestCommandLine::readFailures_data()
                                               << "ends in \"bak\"";
     QTest::newRow("read-only folder") << "%1/locked/store.dat" << good << 70 << "store.bak";
     QTest::newRow("not a number") << "%1/store.dat" << with(19, "12.5 kJ   more") << 13
-                                  << "line 19 of %1/store.dat: \"12.5 kJ   \"";
-    QTest::newRow("empty value field") << "%1/store.dat" << with(8, "") << 13 << "line 8 of";
+                                  << "line 20 of %1/store.dat: \"12.5 kJ   \"";
+    QTest::newRow("empty value field") << "%1/store.dat" << with(8, "") << 13 << "line 9 of";
     QTest::newRow("integer too large") << "%1/store.dat" << with(21, "40000") << 6
-                                       << "line 21 of";
+                                       << "line 22 of";
     QTest::newRow("integer too small") << "%1/store.dat" << with(12, "-32769") << 6
-                                       << "line 12 of";
-    QTest::newRow("bad layer value") << "%1/store.dat" << with(50, "1,5") << 13 << "line 50 of";
+                                       << "line 13 of";
+    QTest::newRow("bad layer value") << "%1/store.dat" << with(50, "1,5") << 13 << "line 51 of";
     QTest::newRow("ends inside the layer block") << "%1/store.dat" << joinLines(lines.mid(0, 51))
-                                                 << 62 << "after line 50";
-    QTest::newRow("too many lines") << "%1/store.dat" << joinLines(long_) << 6 << "line 32767 of";
+                                                 << 62 << "after line 51";
+    QTest::newRow("too many lines") << "%1/store.dat" << joinLines(long_) << 6 << "line 32768 of";
     QTest::newRow("negative layer count") << "%1/store.dat" << with(47, "-1") << 9
-                                          << "line 47 of";
+                                          << "line 48 of";
 }
 
 // Every command reports a failed read with its run-time error and leaves the

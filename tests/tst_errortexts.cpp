@@ -1,0 +1,87 @@
+// Read failures point at the line as an editor numbers it, and show the
+// value field so that what is wrong with it can be seen.
+
+#include "filebytes.h"
+#include "parameterfile.h"
+#include "parameterset.h"
+#include "runtimeerror.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+class tst_ErrorTexts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readFailures_data();
+    void readFailures();
+};
+
+void tst_ErrorTexts::readFailures_data()
+{
+    QTest::addColumn<int>("index");         // the line changed, counted from 0; -1: none
+    QTest::addColumn<QByteArray>("text");   // its new text
+    QTest::addColumn<int>("keep");          // lines kept; -1: all
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("editorLine");    // the line the text names, as an editor counts
+
+    QTest::newRow("not a number") << 19 << QByteArray("12.5 kJ") << -1 << 13
+                                  << "line 20 of store.dat: \"12.5 kJ\"" << 20;
+    QTest::newRow("NUL in the field") << 19 << QByteArray("100\0      ", 10) << -1 << 13
+                                      << "line 20 of store.dat: \"100\\0      \"" << 20;
+    QTest::newRow("tab in the field") << 20 << QByteArray("1\t5") << -1 << 13
+                                      << "line 21 of store.dat: \"1\\t5\"" << 21;
+    QTest::newRow("other control character") << 8 << QByteArray("\x07" "60") << -1 << 13
+                                             << "line 9 of store.dat: \"\\x0760\"" << 9;
+    QTest::newRow("backslash kept apart from escapes") << 8 << QByteArray("6\\0") << -1 << 13
+                                                       << "line 9 of store.dat: \"6\\\\0\"" << 9;
+    QTest::newRow("integer too large") << 21 << QByteArray("40000") << -1 << 6
+                                       << "line 22 of store.dat: \"40000\"" << 22;
+    QTest::newRow("ends inside the layer block") << -1 << QByteArray() << 50 << 62
+                                            << "store.dat ends after line 50, inside the layer block" << 50;
+}
+
+void tst_ErrorTexts::readFailures()
+{
+    QFETCH(int, index);
+    QFETCH(QByteArray, text);
+    QFETCH(int, keep);
+    QFETCH(int, number);
+    QFETCH(QString, where);
+    QFETCH(int, editorLine);
+
+    const QByteArray example = readBytes(QStringLiteral(QUORVANEL_EXAMPLES "/specified-2layers.dat"));
+    QList<QByteArray> lines = example.split('\n');
+    for (QByteArray &line : lines)
+        line.chop(line.endsWith('\r') ? 1 : 0);
+    if (lines.constLast().isEmpty())
+        lines.removeLast();
+    if (index >= 0)
+        lines[index] = text;
+    if (keep >= 0)
+        lines = lines.mid(0, keep);
+    const QByteArray content = joinLines(lines);
+
+    ParameterSet set;
+    QByteArray backup;
+    try {
+        readParameters(content, set, backup, QStringLiteral("store.dat"));
+        QFAIL("read without an error");
+    } catch (const RuntimeError &error) {
+        QCOMPARE(error.number(), number);
+        QCOMPARE(error.where().left(where.size()), where);
+    }
+
+    // An editor's line n is the n-th piece between line ends.
+    const QList<QByteArray> asEditorShows = content.split('\n');
+    QVERIFY(editorLine >= 1 && editorLine <= asEditorShows.size());
+    if (index >= 0)
+        QCOMPARE(asEditorShows[editorLine - 1].chopped(1), text);
+    else
+        QCOMPARE(editorLine, int(lines.size()));
+}
+
+QTEST_GUILESS_MAIN(tst_ErrorTexts)
+#include "tst_errortexts.moc"
