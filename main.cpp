@@ -69,6 +69,7 @@ int main(int argc, char *argv[])
         // QApplication has taken its own options out of argv.
         Module1::StartUp(Module1::argumentText(startArguments(argc, argv)));
     } catch (const RuntimeError &error) {
+        Module1::EndSession();
         showRuntimeError(nullptr, error);
         return error.number();
     }
@@ -76,5 +77,7 @@ int main(int argc, char *argv[])
     frmQuorvanel window;
     QObject::connect(&window, &frmQuorvanel::programFailed, &app, &QCoreApplication::exit);
     window.show();
-    return app.exec();
+    const int code = app.exec();
+    Module1::EndSession();
+    return code;
 }

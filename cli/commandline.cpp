@@ -6,6 +6,7 @@
 #include "numbertext.h"
 #include "parameterset.h"
 #include "runtimeerror.h"
+#include "sharedfile.h"
 #include "valuerules.h"
 
 #include <QCommandLineOption>
@@ -42,7 +43,8 @@ const char *const Description =
     "  --check FILE                 only reads the file\n"
     "\n"
     "Values use \".\" as the decimal point and take the range of the wizard's\n"
-    "field. A refused --set changes nothing.\n"
+    "field. A refused --set changes nothing; while the wizard has the file\n"
+    "open, --set stops with error 70. --print and --check write nothing.\n"
     "\n"
     "Exit codes: 0 done; 2 the command line is wrong or --set refused a name or\n"
     "value; any other code is the run-time error number of a failed read or\n"
@@ -67,22 +69,23 @@ int usageError(QTextStream &err, const QString &text)
     return UsageError;
 }
 
-// Reading copies the parameter file into its backup, which write-back then
-// deletes. This keeps the backup path as the command found it: a backup that
-// reading made is removed, and one that was there before, which may belong to
-// a wizard window still open on the file, gets its bytes back.
+// --set reads the file as the wizard starts, with the backup that write-back
+// then deletes. This keeps the backup path as the command found it: a backup
+// that reading made is removed, and one that was there before, such as that
+// of a window closed by its close box, gets its bytes back.
 class BackupGuard
 {
 public:
     explicit BackupGuard(QString path) : m_path(std::move(path))
     {
-        const QFileInfo info(m_path);
-        if (!info.exists() && !info.isSymLink()) {
+        if (!SharedFile::entryExists(m_path)) {
             m_before = Before::Absent;
             return;
         }
+        // Only a file of its own; a link there is removed by reading, not followed.
         QFile earlier(m_path);
-        if (info.isFile() && earlier.open(QIODevice::ReadOnly)) {
+        if (!QFileInfo(m_path).isSymLink() && QFileInfo(m_path).isFile()
+            && earlier.open(QIODevice::ReadOnly)) {
             m_bytes = earlier.readAll();
             m_permissions = earlier.permissions();
             m_before = Before::File;
@@ -106,11 +109,12 @@ public:
             if (current.open(QIODevice::ReadOnly) && current.readAll() == m_bytes)
                 break;
             current.close();
-            QSaveFile out(m_path);
-            if (!out.open(QIODevice::WriteOnly) || out.write(m_bytes) != m_bytes.size()
-                || !out.commit())
+            // Made new, like the backup itself, so that nothing planted there is written through.
+            QFile out(m_path);
+            if (!SharedFile::removeEntry(m_path)
+                || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly, m_permissions)
+                || out.write(m_bytes) != m_bytes.size() || !out.flush())
                 fail(QStringLiteral("The backup file %1 that was there before could not be put back."));
-            QFile::setPermissions(m_path, m_permissions);
             break;
         }
         case Before::Other:
@@ -127,16 +131,35 @@ private:
 
     enum class Before { Absent, File, Other };
     QString m_path;
-    Before m_before = Before::Other; // Other: a folder or unreadable; reading does not replace it
+    Before m_before = Before::Other; // Other: a folder, a link or unreadable; reading does not write it
     QByteArray m_bytes;
     QFile::Permissions m_permissions;
 };
 
-// Reads FILE the way the wizard starts, runs `work` on Module1::Params and
-// puts the backup path back. Returns work's exit code, or the number of the
-// first run-time error; every error is reported.
-int onParameterFile(const QString &file, QTextStream &err,
-                    const std::function<int(const BackupGuard &)> &work)
+void reportAll(QTextStream &err, const std::vector<RuntimeError> &errors)
+{
+    for (const RuntimeError &error : errors)
+        reportError(err, error);
+}
+
+// Reads FILE without writing anything and runs `work` on Module1::Params.
+// Returns work's exit code, or the number of the run-time error, reported.
+int readingParameterFile(const QString &file, QTextStream &err, const std::function<int()> &work)
+{
+    try {
+        Module1::ReadOnly(file);
+        return work();
+    } catch (const RuntimeError &error) {
+        reportAll(err, {error});
+        return error.number();
+    }
+}
+
+// Reads FILE the way the wizard starts, with its lock, runs `work` on
+// Module1::Params and puts the backup path back. Returns work's exit code, or
+// the number of the first run-time error; every error is reported.
+int editingParameterFile(const QString &file, QTextStream &err,
+                         const std::function<int(const BackupGuard &)> &work)
 {
     std::vector<RuntimeError> errors;
     int code = 0;
@@ -149,16 +172,21 @@ int onParameterFile(const QString &file, QTextStream &err,
         } catch (const RuntimeError &error) {
             errors.push_back(error);
         }
-        try {
-            guard.restore();
-        } catch (const RuntimeError &error) {
-            errors.push_back(error);
+        // Without the lock nothing was written, and the backup there may be
+        // that of the editor holding it.
+        if (Module1::HoldsLock()) {
+            try {
+                guard.restore();
+            } catch (const RuntimeError &error) {
+                errors.push_back(error);
+            }
         }
+        Module1::EndSession();
     } catch (const RuntimeError &error) {
         errors.push_back(error);
     }
-    for (const RuntimeError &error : errors)
-        reportError(err, error);
+    Module1::EndSession();
+    reportAll(err, errors);
     return errors.empty() ? code : errors.front().number();
 }
 
@@ -365,9 +393,7 @@ int setValues(const std::vector<Assignment> &assignments, const BackupGuard &gua
     Module1::Params = set;
     Module1::WriteFile();
     if (guard.keepsEarlierBackup()) {
-        report(err, QStringLiteral("The backup file %1 was there before and is left as it was. "
-                                   "A wizard window still open on this file would write over "
-                                   "this change with Complete or Cancel.")
+        report(err, QStringLiteral("The backup file %1 was there before and is left as it was.")
                         .arg(QDir::toNativeSeparators(Module1::BackupFilePath)));
     }
     return 0;
@@ -429,9 +455,9 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     const QString &file = files.first();
 
     if (parser.isSet(check))
-        return onParameterFile(file, err, [](const BackupGuard &) { return 0; });
+        return readingParameterFile(file, err, [] { return 0; });
     if (parser.isSet(print)) {
-        return onParameterFile(file, err, [&](const BackupGuard &) {
+        return readingParameterFile(file, err, [&] {
             if (parser.isSet(json))
                 printJson(Module1::Params, Module1::ParamFilePath, out);
             else
@@ -450,7 +476,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         }
         assignments.push_back({text, text.left(equals), text.mid(equals + 1)});
     }
-    return onParameterFile(file, err, [&](const BackupGuard &guard) {
+    return editingParameterFile(file, err, [&](const BackupGuard &guard) {
         return setValues(assignments, guard, err);
     });
 }

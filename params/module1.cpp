@@ -3,7 +3,11 @@
 #include "parameterfile.h"
 #include "runtimeerror.h"
 
+#include <QDir>
 #include <QFile>
+#include <QLockFile>
+
+#include <memory>
 
 namespace Module1 {
 
@@ -61,12 +65,82 @@ QString backupPathFor(const QString &paramPath)
     return paramPath.chopped(qMin<qsizetype>(3, paramPath.size())) + QStringLiteral("bak");
 }
 
+namespace {
+
+std::unique_ptr<QLockFile> EditLock;
+
+std::unique_ptr<QLockFile> lockEditing(const QString &paramPath, const QString &backupPath)
+{
+    const QString lockPath = lockPathFor(backupPath);
+    auto lock = std::make_unique<QLockFile>(lockPath);
+    // A window stays open for hours: only a lock whose process is gone is stale.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0))
+        return lock;
+    const QString where = QDir::toNativeSeparators(lockPath);
+    switch (lock->error()) {
+    case QLockFile::LockFailedError: {
+        qint64 pid = 0;
+        QString host;
+        QString application;
+        const QString holder = lock->getLockInfo(&pid, &host, &application)
+            ? QStringLiteral("%1 (process %2 on %3)").arg(application).arg(pid).arg(host)
+            : QStringLiteral("another program");
+        throw RuntimeError(RuntimeError::PermissionDenied,
+                           QStringLiteral("The parameter file %1 is open in %2. Close it there "
+                                          "first, then start again; nothing was written. If "
+                                          "that process is no longer running, delete the lock "
+                                          "file %3.")
+                               .arg(QDir::toNativeSeparators(paramPath), holder, where));
+    }
+    case QLockFile::PermissionError:
+        throw RuntimeError(RuntimeError::PermissionDenied,
+                           QStringLiteral("The lock file %1 cannot be created: the folder is "
+                                          "read-only for you; nothing was written. Ask for write "
+                                          "access to the folder, or copy the parameter file "
+                                          "into a folder of your own.")
+                               .arg(where));
+    default:
+        throw RuntimeError(RuntimeError::PathFileAccessError,
+                           QStringLiteral("The lock file %1 cannot be created; nothing was "
+                                          "written.")
+                               .arg(where));
+    }
+}
+
+} // namespace
+
+QString lockPathFor(const QString &backupPath)
+{
+    return backupPath + QStringLiteral(".lock");
+}
+
 void StartUp(const QString &argumentText)
+{
+    EndSession();
+    ParamFilePath = pathFromArgument(argumentText);
+    BackupFilePath = backupPathFor(ParamFilePath);
+    Params = {};
+    readParameterFile(ParamFilePath, BackupFilePath, Params,
+                      [] { EditLock = lockEditing(ParamFilePath, BackupFilePath); });
+}
+
+void ReadOnly(const QString &argumentText)
 {
     ParamFilePath = pathFromArgument(argumentText);
     BackupFilePath = backupPathFor(ParamFilePath);
     Params = {};
-    readParameterFile(ParamFilePath, BackupFilePath, Params);
+    readParameterFileOnly(ParamFilePath, BackupFilePath, Params);
+}
+
+bool HoldsLock()
+{
+    return EditLock != nullptr;
+}
+
+void EndSession()
+{
+    EditLock.reset();
 }
 
 void WriteFile()

@@ -28,10 +28,26 @@ QString pathFromArgument(const QString &argumentText);
 // The path with its last three characters replaced by "bak".
 QString backupPathFor(const QString &paramPath);
 
-// Sets the paths from the argument, reads the parameter file into a fresh
-// Params and copies it to the backup file. Throws RuntimeError; the parameter
-// file is never changed.
+// The lock that keeps a second editor off the parameter file: named after
+// the backup, so that files sharing one backup share the lock too.
+QString lockPathFor(const QString &backupPath);
+
+// Sets the paths from the argument, takes the lock, reads the parameter file
+// into a fresh Params and copies it to the backup file. Throws RuntimeError;
+// the parameter file is never changed. Another editor holding the lock is
+// error 70, and nothing is written then. The lock is held until EndSession or
+// the end of the program, also when reading fails after it was taken.
 void StartUp(const QString &argumentText);
+
+// Sets the paths and reads the parameter file into a fresh Params, with the
+// errors of StartUp; writes nothing, no backup and no lock.
+void ReadOnly(const QString &argumentText);
+
+// Whether this process holds the lock of BackupFilePath.
+bool HoldsLock();
+
+// Releases the lock that StartUp took, if any.
+void EndSession();
 
 // Write-back of Params into ParamFilePath from BackupFilePath.
 void WriteFile();

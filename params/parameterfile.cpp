@@ -4,6 +4,7 @@
 #include "moderules.h"
 #include "numbertext.h"
 #include "runtimeerror.h"
+#include "sharedfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -162,10 +163,29 @@ RuntimeError writeError(const QFileDevice &file, const QString &role)
     }
 }
 
+// Only regular files are read or written: a pipe would wait for ever and a
+// device would never end.
+void requireRegular(const QString &path, const QString &role)
+{
+    if (const std::optional<QString> kind = SharedFile::nonRegularKind(path)) {
+        throw RuntimeError(RuntimeError::PathFileAccessError,
+                           QStringLiteral("The %1 %2 is %3, not a file. Give the path of a "
+                                          "parameter file.")
+                               .arg(role, nativePath(path), *kind));
+    }
+}
+
 void openForReading(QFile &file, const QString &role)
 {
     if (!file.open(QIODevice::ReadOnly))
         throw openError(file, Access::Read, role);
+    if (!SharedFile::isRegular(file)) {
+        file.close();
+        requireRegular(file.fileName(), role);
+        throw RuntimeError(RuntimeError::PathFileAccessError,
+                           QStringLiteral("The %1 %2 is not a regular file.")
+                               .arg(role, nativePath(file.fileName())));
+    }
 }
 
 QByteArray readOpened(QFile &file, const QString &role)
@@ -254,10 +274,8 @@ void readParameters(const QByteArray &content, ParameterSet &set, QByteArray &ba
     }
 }
 
-void readParameterFile(const QString &paramPath, const QString &backupPath, ParameterSet &set)
+void checkParameterPaths(const QString &paramPath, const QString &backupPath)
 {
-    const QString paramRole = QStringLiteral("parameter file");
-    const QString backupRole = QStringLiteral("backup file");
     if (samePath(paramPath, backupPath)) {
         throw RuntimeError(RuntimeError::PathFileAccessError,
                            QStringLiteral("The backup file would be the parameter file itself: %1\n"
@@ -265,12 +283,65 @@ void readParameterFile(const QString &paramPath, const QString &backupPath, Para
                                           "edited; rename it first.")
                                .arg(nativePath(paramPath)));
     }
-    QFile param(paramPath);
-    openForReading(param, paramRole);
-    QFile backup(backupPath);
-    if (!backup.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw openError(backup, Access::Create, backupRole);
-    const QByteArray content = readOpened(param, paramRole);
+    requireRegular(paramPath, QStringLiteral("parameter file"));
+    if (SharedFile::sameFile(paramPath, backupPath)) {
+        throw RuntimeError(RuntimeError::PathFileAccessError,
+                           QStringLiteral("The backup file %1 is the parameter file %2 itself "
+                                          "(a link to it, or the same name in other letters). "
+                                          "Nothing was written. Remove or rename %1 first.")
+                               .arg(nativePath(backupPath), nativePath(paramPath)));
+    }
+    if (SharedFile::isFolderEntry(backupPath)) {
+        throw RuntimeError(RuntimeError::PathFileAccessError,
+                           QStringLiteral("The backup file %1 is a folder. Nothing was written. "
+                                          "Move the folder away first.")
+                               .arg(nativePath(backupPath)));
+    }
+}
+
+namespace {
+
+QByteArray readParameterBytes(const QString &paramPath, const QString &backupPath, QFile &param)
+{
+    checkParameterPaths(paramPath, backupPath);
+    param.setFileName(paramPath);
+    openForReading(param, QStringLiteral("parameter file"));
+    return readOpened(param, QStringLiteral("parameter file"));
+}
+
+// The backup is made new: whatever stood at its path goes as an entry, so
+// that neither a file linked to it nor a link's target is written.
+void createBackup(QFile &backup, const QString &backupPath, const QString &paramPath)
+{
+    const QString role = QStringLiteral("backup file");
+    if (SharedFile::entryExists(backupPath) && !SharedFile::removeEntry(backupPath)) {
+        backup.setFileName(backupPath);
+        throw openError(backup, Access::Create, role);
+    }
+    if (SharedFile::createLike(backup, backupPath, paramPath))
+        return;
+    if (SharedFile::entryExists(backupPath)) {
+        throw RuntimeError(RuntimeError::PathFileAccessError,
+                           QStringLiteral("The backup file %1 was created by someone else while "
+                                          "this program was making it; it was not written. "
+                                          "Find out who works in this folder, then start again.")
+                               .arg(nativePath(backupPath)));
+    }
+    throw openError(backup, Access::Create, role);
+}
+
+} // namespace
+
+void readParameterFile(const QString &paramPath, const QString &backupPath, ParameterSet &set,
+                       const std::function<void()> &beforeWriting)
+{
+    QFile param;
+    const QByteArray content = readParameterBytes(paramPath, backupPath, param);
+    if (beforeWriting)
+        beforeWriting();
+    QFile backup;
+    createBackup(backup, backupPath, paramPath);
+    const QString backupRole = QStringLiteral("backup file");
     QByteArray copy;
     try {
         readParameters(content, set, copy, paramPath);
@@ -279,6 +350,14 @@ void readParameterFile(const QString &paramPath, const QString &backupPath, Para
         throw;
     }
     writeAll(backup, copy, backupRole);
+}
+
+void readParameterFileOnly(const QString &paramPath, const QString &backupPath, ParameterSet &set)
+{
+    QFile param;
+    const QByteArray content = readParameterBytes(paramPath, backupPath, param);
+    QByteArray unused;
+    readParameters(content, set, unused, paramPath);
 }
 
 QByteArray writeBackBytes(const QByteArray &backup, const ParameterSet &set, const QString &path)
@@ -339,6 +418,29 @@ QByteArray writeBackBytes(const QByteArray &backup, const ParameterSet &set, con
     return out;
 }
 
+namespace {
+
+// Safe only because the backup holds every byte of the original until the
+// new contents are on the disk.
+void writeInPlace(const QString &paramPath, const QByteArray &bytes, const QString &backupPath)
+{
+    const QString paramRole = QStringLiteral("parameter file");
+    QFile file(paramPath);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
+        throw openError(file, Access::Create, paramRole);
+    if (file.write(bytes) != bytes.size() || !file.resize(bytes.size())
+        || !SharedFile::syncToDisk(file)) {
+        const RuntimeError error = writeError(file, paramRole);
+        throw RuntimeError(error.number(),
+                           QStringLiteral("%1. The parameter file may now be incomplete; the "
+                                          "backup file %2 holds it as it was read. Keep the "
+                                          "backup and copy it over the parameter file.")
+                               .arg(error.where(), nativePath(backupPath)));
+    }
+}
+
+} // namespace
+
 void writeParameterFile(const QString &paramPath, const QString &backupPath,
                         const ParameterSet &set, QSaveFile &out)
 {
@@ -349,17 +451,35 @@ void writeParameterFile(const QString &paramPath, const QString &backupPath,
     const QByteArray bytes = writeBackBytes(readOpened(backup, backupRole), set, backupPath);
     backup.close();
 
-    out.setFileName(paramPath);
-    // Unbuffered, so that every failed write reaches QSaveFile: a write that
-    // fails while commit() flushes a buffer goes unnoticed there, and the cut
-    // file would replace the parameter file.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw openError(out, Access::Create, paramRole);
-    if (out.write(bytes) != bytes.size() || !out.commit()) {
-        const RuntimeError error = writeError(out, paramRole);
-        out.cancelWriting();
-        throw error;
+    requireRegular(paramPath, paramRole);
+    // A new file renamed into place must be the old one to everyone else:
+    // same owner, group and mode, and no other name still showing the old
+    // bytes. Where that cannot be had, the existing file is written.
+    const SharedFile::Identity identity = SharedFile::identityOf(paramPath);
+    bool inPlace = !identity.known || identity.links > 1;
+    if (!inPlace) {
+        out.setFileName(paramPath);
+        // Unbuffered, so that every failed write reaches QSaveFile: a write that
+        // fails while commit() flushes a buffer goes unnoticed there, and the cut
+        // file would replace the parameter file.
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            throw openError(out, Access::Create, paramRole);
+        if (out.write(bytes) != bytes.size()) {
+            const RuntimeError error = writeError(out, paramRole);
+            out.cancelWriting();
+            throw error;
+        }
+        if (!SharedFile::takeIdentity(out, identity)) {
+            out.cancelWriting();
+            inPlace = true;
+        } else if (!out.commit()) {
+            const RuntimeError error = writeError(out, paramRole);
+            out.cancelWriting();
+            throw error;
+        }
     }
+    if (inPlace)
+        writeInPlace(paramPath, bytes, backupPath);
     if (!QFile::remove(backupPath)) {
         const QFileInfo info(backupPath);
         const bool refused = info.exists() && !QFileInfo(info.absolutePath()).isWritable();

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QSaveFile;
 
 // The lines of `content` without their line ends. CR LF, a lone CR and a lone
@@ -18,10 +20,23 @@ QList<QByteArray> splitLines(const QByteArray &content);
 void readParameters(const QByteArray &content, ParameterSet &set, QByteArray &backup,
                     const QString &path);
 
-// Opens the parameter file for reading, then the backup file for writing, and
+// Refuses, with run-time error 75 and before anything is written, a parameter
+// file that is not a regular file, a backup path that is the parameter file
+// itself (by name or as a file on disk), and a folder at the backup path.
+void checkParameterPaths(const QString &paramPath, const QString &backupPath);
+
+// Opens the parameter file for reading, then creates the backup file anew, and
 // reads the one into `set` while copying it into the other. The backup receives
 // the lines copied so far also when reading fails. The parameter file is only read.
-void readParameterFile(const QString &paramPath, const QString &backupPath, ParameterSet &set);
+// An entry already at the backup path is removed, never written through.
+// `beforeWriting` runs once the file has been read and before the backup is
+// touched; what it throws stops start-up there.
+void readParameterFile(const QString &paramPath, const QString &backupPath, ParameterSet &set,
+                       const std::function<void()> &beforeWriting = {});
+
+// Reads the parameter file into `set` with the checks and errors of
+// readParameterFile, but writes nothing.
+void readParameterFileOnly(const QString &paramPath, const QString &backupPath, ParameterSet &set);
 
 // The parameter file rebuilt from the backup's bytes with the values of `set`.
 // Throws RuntimeError when `set` no longer fits the backup's layout; `path`
@@ -30,8 +45,11 @@ QByteArray writeBackBytes(const QByteArray &backup, const ParameterSet &set,
                           const QString &path);
 
 // Rebuilds the parameter file from the backup, replacing it atomically through
-// `out` (a QSaveFile, set to paramPath here), then deletes the backup. On any
-// failure the parameter file is as it was and the backup stays.
+// `out` (a QSaveFile, set to paramPath here) with its owner, group and mode,
+// then deletes the backup. Where these cannot be kept, or the file has other
+// hard links, it is written in place instead. On any failure the backup stays;
+// the parameter file is as it was, or, after a failed write in place, the
+// error says so.
 void writeParameterFile(const QString &paramPath, const QString &backupPath,
                         const ParameterSet &set, QSaveFile &out);
 void writeParameterFile(const QString &paramPath, const QString &backupPath,

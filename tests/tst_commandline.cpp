@@ -542,7 +542,6 @@ void TestCommandLine::readFailures_data()
     QTest::newRow("backup is a folder") << "%1/store.new" << good << 75 << "store.bak";
     QTest::newRow("backup would be the file") << "%1/store.bak" << good << 75
                                               << "ends in \"bak\"";
-    QTest::newRow("read-only folder") << "%1/locked/store.dat" << good << 70 << "store.bak";
     QTest::newRow("not a number") << "%1/store.dat" << with(19, "12.5 kJ   more") << 13
                                   << "line 20 of %1/store.dat: \"12.5 kJ   \"";
     QTest::newRow("empty value field") << "%1/store.dat" << with(8, "") << 13 << "line 9 of";
@@ -574,19 +573,9 @@ void TestCommandLine::readFailures()
         QVERIFY(QDir(dir).mkdir(QStringLiteral("store.bak")));
     } else if (file.contains(QLatin1String("store.bak"))) {
         stored = QStringLiteral("store.bak");
-    } else if (file.contains(QLatin1String("locked"))) {
-        if (runningAsRoot())
-            QSKIP("root ignores file permissions");
-        QVERIFY(QDir(dir).mkdir(QStringLiteral("locked")));
-        stored = QStringLiteral("locked/store.dat");
     }
     writeBytes(m_dir->filePath(stored), content);
     QVERIFY(QDir(dir).mkdir(QStringLiteral("folder.dat")));
-    const QString lockedFolder = m_dir->filePath(QStringLiteral("locked"));
-    QFile::setPermissions(lockedFolder, QFile::ReadOwner | QFile::ExeOwner);
-    const auto unlock = qScopeGuard([&] {
-        QFile::setPermissions(lockedFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    });
     const auto before = folderState(dir);
     const QString argument = withFile({file}, dir).constFirst();
     where.replace(QLatin1String("%1"), QDir::toNativeSeparators(dir));

@@ -151,6 +151,7 @@ class TestParameterFile : public QObject
 
 private slots:
     void init();
+    void cleanup();
 
     void splitLines_data();
     void splitLines();
@@ -189,6 +190,12 @@ private:
     QString copyExample(const QString &name);
     std::unique_ptr<QTemporaryDir> m_dir;
 };
+
+// Each test's run ends with it, and its lock before its folder.
+void TestParameterFile::cleanup()
+{
+    Module1::EndSession();
+}
 
 void TestParameterFile::init()
 {
@@ -791,6 +798,8 @@ void TestParameterFile::writeFailsAfterBytes()
     QCOMPARE(number, int(RuntimeError::DeviceIOError));
     QCOMPARE(readBytes(path), original);
     QCOMPARE(readBytes(Module1::BackupFilePath), backup);
+    // The run ends on the error, which releases its lock.
+    Module1::EndSession();
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 2);
 }
 

@@ -4,6 +4,7 @@
 // completely new, the backup must stay until the new file is in place, and the
 // run-time error must be shown.
 
+#include "filesizelimit.h"
 #include "windowfixture.h"
 
 #include "runtimeerror.h"
@@ -14,10 +15,8 @@
 #include <functional>
 
 #ifdef Q_OS_UNIX
-#include <csignal>
 #include <grp.h>
 #include <pwd.h>
-#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
@@ -60,32 +59,6 @@ bool writesGoThrough(const QString &path)
 }
 
 #ifdef Q_OS_UNIX
-// Lets this process write files of at most `bytes` bytes, as a disk with that
-// much room left would; writing beyond fails instead of raising SIGXFSZ.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(qint64 bytes)
-    {
-        m_signal = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_before);
-        rlimit limit = m_before;
-        limit.rlim_cur = rlim_t(bytes);
-        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_before);
-        std::signal(SIGXFSZ, m_signal);
-    }
-    bool isSet() const { return m_set; }
-
-private:
-    rlimit m_before{};
-    void (*m_signal)(int) = nullptr;
-    bool m_set = false;
-};
-
 // File permissions bind everyone but root, and the tests run as root in CI. So
 // a root process gives up its rights before anything else runs, and keeps them
 // given up; the whole test then runs as "nobody".
@@ -237,9 +210,12 @@ void TestWriteFaults::writeBack()
     if (backupStays)
         QCOMPARE(readBytes(Module1::BackupFilePath), backup);
     if (parameterFile != Outcome::Gone) {
-        // Nothing half-written is left beside them.
-        const QStringList expected = backupStays ? QStringList{"store.bak", "store.dat"}
-                                                 : QStringList{"store.dat"};
+        // Nothing half-written is left beside them; the window that stays
+        // open after an error still holds its lock.
+        QStringList expected = backupStays ? QStringList{"store.bak", "store.dat"}
+                                           : QStringList{"store.dat"};
+        if (!errors.isEmpty())
+            expected.insert(backupStays ? 1 : 0, QStringLiteral("store.bak.lock"));
         QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name), expected);
     }
 

@@ -151,6 +151,13 @@ struct WindowFixture
         window = std::make_unique<frmQuorvanel>();
     }
 
+    // The run ends with the fixture: its lock goes before its folder does.
+    ~WindowFixture()
+    {
+        window.reset();
+        Module1::EndSession();
+    }
+
     bool show()
     {
         window->show();

@@ -526,5 +526,7 @@ void frmQuorvanel::storeGeometry()
 void frmQuorvanel::closeEvent(QCloseEvent *event)
 {
     storeGeometry();
+    // The window is the editing session: once it is gone another editor may start.
+    Module1::EndSession();
     QWidget::closeEvent(event);
 }

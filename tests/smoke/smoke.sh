@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Drives the real program on its own virtual X display with real mouse and key
 # input, as the host and a user would: Cancel, an edit followed by Complete,
-# and the close box.
+# the close box, and a second instance on a file that is already open.
 #
 # Usage: smoke.sh PROGRAM EXAMPLE
 #   PROGRAM  the built quorvanel executable
@@ -39,12 +39,13 @@ tmp=$(mktemp -d)
 xvfb_pid=""
 wm_pid=""
 app_pid=""
+second_pid=""
 cleanup()
 {
-    for pid in "$app_pid" "$wm_pid" "$xvfb_pid"; do
+    for pid in "$second_pid" "$app_pid" "$wm_pid" "$xvfb_pid"; do
         [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
     done
-    for pid in "$app_pid" "$wm_pid" "$xvfb_pid"; do
+    for pid in "$second_pid" "$app_pid" "$wm_pid" "$xvfb_pid"; do
         [ -n "$pid" ] && wait "$pid" 2>/dev/null || true
     done
     rm -rf "$tmp"
@@ -252,4 +253,37 @@ cmp -s "$tmp/before-close" "$file" || fail "closing by the close box changed the
 [ -e "$backup" ] || fail "closing by the close box removed the backup file"
 cmp -s "$file" "$backup" || fail "the backup file is not a copy of the parameter file"
 
-echo "smoke: 3 passed, 0 failed"
+# Run 4: a second instance on the same file refuses with error 70 before it
+# writes anything, and the first one goes on to Cancel as usual.
+cp "$file" "$tmp/before-second"
+start_program "4: a second instance on the same file"
+cp "$backup" "$tmp/first-backup"
+timeout "$RunSeconds" "$program" "\"$file\"" >"$tmp/second.log" 2>&1 &
+second_pid=$!
+box=""
+# Its message box bears the title too; $second_pid is that of timeout, not of the program.
+second_message()
+{
+    box=$(xdotool search --onlyvisible --name '^Quorvanel$' 2>/dev/null | grep -vx "$window" | head -n 1 || true)
+    [ -n "$box" ]
+}
+wait_for 10 second_message || fail "the second instance showed no message: $(cat "$tmp/second.log")"
+grep -q "Run-time error '70'" "$tmp/second.log" \
+    || fail "the second instance did not report error 70: $(cat "$tmp/second.log")"
+xdotool mousemove --window "$box" 20 20 || fail "could not move the pointer onto the message"
+box_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$box" ]; }
+wait_for 5 box_focused || fail "the message did not get the focus"
+xdotool key Return
+rc=0
+wait "$second_pid" || rc=$?
+second_pid=""
+[ "$rc" -eq 70 ] || fail "the second instance ended with exit code $rc, not 70: $(cat "$tmp/second.log")"
+cmp -s "$tmp/before-second" "$file" || fail "the second instance changed the parameter file"
+cmp -s "$tmp/first-backup" "$backup" || fail "the second instance changed the first one's backup"
+kill -0 "$app_pid" 2>/dev/null || fail "the first instance ended with the second"
+click_at "${CancelButton[@]}"
+wait_for_exit
+[ ! -e "$backup" ] || fail "Cancel after the refused second instance left the backup file"
+[ ! -e "$backup.lock" ] || fail "the lock file stayed after Cancel"
+
+echo "smoke: 4 passed, 0 failed"

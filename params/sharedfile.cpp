@@ -1,0 +1,171 @@
+#include "sharedfile.h"
+
+#include <QFile>
+#include <QFileDevice>
+
+#include <filesystem>
+#include <system_error>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace SharedFile {
+namespace {
+
+fs::path fsPath(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return fs::path(path.toStdWString());
+#else
+    return fs::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+} // namespace
+
+std::optional<QString> nonRegularKind(const QString &path)
+{
+    std::error_code error;
+    switch (fs::status(fsPath(path), error).type()) {
+    case fs::file_type::directory:
+        return QStringLiteral("a folder");
+    case fs::file_type::fifo:
+        return QStringLiteral("a named pipe (FIFO)");
+    case fs::file_type::socket:
+        return QStringLiteral("a socket");
+    case fs::file_type::block:
+    case fs::file_type::character:
+        return QStringLiteral("a device");
+    case fs::file_type::unknown:
+        return error ? std::nullopt : std::optional(QStringLiteral("not a regular file"));
+    default:
+        return std::nullopt;
+    }
+}
+
+bool isRegular(const QFileDevice &file)
+{
+#ifdef Q_OS_UNIX
+    struct stat info {};
+    return ::fstat(file.handle(), &info) == 0 && S_ISREG(info.st_mode);
+#else
+    Q_UNUSED(file);
+    return true;
+#endif
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    std::error_code error;
+    return fs::equivalent(fsPath(a), fsPath(b), error) && !error;
+}
+
+bool isFolderEntry(const QString &path)
+{
+    std::error_code error;
+    return fs::symlink_status(fsPath(path), error).type() == fs::file_type::directory;
+}
+
+bool entryExists(const QString &path)
+{
+    std::error_code error;
+    const fs::file_type type = fs::symlink_status(fsPath(path), error).type();
+    return type != fs::file_type::not_found && type != fs::file_type::none;
+}
+
+bool removeEntry(const QString &path)
+{
+    std::error_code error;
+    fs::remove(fsPath(path), error);
+    return !entryExists(path);
+}
+
+bool createLike(QFile &file, const QString &path, const QString &model)
+{
+    file.setFileName(path);
+#ifdef Q_OS_UNIX
+    // Created for the owner alone; the file's own bits follow once the group is known.
+    const QFile::Permissions first = QFile::ReadOwner | QFile::WriteOwner;
+#else
+    constexpr QFile::Permissions userFlags = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+    const QFile::Permissions first = QFile::permissions(model) & ~userFlags;
+#endif
+    // NewOnly creates exclusively: it fails on any entry there, a link included.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, first))
+        return false;
+#ifdef Q_OS_UNIX
+    struct stat wanted {};
+    struct stat made {};
+    const int fd = file.handle();
+    if (::stat(QFile::encodeName(model).constData(), &wanted) != 0 || ::fstat(fd, &made) != 0)
+        return true;
+    if (made.st_uid != wanted.st_uid || made.st_gid != wanted.st_gid) {
+        if (::fchown(fd, wanted.st_uid, wanted.st_gid) != 0)
+            (void)::fchown(fd, uid_t(-1), wanted.st_gid);
+        ::fstat(fd, &made);
+    }
+    // Members of a group other than the file's must not read its copy.
+    const mode_t groupBits = made.st_gid == wanted.st_gid ? 0070 : 0;
+    (void)::fchmod(fd, wanted.st_mode & (0707 | groupBits));
+#endif
+    return true;
+}
+
+Identity identityOf(const QString &path)
+{
+    Identity identity;
+#ifdef Q_OS_UNIX
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0) {
+        identity.known = true;
+        identity.owner = info.st_uid;
+        identity.group = info.st_gid;
+        identity.mode = info.st_mode & 07777;
+        identity.links = info.st_nlink;
+    }
+#else
+    Q_UNUSED(path);
+#endif
+    return identity;
+}
+
+bool takeIdentity(QFileDevice &file, const Identity &identity)
+{
+#ifdef Q_OS_UNIX
+    if (!identity.known)
+        return false;
+    const int fd = file.handle();
+    struct stat made {};
+    if (::fstat(fd, &made) != 0)
+        return false;
+    if ((made.st_uid != identity.owner || made.st_gid != identity.group)
+        && ::fchown(fd, identity.owner, identity.group) != 0) {
+        return false;
+    }
+    // After the owner: changing it clears the set-user and set-group bits.
+    return ::fchmod(fd, mode_t(identity.mode)) == 0;
+#else
+    // Attributes and access rights cannot be carried over to a new file
+    // here; the caller writes into the existing file instead.
+    Q_UNUSED(file);
+    Q_UNUSED(identity);
+    return false;
+#endif
+}
+
+bool syncToDisk(QFileDevice &file)
+{
+    if (!file.flush())
+        return false;
+#ifdef Q_OS_UNIX
+    return ::fsync(file.handle()) == 0;
+#else
+    return true;
+#endif
+}
+
+} // namespace SharedFile

@@ -1,0 +1,63 @@
+#pragma once
+
+// File-system facts and operations that keep parameter files in shared
+// folders intact: what stands at a path, whether two paths are one file, and
+// creating or rewriting a file without changing who may read or write it.
+
+#include <QString>
+
+#include <optional>
+
+class QFile;
+class QFileDevice;
+
+namespace SharedFile {
+
+// "a folder", "a named pipe (FIFO)", "a socket" or "a device" when `path`
+// names one of these (links followed); nothing for a regular file or nothing.
+std::optional<QString> nonRegularKind(const QString &path);
+
+// Whether the open file is a regular file; a path swapped after it was
+// looked at is caught here.
+bool isRegular(const QFileDevice &file);
+
+// Whether `a` and `b` are one file on disk, links followed: the same device
+// and inode, which also matches other letter case on a case-insensitive file
+// system. False when either does not exist.
+bool sameFile(const QString &a, const QString &b);
+
+// Whether the entry at `path` itself, not a link's target, is a folder.
+bool isFolderEntry(const QString &path);
+
+// Whether anything stands at `path`, a dangling link included.
+bool entryExists(const QString &path);
+
+// Removes the entry at `path`: a link itself, never its target. True when
+// nothing stands there afterwards.
+bool removeEntry(const QString &path);
+
+// Creates `path` new and exclusively for writing, so that an entry planted
+// there meanwhile makes it fail instead of being written through. It gets
+// the permission bits of `model` and, where the process may set them, its
+// owner and group; a group it cannot keep gets no rights.
+bool createLike(QFile &file, const QString &path, const QString &model);
+
+// The owner, group, mode and link count of a file, links followed.
+struct Identity
+{
+    bool known = false;
+    unsigned owner = 0;
+    unsigned group = 0;
+    unsigned mode = 0;
+    unsigned long links = 1;
+};
+Identity identityOf(const QString &path);
+
+// Gives the open, newly written file the owner, group and mode of
+// `identity`. False when the owner or group cannot be set.
+bool takeIdentity(QFileDevice &file, const Identity &identity);
+
+// Forces the file's written bytes to the disk.
+bool syncToDisk(QFileDevice &file);
+
+} // namespace SharedFile

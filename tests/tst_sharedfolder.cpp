@@ -1,0 +1,630 @@
+// The parameter file in a shared folder: links and other entries at the
+// backup path, paths that are no regular file, permission bits, owners and
+// groups, a second editor, and the read-only commands in a read-only folder.
+// Everything runs on real files; the cases of an ordinary user run the real
+// program as "nobody", so that they also run where the tests run as root.
+
+#include "commandline.h"
+#include "filebytes.h"
+#include "filesizelimit.h"
+#include "module1.h"
+#include "parameterfile.h"
+#include "runtimeerror.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+#include <functional>
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+struct Result
+{
+    int code = 0;
+    QString out;
+    QString err;
+};
+
+Result runCli(const QStringList &arguments)
+{
+    Result result;
+    QTextStream out(&result.out);
+    QTextStream err(&result.err);
+    result.code = CommandLine::run(QStringList{QStringLiteral("quorvanel")} + arguments, out, err);
+    out.flush();
+    err.flush();
+    return result;
+}
+
+// The run-time error number of `call`, 0 when it succeeds.
+int errorOf(const std::function<void()> &call, QString *where = nullptr)
+{
+    try {
+        call();
+    } catch (const RuntimeError &error) {
+        if (where)
+            *where = error.message();
+        return error.number();
+    }
+    return 0;
+}
+
+QString quoted(const QString &path)
+{
+    return QLatin1Char('"') + path + QLatin1Char('"');
+}
+
+QByteArray example()
+{
+    return readBytes(QStringLiteral(QUORVANEL_EXAMPLES "/specified-2layers.dat"));
+}
+
+// Whether `path` is a regular file, links followed; a pipe or device is not read.
+bool isRegularFile(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+#else
+    return QFileInfo(path).isFile();
+#endif
+}
+
+// Every entry below `dir`, links shown as links, with the bytes of files.
+QMap<QString, QByteArray> folderState(const QString &dir)
+{
+    QMap<QString, QByteArray> state;
+    QDirIterator it(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        state.insert(QDir(dir).relativeFilePath(path),
+                     info.isSymLink() ? "-> " + info.symLinkTarget().toUtf8()
+                     : info.isDir()   ? QByteArray("(folder)")
+                     : isRegularFile(path) ? readBytes(path)
+                                           : QByteArray("(special)"));
+    }
+    return state;
+}
+
+bool runningAsRoot()
+{
+#ifdef Q_OS_UNIX
+    return ::geteuid() == 0;
+#else
+    return false;
+#endif
+}
+
+#ifdef Q_OS_UNIX
+struct Stat
+{
+    uid_t owner = 0;
+    gid_t group = 0;
+    unsigned mode = 0;
+    ino_t inode = 0;
+};
+
+Stat statOf(const QString &path)
+{
+    struct stat info {};
+    ::stat(QFile::encodeName(path).constData(), &info);
+    return {info.st_uid, info.st_gid, unsigned(info.st_mode & 07777), info.st_ino};
+}
+
+uid_t uidOf(const char *name, uid_t fallback)
+{
+    const passwd *user = ::getpwnam(name);
+    return user ? user->pw_uid : fallback;
+}
+
+gid_t gidOf(const char *name, gid_t fallback)
+{
+    const group *entry = ::getgrnam(name);
+    return entry ? entry->gr_gid : fallback;
+}
+
+gid_t nogroup()
+{
+    return gidOf("nogroup", gidOf("nobody", 65534));
+}
+
+void setMode(const QString &path, unsigned mode)
+{
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), mode) == 0);
+}
+#endif
+
+// The real program: on the offscreen platform for the wizard, as "nobody"
+// when asked, with its settings in `config`.
+struct Program
+{
+    QProcess process;
+
+    void start(const QStringList &arguments, const QString &config, bool asNobody)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        process.setProcessEnvironment(environment);
+#ifdef Q_OS_UNIX
+        if (asNobody) {
+            // Looked up here: the child after fork may only make plain system calls.
+            const uid_t uid = uidOf("nobody", 65534);
+            const gid_t gid = nogroup();
+            process.setChildProcessModifier([uid, gid] {
+                const gid_t groups[] = {gid};
+                if (::setgroups(1, groups) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+                    ::_exit(111);
+            });
+        }
+#else
+        Q_UNUSED(asNobody);
+#endif
+        process.start(QStringLiteral(QUORVANEL_PROGRAM_QUORVANEL), arguments);
+    }
+
+    int run(const QStringList &arguments, const QString &config, bool asNobody)
+    {
+        start(arguments, config, asNobody);
+        if (!process.waitForFinished(30000))
+            return -1;
+        return process.exitCode();
+    }
+
+    ~Program()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+};
+
+enum class Entry { HardLink, LinkToFile, LinkToVictim, DanglingLink, OldFile, Folder };
+enum class Kind { Fifo, Folder, LinkToDevice, LinkToFolder };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Entry)
+Q_DECLARE_METATYPE(Kind)
+
+class TestSharedFolder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void backupPathEntry_data();
+    void backupPathEntry();
+    void notARegularFile_data();
+    void notARegularFile();
+    void permissionBits_data();
+    void permissionBits();
+    void ownerAndGroup_data();
+    void ownerAndGroup();
+    void failedWriteInPlace();
+    void secondEditor_data();
+    void secondEditor();
+    void readOnlyFolder_data();
+    void readOnlyFolder();
+
+private:
+    QString write(const QString &name, const QByteArray &bytes);
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestSharedFolder::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+#ifdef Q_OS_UNIX
+    // Others, "nobody" among them, may pass through to the folders inside.
+    setMode(m_dir->path(), 0755);
+#endif
+}
+
+void TestSharedFolder::cleanup()
+{
+    Module1::EndSession();
+}
+
+QString TestSharedFolder::write(const QString &name, const QByteArray &bytes)
+{
+    const QString path = m_dir->filePath(name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    writeBytes(path, bytes);
+    return path;
+}
+
+void TestSharedFolder::backupPathEntry_data()
+{
+    QTest::addColumn<Entry>("entry");
+    QTest::addColumn<int>("number"); // of start-up and of every command; 0: goes through
+
+    QTest::newRow("hard link to the file") << Entry::HardLink << 75;
+    QTest::newRow("link to the file") << Entry::LinkToFile << 75;
+    QTest::newRow("link to a file elsewhere") << Entry::LinkToVictim << 0;
+    QTest::newRow("dangling link") << Entry::DanglingLink << 0;
+    QTest::newRow("old backup") << Entry::OldFile << 0;
+    QTest::newRow("folder") << Entry::Folder << 75;
+}
+
+// Whatever stands at the backup path, only the parameter file and its own
+// backup are ever written, and the parameter file is never emptied.
+void TestSharedFolder::backupPathEntry()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(Entry, entry);
+    QFETCH(int, number);
+    const QByteArray original = example();
+    const QByteArray victimBytes = "someone else's notes\n";
+    const QString path = write(QStringLiteral("project/x.dat"), original);
+    const QString backup = m_dir->filePath(QStringLiteral("project/x.bak"));
+    const QString victim = write(QStringLiteral("other/victim.txt"), victimBytes);
+    const QByteArray link = QFile::encodeName(backup);
+    switch (entry) {
+    case Entry::HardLink:
+        QVERIFY(::link(QFile::encodeName(path).constData(), link.constData()) == 0);
+        break;
+    case Entry::LinkToFile:
+        QVERIFY(QFile::link(QStringLiteral("x.dat"), backup));
+        break;
+    case Entry::LinkToVictim:
+        QVERIFY(QFile::link(QStringLiteral("../other/victim.txt"), backup));
+        break;
+    case Entry::DanglingLink:
+        QVERIFY(QFile::link(QStringLiteral("../other/gone.txt"), backup));
+        break;
+    case Entry::OldFile:
+        writeBytes(backup, "an old backup\r\n");
+        break;
+    case Entry::Folder:
+        QVERIFY(QDir().mkdir(backup));
+        break;
+    }
+
+    for (const QStringList &command : {QStringList{"--check"}, QStringList{"--print"}}) {
+        const auto before = folderState(m_dir->path());
+        const Result result = runCli(QStringList(command) << path);
+        QVERIFY2(result.code == number, qPrintable(result.err));
+        QCOMPARE(folderState(m_dir->path()), before);
+    }
+
+    QString message;
+    QCOMPARE(errorOf([&] { Module1::StartUp(quoted(path)); }, &message), number);
+    QCOMPARE(readBytes(victim), victimBytes);
+    QCOMPARE(readBytes(path), original);
+    if (number != 0) {
+        QVERIFY2(message.contains(QDir::toNativeSeparators(backup)), qPrintable(message));
+        QVERIFY2(message.contains(QLatin1String("Nothing was written")), qPrintable(message));
+        return;
+    }
+    QVERIFY(!QFileInfo(backup).isSymLink());
+    QCOMPARE(readBytes(backup), original);
+    QCOMPARE(errorOf(Module1::WriteFile), 0);
+    Module1::EndSession();
+    QCOMPARE(readBytes(victim), victimBytes);
+    QVERIFY(!readBytes(path).isEmpty());
+    QVERIFY(!QFileInfo::exists(backup));
+
+    const Result set = runCli({"--set", "BoreDepth=120", path});
+    QVERIFY2(set.code == 0, qPrintable(set.err));
+    QCOMPARE(readBytes(victim), victimBytes);
+#else
+    QSKIP("links and inodes as POSIX has them");
+#endif
+}
+
+void TestSharedFolder::notARegularFile_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("what"); // as the message names it
+
+    QTest::newRow("named pipe") << Kind::Fifo << "a named pipe (FIFO)";
+    QTest::newRow("folder") << Kind::Folder << "a folder";
+    QTest::newRow("link to /dev/zero") << Kind::LinkToDevice << "a device";
+    QTest::newRow("link to a folder") << Kind::LinkToFolder << "a folder";
+}
+
+// A path that is no regular file stops at once with error 75, before any
+// backup or lock exists: a pipe would wait for a writer for ever, and a
+// device would be read until memory runs out.
+void TestSharedFolder::notARegularFile()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(Kind, kind);
+    QFETCH(QString, what);
+    const QString path = m_dir->filePath(QStringLiteral("x.dat"));
+    switch (kind) {
+    case Kind::Fifo:
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0644) == 0);
+        break;
+    case Kind::Folder:
+        QVERIFY(QDir().mkdir(path));
+        break;
+    case Kind::LinkToDevice:
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        break;
+    case Kind::LinkToFolder:
+        QVERIFY(QFile::link(m_dir->path(), path));
+        break;
+    }
+    const auto before = folderState(m_dir->path());
+
+    QElapsedTimer timer;
+    timer.start();
+    QString message;
+    QCOMPARE(errorOf([&] { Module1::StartUp(quoted(path)); }, &message), 75);
+    QVERIFY2(message.contains(what), qPrintable(message));
+    QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
+    QCOMPARE(folderState(m_dir->path()), before);
+    for (const QStringList &command : {QStringList{"--check"}, QStringList{"--print"},
+                                       QStringList{"--set", "BoreDepth=120"}}) {
+        const Result result = runCli(QStringList(command) << path);
+        QCOMPARE(result.code, 75);
+        QVERIFY2(result.err.contains(what), qPrintable(result.err));
+        QCOMPARE(folderState(m_dir->path()), before);
+    }
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+#else
+    QSKIP("named pipes and devices as POSIX has them");
+#endif
+}
+
+void TestSharedFolder::permissionBits_data()
+{
+    QTest::addColumn<unsigned>("mode");
+    QTest::addColumn<bool>("throughLink"); // the program is given a link to the file
+
+    QTest::newRow("600") << 0600u << false;
+    QTest::newRow("640") << 0640u << false;
+    QTest::newRow("444") << 0444u << false;
+    QTest::newRow("664") << 0664u << false;
+    QTest::newRow("640 through a link") << 0640u << true;
+}
+
+// The backup is as private as the file, and write-back leaves the file with
+// the bits it had.
+void TestSharedFolder::permissionBits()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(unsigned, mode);
+    QFETCH(bool, throughLink);
+    const QString file = write(QStringLiteral("x.dat"), example());
+    setMode(file, mode);
+    const QString path = throughLink ? m_dir->filePath(QStringLiteral("link.dat")) : file;
+    if (throughLink)
+        QVERIFY(QFile::link(QStringLiteral("x.dat"), path));
+    Module1::StartUp(quoted(path));
+    QCOMPARE(statOf(Module1::BackupFilePath).mode, mode);
+
+    // An ordinary user may not write a read-only file; root may, and its
+    // write keeps the file read-only.
+    const int expected = (mode & 0200) || runningAsRoot() ? 0 : int(RuntimeError::PermissionDenied);
+    Module1::Params.BoreDepth = 120;
+    QCOMPARE(errorOf(Module1::WriteFile), expected);
+    QCOMPARE(statOf(file).mode, mode);
+    QCOMPARE(QFileInfo(path).isSymLink(), throughLink);
+    if (expected == 0)
+        QVERIFY(readBytes(file).contains("\r\n 120 \r\n"));
+#else
+    QSKIP("permission bits as POSIX has them");
+#endif
+}
+
+void TestSharedFolder::ownerAndGroup_data()
+{
+    QTest::addColumn<QString>("owner");  // of the parameter file
+    QTest::addColumn<unsigned>("mode");
+    QTest::addColumn<bool>("asNobody");  // saved by "nobody", a member of "nogroup", else by root
+    QTest::addColumn<bool>("otherLink"); // the file has a second hard link
+
+    QTest::newRow("root saves nobody's file") << "nobody" << 0640u << false << false;
+    QTest::newRow("root saves a file with two links") << "nobody" << 0644u << false << true;
+    QTest::newRow("group member saves another's file") << "daemon" << 0664u << true << false;
+    QTest::newRow("nobody saves its own file") << "nobody" << 0640u << true << false;
+}
+
+// The file stays its owner's, in its group; a second name of it shows the
+// new contents too.
+void TestSharedFolder::ownerAndGroup()
+{
+#ifdef Q_OS_UNIX
+    if (!runningAsRoot())
+        QSKIP("files of other owners can only be made by root");
+    QFETCH(QString, owner);
+    QFETCH(unsigned, mode);
+    QFETCH(bool, asNobody);
+    QFETCH(bool, otherLink);
+    const QString folder = m_dir->filePath(QStringLiteral("shared"));
+    QVERIFY(QDir().mkdir(folder));
+    setMode(folder, 01777);
+    const QString path = write(QStringLiteral("shared/x.dat"), example());
+    const uid_t uid = uidOf(qPrintable(owner), owner == QLatin1String("daemon") ? 1 : 65534);
+    QVERIFY(::chown(QFile::encodeName(path).constData(), uid, nogroup()) == 0);
+    setMode(path, mode);
+    const QString second = m_dir->filePath(QStringLiteral("shared/x-second.dat"));
+    if (otherLink)
+        QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(second).constData()) == 0);
+
+    if (asNobody) {
+        Program program;
+        QCOMPARE(program.run({"--set", "BoreDepth=120", path}, m_dir->filePath("config"), true), 0);
+    } else {
+        Module1::StartUp(quoted(path));
+        const Stat backup = statOf(Module1::BackupFilePath);
+        QCOMPARE(backup.owner, uid);
+        QCOMPARE(backup.group, nogroup());
+        QCOMPARE(backup.mode, mode);
+        Module1::Params.BoreDepth = 120;
+        QCOMPARE(errorOf(Module1::WriteFile), 0);
+        Module1::EndSession();
+    }
+    const Stat after = statOf(path);
+    QCOMPARE(after.owner, uid);
+    QCOMPARE(after.group, nogroup());
+    QCOMPARE(after.mode, mode);
+    QVERIFY(readBytes(path).contains("\r\n 120 \r\n"));
+    if (otherLink)
+        QCOMPARE(readBytes(second), readBytes(path));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+             otherLink ? QStringList({"x-second.dat", "x.dat"}) : QStringList{"x.dat"});
+#else
+    QSKIP("owners and groups as POSIX has them");
+#endif
+}
+
+// A file with a second link is written in place; when that fails half way the
+// message says where the original is, and the backup keeps it.
+void TestSharedFolder::failedWriteInPlace()
+{
+#ifdef Q_OS_UNIX
+    const QByteArray original = example();
+    const QString path = write(QStringLiteral("x.dat"), original);
+    const QString second = m_dir->filePath(QStringLiteral("second.dat"));
+    QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(second).constData()) == 0);
+    Module1::StartUp(quoted(path));
+    Module1::Params.BoreDepth = 120;
+
+    QString message;
+    int number = 0;
+    {
+        FileSizeLimit limit(300);
+        QVERIFY(limit.isSet());
+        number = errorOf(Module1::WriteFile, &message);
+    }
+    QVERIFY2(number == RuntimeError::DeviceIOError || number == RuntimeError::DiskFull,
+             qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("the backup file %1 holds it as it was read")
+                                  .arg(QDir::toNativeSeparators(Module1::BackupFilePath))),
+             qPrintable(message));
+    QCOMPARE(readBytes(Module1::BackupFilePath), original);
+    QCOMPARE(readBytes(second), readBytes(path));
+#else
+    QSKIP("hard links and file-size limits as POSIX has them");
+#endif
+}
+
+void TestSharedFolder::secondEditor_data()
+{
+    QTest::addColumn<bool>("holderAlive"); // the first editor still runs; else it was killed
+    QTest::addColumn<QString>("other");    // the second editor's file, sharing x.bak
+
+    QTest::newRow("open in a window") << true << "x.dat";
+    QTest::newRow("open on a file of the same backup") << true << "x.txt";
+    QTest::newRow("stale lock of a killed window") << false << "x.dat";
+}
+
+// A second editor is refused before it writes anything while the first runs;
+// the lock of one that was killed is taken over.
+void TestSharedFolder::secondEditor()
+{
+    QFETCH(bool, holderAlive);
+    QFETCH(QString, other);
+    const QString path = write(QStringLiteral("x.dat"), example());
+    const QString otherPath = m_dir->filePath(other);
+    if (!QFileInfo::exists(otherPath))
+        write(other, example());
+    const QString backup = m_dir->filePath(QStringLiteral("x.bak"));
+    const QString lock = Module1::lockPathFor(backup);
+
+    Program holder;
+    holder.start({quoted(path)}, m_dir->filePath(QStringLiteral("config")), false);
+    QVERIFY(holder.process.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(backup) && QFileInfo::exists(lock), 20000);
+    if (!holderAlive) {
+        holder.process.kill();
+        QVERIFY(holder.process.waitForFinished());
+        QVERIFY(QFileInfo::exists(lock));
+    }
+    const auto before = folderState(m_dir->path());
+
+    QString message;
+    const int expected = holderAlive ? int(RuntimeError::PermissionDenied) : 0;
+    QCOMPARE(errorOf([&] { Module1::StartUp(quoted(otherPath)); }, &message), expected);
+    if (holderAlive) {
+        QCOMPARE(folderState(m_dir->path()), before);
+        const QString pid = QString::number(holder.process.processId());
+        QVERIFY2(message.contains(QStringLiteral("process %1 on ").arg(pid)), qPrintable(message));
+        QVERIFY2(message.contains(QLatin1String("Close it there first")), qPrintable(message));
+    } else {
+        QCOMPARE(readBytes(backup), readBytes(otherPath));
+    }
+    Module1::EndSession();
+
+    const Result set = runCli({"--set", "BoreDepth=120", otherPath});
+    QVERIFY2(set.code == expected, qPrintable(set.err));
+    if (holderAlive) {
+        QCOMPARE(folderState(m_dir->path()), before);
+        QCOMPARE(holder.process.state(), QProcess::Running);
+    } else {
+        QVERIFY(readBytes(otherPath).contains("\r\n 120 \r\n"));
+        QVERIFY(!QFileInfo::exists(lock));
+    }
+}
+
+void TestSharedFolder::readOnlyFolder_data()
+{
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("out"); // a part of what it prints
+    QTest::addColumn<QString>("err");
+
+    QTest::newRow("print") << QStringList{"--print"} << 0 << "BoreDepth\t100\tm\t19\n" << "";
+    QTest::newRow("json") << QStringList{"--print", "--json"} << 0 << "\"parameters\"" << "";
+    QTest::newRow("check") << QStringList{"--check"} << 0 << "" << "";
+    QTest::newRow("set") << QStringList{"--set", "BoreDepth=120"} << 70 << ""
+                         << "Run-time error '70': Permission denied: The lock file ";
+}
+
+// --print and --check only read: they work for "nobody" on a read-only file
+// in a read-only folder, where --set must refuse.
+void TestSharedFolder::readOnlyFolder()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(QStringList, command);
+    QFETCH(int, code);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const QString folder = m_dir->filePath(QStringLiteral("readonly"));
+    const QString path = write(QStringLiteral("readonly/x.dat"), example());
+    setMode(path, 0444);
+    setMode(folder, 0555);
+    const auto before = folderState(m_dir->path());
+
+    Program program;
+    const int exitCode = program.run(QStringList(command) << path, m_dir->filePath("config"),
+                                     runningAsRoot());
+    const QString printed = QString::fromUtf8(program.process.readAllStandardOutput());
+    const QString reported = QString::fromUtf8(program.process.readAllStandardError());
+    setMode(folder, 0755);
+    QVERIFY2(exitCode == code, qPrintable(reported));
+    QVERIFY2(printed.contains(out), qPrintable(printed));
+    QVERIFY2(reported.contains(err), qPrintable(reported));
+    if (err.isEmpty())
+        QCOMPARE(reported, QString());
+    QCOMPARE(folderState(m_dir->path()), before);
+#else
+    QSKIP("permission bits as POSIX has them");
+#endif
+}
+
+QTEST_GUILESS_MAIN(TestSharedFolder)
+#include "tst_sharedfolder.moc"
