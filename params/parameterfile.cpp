@@ -141,13 +141,28 @@ RuntimeError openError(const QFileDevice &file, Access access, const QString &ro
     const bool refused = file.error() == QFileDevice::PermissionsError
         || (info.exists() && !(access == Access::Read ? info.isReadable() : info.isWritable()))
         || (access == Access::Create && !QFileInfo(info.absolutePath()).isWritable());
+    const QString folder = nativePath(info.absolutePath());
     if (!info.dir().exists())
-        return RuntimeError(RuntimeError::PathNotFound, where);
+        return RuntimeError(RuntimeError::PathNotFound,
+                            where + QStringLiteral(": the folder %1 does not exist").arg(folder));
     if (access == Access::Read && !info.exists())
         return RuntimeError(RuntimeError::FileNotFound, where);
-    if (refused)
-        return RuntimeError(RuntimeError::PermissionDenied, where);
-    return RuntimeError(RuntimeError::PathFileAccessError, where);
+    if (!refused)
+        return RuntimeError(RuntimeError::PathFileAccessError, where);
+    // Say which one refuses: the file itself, or the folder it is to be made in.
+    if (info.exists() && !(access == Access::Read ? info.isReadable() : info.isWritable()))
+        return RuntimeError(RuntimeError::PermissionDenied,
+                            where + QStringLiteral(": the file does not allow %1 for you. Ask its "
+                                                   "owner for access, or work on a copy.")
+                                        .arg(access == Access::Read ? QStringLiteral("reading")
+                                                                    : QStringLiteral("writing")));
+    if (access == Access::Create && !QFileInfo(info.absolutePath()).isWritable())
+        return RuntimeError(RuntimeError::PermissionDenied,
+                            where + QStringLiteral(": the folder %1 does not allow writing for you. "
+                                                   "Ask for write access to the folder, or copy the "
+                                                   "parameter file into a folder of your own.")
+                                        .arg(folder));
+    return RuntimeError(RuntimeError::PermissionDenied, where);
 }
 
 RuntimeError writeError(const QFileDevice &file, const QString &role)

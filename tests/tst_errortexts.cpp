@@ -6,8 +6,17 @@
 #include "parameterset.h"
 #include "runtimeerror.h"
 
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 class tst_ErrorTexts : public QObject
 {
@@ -16,6 +25,8 @@ class tst_ErrorTexts : public QObject
 private slots:
     void readFailures_data();
     void readFailures();
+    void openFailures_data();
+    void openFailures();
 };
 
 void tst_ErrorTexts::readFailures_data()
@@ -81,6 +92,54 @@ void tst_ErrorTexts::readFailures()
         QCOMPARE(asEditorShows[editorLine - 1].chopped(1), text);
     else
         QCOMPARE(editorLine, int(lines.size()));
+}
+
+void tst_ErrorTexts::openFailures_data()
+{
+    QTest::addColumn<QString>("name"); // in the test's folder
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("where"); // %1 is the test's folder
+
+    QTest::newRow("folder missing") << "gone/x.dat" << 76
+                                    << "parameter file %1/gone/x.dat: the folder %1/gone does not exist";
+    QTest::newRow("file not readable") << "locked.dat" << 70
+                                       << "parameter file %1/locked.dat: the file does not allow reading for you";
+}
+
+// The console program, so that the refusals are real: as "nobody" where the
+// tests run as root, who may read anything.
+void tst_ErrorTexts::openFailures()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(QString, name);
+    QFETCH(int, number);
+    QFETCH(QString, where);
+
+    QTemporaryDir dir;
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+    const QString locked = dir.filePath(QStringLiteral("locked.dat"));
+    writeBytes(locked, readBytes(QStringLiteral(QUORVANEL_EXAMPLES "/specified-2layers.dat")));
+    QVERIFY(QFile::setPermissions(locked, {}));
+
+    QProcess process;
+    if (::geteuid() == 0) {
+        const passwd *nobody = ::getpwnam("nobody");
+        const uid_t uid = nobody ? nobody->pw_uid : 65534;
+        const gid_t gid = nobody ? nobody->pw_gid : 65534;
+        process.setChildProcessModifier([uid, gid] {
+            const gid_t groups[] = {gid};
+            if (::setgroups(1, groups) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+                ::_exit(111);
+        });
+    }
+    process.start(QStringLiteral(QUORVANEL_PROGRAM_QUORVANEL_CLI), {QStringLiteral("--check"), dir.filePath(name)});
+    QVERIFY(process.waitForFinished(20000));
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(process.exitCode() == number, qPrintable(err));
+    QVERIFY2(err.contains(where.arg(dir.path())), qPrintable(err));
+#else
+    QSKIP("permission bits as POSIX has them");
+#endif
 }
 
 QTEST_GUILESS_MAIN(tst_ErrorTexts)
