@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 
 #include <memory>
@@ -95,11 +96,11 @@ std::unique_ptr<QLockFile> lockEditing(const QString &paramPath, const QString &
     }
     case QLockFile::PermissionError:
         throw RuntimeError(RuntimeError::PermissionDenied,
-                           QStringLiteral("The lock file %1 cannot be created: the folder is "
+                           QStringLiteral("The lock file %1 cannot be created: the folder %2 is "
                                           "read-only for you; nothing was written. Ask for write "
                                           "access to the folder, or copy the parameter file "
                                           "into a folder of your own.")
-                               .arg(where));
+                               .arg(where, QDir::toNativeSeparators(QFileInfo(lockPath).absolutePath())));
     default:
         throw RuntimeError(RuntimeError::PathFileAccessError,
                            QStringLiteral("The lock file %1 cannot be created; nothing was "

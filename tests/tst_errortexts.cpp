@@ -6,7 +6,9 @@
 #include "parameterset.h"
 #include "runtimeerror.h"
 
+#include <QDir>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -104,6 +106,8 @@ void tst_ErrorTexts::openFailures_data()
                                     << "parameter file %1/gone/x.dat: the folder %1/gone does not exist";
     QTest::newRow("file not readable") << "locked.dat" << 70
                                        << "parameter file %1/locked.dat: the file does not allow reading for you";
+    QTest::newRow("folder read-only, file writable") << "readonly/x.dat" << 70
+        << "the folder %1/readonly is read-only for you";
 }
 
 // The console program, so that the refusals are real: as "nobody" where the
@@ -120,6 +124,13 @@ void tst_ErrorTexts::openFailures()
     const QString locked = dir.filePath(QStringLiteral("locked.dat"));
     writeBytes(locked, readBytes(QStringLiteral(QUORVANEL_EXAMPLES "/specified-2layers.dat")));
     QVERIFY(QFile::setPermissions(locked, {}));
+    // A file that anyone may write, in a folder that nobody but its owner may.
+    const QString readonly = dir.filePath(QStringLiteral("readonly"));
+    QVERIFY(QDir().mkdir(readonly));
+    writeBytes(readonly + QStringLiteral("/x.dat"), readBytes(QStringLiteral(QUORVANEL_EXAMPLES "/specified-2layers.dat")));
+    QVERIFY(::chmod(QFile::encodeName(readonly + QStringLiteral("/x.dat")).constData(), 0666) == 0);
+    QVERIFY(::chmod(QFile::encodeName(readonly).constData(), 0555) == 0);
+    const auto restore = qScopeGuard([&readonly] { ::chmod(QFile::encodeName(readonly).constData(), 0755); });
 
     QProcess process;
     if (::geteuid() == 0) {
@@ -132,7 +143,11 @@ void tst_ErrorTexts::openFailures()
                 ::_exit(111);
         });
     }
-    process.start(QStringLiteral(QUORVANEL_PROGRAM_QUORVANEL_CLI), {QStringLiteral("--check"), dir.filePath(name)});
+    // --set must lock the file and so make an entry beside it; --check only reads.
+    const QStringList command = name.startsWith(QLatin1String("readonly"))
+        ? QStringList{QStringLiteral("--set"), QStringLiteral("BoreDepth=120")}
+        : QStringList{QStringLiteral("--check")};
+    process.start(QStringLiteral(QUORVANEL_PROGRAM_QUORVANEL_CLI), command + QStringList{dir.filePath(name)});
     QVERIFY(process.waitForFinished(20000));
     const QString err = QString::fromUtf8(process.readAllStandardError());
     QVERIFY2(process.exitCode() == number, qPrintable(err));
