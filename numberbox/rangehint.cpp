@@ -4,11 +4,14 @@
 #include <QToolTip>
 
 RangeHint::RangeHint(QWidget *anchor)
-    : QLabel(anchor, Qt::ToolTip | Qt::WindowDoesNotAcceptFocus | Qt::BypassGraphicsProxyWidget)
+    : QLabel(anchor, Qt::ToolTip | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput
+                         | Qt::BypassGraphicsProxyWidget)
     , m_anchor(anchor)
 {
     setObjectName(QStringLiteral("RangeHint"));
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // It lies over the next row for a while: clicks go through to the field there.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     setPalette(QToolTip::palette());
     setFont(QToolTip::font());

@@ -5,7 +5,7 @@
 
 // A note shown beside a widget for a few seconds, drawn like a tooltip. It
 // never takes the focus nor activates its window, so that it cannot disturb
-// the focus move that caused it.
+// the focus move that caused it, and clicks pass through it.
 class RangeHint : public QLabel
 {
     Q_OBJECT
