@@ -1,5 +1,6 @@
 #include "rangehint.h"
 
+#include <QEvent>
 #include <QScreen>
 #include <QToolTip>
 
@@ -23,6 +24,15 @@ RangeHint::RangeHint(QWidget *anchor)
     m_timer.setSingleShot(true);
     m_timer.setInterval(ShownMilliseconds);
     connect(&m_timer, &QTimer::timeout, this, &QWidget::hide);
+    m_anchor->installEventFilter(this);
+}
+
+// A note about a field that is no longer on view would name nothing.
+bool RangeHint::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_anchor && event->type() == QEvent::Hide)
+        hide();
+    return QLabel::eventFilter(watched, event);
 }
 
 void RangeHint::showText(const QString &text)

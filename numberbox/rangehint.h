@@ -18,6 +18,9 @@ public:
     // Shows `text` just below the anchor, replacing a note already shown.
     void showText(const QString &text);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QWidget *m_anchor;
     QTimer m_timer;

@@ -71,6 +71,7 @@ private slots:
     void layerCountNoteHoldsForCancel();
     void refusedTypedValueShowsHint_data();
     void refusedTypedValueShowsHint();
+    void hintGoesWithItsPage();
     void everyControlIsDescribed_data();
     void everyControlIsDescribed();
 };
@@ -217,10 +218,24 @@ void tst_FieldHelp::refusedTypedValueShowsHint()
     QCOMPARE(QApplication::focusWidget(), focusTarget);
     QCOMPARE(box->Text1()->text(), generalText(value));
 
-    // Typing on in the next field does not bring it back, and it goes by itself.
+    // It goes by itself.
     QTRY_VERIFY_WITH_TIMEOUT(!note->isVisible(), RangeHint::ShownMilliseconds + 3000);
     QCOMPARE(QApplication::focusWidget(), focusTarget);
     QCOMPARE(box->Value(), value);
+}
+
+// Moving to another page takes the note about a field of the page left.
+void tst_FieldHelp::hintGoesWithItsPage()
+{
+    WindowFixture fixture(parameterFileFor(typicalSet(0.15, 2)));
+    QVERIFY(fixture.show());
+    fixture.type("BoreDepthNTB", QStringLiteral("150000"));
+    fixture.click("NextButton");
+    auto *note = fixture.field("BoreDepthNTB")->findChild<RangeHint *>();
+    QVERIFY(note);
+    QTRY_COMPARE(fixture.window->PageNum(), 2);
+    QVERIFY(!note->isVisible());
+    QCOMPARE(fixture.field("BoreDepthNTB")->Value(), 100.0);
 }
 
 void tst_FieldHelp::everyControlIsDescribed_data()
@@ -318,6 +333,7 @@ void tst_FieldHelp::everyControlIsDescribed()
                     labels << relation.first->text(QAccessible::Name);
                 // Qt adds the frame's title after the label.
                 QVERIFY2(!labels.isEmpty() && labels.first() == caption, qPrintable(labels.join(u',')));
+                QCOMPARE(list->text(QAccessible::Description), tip);
             }
 
             // The line named, counted from 1, holds this control's value in the file.
