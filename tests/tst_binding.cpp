@@ -24,7 +24,7 @@ private slots:
     void hiddenInsulationIsCollected();
     void editsReachTheirLines_data();
     void editsReachTheirLines();
-    void visitedFieldReturnsWhatItShows();
+    void visitedFieldKeepsItsValue();
     void outOfRangeValueIsCollectedAsLimit();
     void spacing_data();
     void spacing();
@@ -290,7 +290,7 @@ void tst_Binding::editsReachTheirLines()
     }
 }
 
-void tst_Binding::visitedFieldReturnsWhatItShows()
+void tst_Binding::visitedFieldKeepsItsValue()
 {
     ParameterSet set = typicalSet(0.15, 1);
     set.HeaderDepth = 1.2346;
@@ -303,7 +303,7 @@ void tst_Binding::visitedFieldReturnsWhatItShows()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     fixture.click("CompleteButton");
     const ParameterSet written = fixture.reread();
-    QCOMPARE(written.HeaderDepth, 1.235);
+    QCOMPARE(written.HeaderDepth, 1.2346);
     QCOMPARE(written.StorThermCond, 8.8765);
 }
 

@@ -134,8 +134,8 @@ private slots:
     void leaveTestsTypedNumber_data();
     void leaveTestsTypedNumber();
     void badValueSeesOffendingText();
-    void leaveWithoutTypingTakesShownDigits_data();
-    void leaveWithoutTypingTakesShownDigits();
+    void leaveWithoutTypingKeepsValue_data();
+    void leaveWithoutTypingKeepsValue();
     void pastedTextIsTestedOnLeave();
 
     void setValue_data();
@@ -281,9 +281,10 @@ void TestNumberTextBox::keysThatAreNotTyped_data()
     QTest::newRow("return") << int(Qt::Key_Return) << 0 << "" << "12" << 1;
     QTest::newRow("enter") << int(Qt::Key_Enter) << 0 << "" << "12" << 1;
     QTest::newRow("escape") << int(Qt::Key_Escape) << 0 << "" << "12" << 1;
-    QTest::newRow("paste as Ctrl+V") << int(Qt::Key_V) << int(Qt::ControlModifier) << "" << "12" << 1;
+    // Paste types the clipboard's "5" at the caret.
+    QTest::newRow("paste as Ctrl+V") << int(Qt::Key_V) << int(Qt::ControlModifier) << "" << "152" << 0;
     QTest::newRow("paste as its control code") << int(Qt::Key_V) << int(Qt::ControlModifier) << "\x16"
-                                               << "12" << 1;
+                                               << "152" << 0;
     QTest::newRow("backspace") << int(Qt::Key_Backspace) << 0 << "" << "2" << 0;
     QTest::newRow("delete") << int(Qt::Key_Delete) << 0 << "" << "1" << 0;
     QTest::newRow("delete with its control code") << int(Qt::Key_Delete) << 0 << "\x7f" << "1" << 0;
@@ -391,19 +392,21 @@ void TestNumberTextBox::badValueSeesOffendingText()
     QCOMPARE(valueSeen, 2.5);
 }
 
-void TestNumberTextBox::leaveWithoutTypingTakesShownDigits_data()
+void TestNumberTextBox::leaveWithoutTypingKeepsValue_data()
 {
     QTest::addColumn<int>("digits");
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<double>("valueAfter");
 
-    QTest::newRow("three decimals") << 3 << 0.0554 << "0.055" << 0.055;
-    QTest::newRow("no decimals") << 0 << 2.4 << "2" << 2.0;
-    QTest::newRow("general text") << 6 << 1.0 / 3 << "0.333333333333333" << 0.333333333333333;
+    // The shown text is rounded; the value is not.
+    QTest::newRow("three decimals") << 3 << 0.0554 << "0.055" << 0.0554;
+    QTest::newRow("no decimals") << 0 << 2.4 << "2" << 2.4;
+    QTest::newRow("rounds to zero") << 3 << 0.0004 << "0.0" << 0.0004;
+    QTest::newRow("general text") << 6 << 1.0 / 3 << "0.333333333333333" << 1.0 / 3;
 }
 
-void TestNumberTextBox::leaveWithoutTypingTakesShownDigits()
+void TestNumberTextBox::leaveWithoutTypingKeepsValue()
 {
     QFETCH(int, digits);
     QFETCH(double, value);
@@ -418,7 +421,8 @@ void TestNumberTextBox::leaveWithoutTypingTakesShownDigits()
     QTest::keyClick(w.field->Text1(), Qt::Key_Tab);
     QTRY_VERIFY(w.other->Text1()->hasFocus());
     QCOMPARE(w.field->Text1()->text(), shown);
-    QCOMPARE(w.field->Value(), valueAfter);
+    // Exactly: a fuzzy compare would pass a value cut to 15 digits.
+    QVERIFY2(w.field->Value() == valueAfter, qPrintable(QString::number(w.field->Value(), 'g', 17)));
 }
 
 void TestNumberTextBox::pastedTextIsTestedOnLeave()
@@ -876,8 +880,8 @@ void TestNumberTextBox::textsUsePointUnderCommaLocale()
 
     QVERIFY(w.enter());
     type(w.field, QStringLiteral("1,5"));
-    QCOMPARE(w.field->Text1()->text(), QStringLiteral("15"));
-    QCOMPARE(badKey.count(), 1);
+    QCOMPARE(w.field->Text1()->text(), QStringLiteral("1.5"));
+    QCOMPARE(badKey.count(), 0);
     type(w.field, QStringLiteral("12.75"));
     QTest::keyClick(w.field->Text1(), Qt::Key_Tab);
     QTRY_VERIFY(w.other->Text1()->hasFocus());
