@@ -251,7 +251,8 @@ void tst_Wizard::firstRunGeometry()
 {
     WindowFixture fixture(parameterFileFor(typicalSet(0.15, 1)));
     QVERIFY(fixture.show());
-    const QRect outer = fixture.window->frameGeometry();
+    // The stored size is the client area's; the position is the frame's.
+    const QRect outer(fixture.window->pos(), fixture.window->size());
     QCOMPARE(outer, QRect(twipsToPixelsX(1000, fixture.window.get()), twipsToPixelsY(1000, fixture.window.get()),
                           twipsToPixelsX(6500, fixture.window.get()), twipsToPixelsY(6500, fixture.window.get())));
     fixture.window->close();
@@ -279,7 +280,7 @@ void tst_Wizard::geometryIsRemembered()
     QTest::qWait(20);
     fixture.window->setWindowState(Qt::WindowStates(state));
     QTest::qWait(50);
-    const QRect closedAt = fixture.window->frameGeometry();
+    const QRect closedAt(fixture.window->pos(), fixture.window->size());
     fixture.window->close();
     const QString settingsDir = fixture.dir.filePath(QStringLiteral("settings"));
     const QRect twips = storedTwips(settingsDir);
@@ -299,7 +300,7 @@ void tst_Wizard::geometryIsRemembered()
     next.show();
     QVERIFY(QTest::qWaitForWindowExposed(&next));
     QCOMPARE(next.windowState(), Qt::WindowNoState);
-    QCOMPARE(next.frameGeometry(), closedAt);
+    QCOMPARE(QRect(next.pos(), next.size()), closedAt);
 }
 
 void tst_Wizard::badStoredGeometryFallsBack()
