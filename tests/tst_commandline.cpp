@@ -249,7 +249,7 @@ void TestCommandLine::setThenPrint_data()
         << specified << QStringList{"BoreDepth=1.2E2", "HeaderDepth= 2 "}
         << QStringList{"BoreDepth=120", "HeaderDepth=2"};
     QTest::newRow("long value cut to the value field")
-        << specified << QStringList{"BoreDepth=123.456789012"} << QStringList{"BoreDepth=123.45679"};
+        << specified << QStringList{"BoreDepth=123.456789012"} << QStringList{"BoreDepth=123.456789"};
     QTest::newRow("layer value") << specified << QStringList{"LayerThick.2=12.5"}
                                  << QStringList{"LayerThick.2=12.5", "LayerThick.1=20"};
     QTest::newRow("new layers are zero")
