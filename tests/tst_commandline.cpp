@@ -189,7 +189,8 @@ void TestCommandLine::readOnlyCommands()
     QCOMPARE(text.code, 0);
     QCOMPARE(text.err, QString());
     const QStringList lines = text.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QCOMPARE(lines.size(), ParamCount + 3 * layers);
+    // BoreSpace, derived, follows StorageVolume.
+    QCOMPARE(lines.size(), ParamCount + 1 + 3 * layers);
     for (const QString &probe : probes)
         QVERIFY2(lines.contains(probe), qPrintable(probe));
     QCOMPARE(folderState(m_dir->path()), before);
@@ -202,7 +203,7 @@ void TestCommandLine::readOnlyCommands()
     QCOMPARE(root.value("file").toString(), path);
     const QJsonObject parameters = root.value("parameters").toObject();
     const QJsonArray layerArray = root.value("layers").toArray();
-    QCOMPARE(parameters.size(), ParamCount);
+    QCOMPARE(parameters.size(), ParamCount + 1);
     QCOMPARE(layerArray.size(), layers);
     // The JSON holds what the text holds.
     for (const auto &[printedName, fields] : printed(text.out).asKeyValueRange()) {
@@ -232,10 +233,12 @@ void TestCommandLine::setThenPrint_data()
 
     const QString specified = "specified-2layers.dat";
     const QString utube = "detailed-utube-3layers.dat";
-    QTest::newRow("real") << specified << QStringList{"BoreDepth=120"} << QStringList{"BoreDepth=120"};
+    // A new depth keeps the spacing, so the volume grows with it.
+    QTest::newRow("real") << specified << QStringList{"BoreDepth=120"}
+                          << QStringList{"BoreDepth=120", "StorageVolume=60000"};
     QTest::newRow("several, the last one wins")
         << specified << QStringList{"BoreDepth=120", "HeaderDepth=2.25", "BoreDepth=130"}
-        << QStringList{"BoreDepth=130", "HeaderDepth=2.25"};
+        << QStringList{"BoreDepth=130", "HeaderDepth=2.25", "StorageVolume=65000"};
     QTest::newRow("integers round half to even")
         << specified << QStringList{"NumBore=48.5", "NumRad=3.5"}
         << QStringList{"NumBore=48", "NumRad=4"};
@@ -247,9 +250,10 @@ void TestCommandLine::setThenPrint_data()
                        "NumGrndLayer=10"};
     QTest::newRow("exponent and blanks")
         << specified << QStringList{"BoreDepth=1.2E2", "HeaderDepth= 2 "}
-        << QStringList{"BoreDepth=120", "HeaderDepth=2"};
+        << QStringList{"BoreDepth=120", "HeaderDepth=2", "StorageVolume=60000"};
     QTest::newRow("long value cut to the value field")
-        << specified << QStringList{"BoreDepth=123.456789012"} << QStringList{"BoreDepth=123.456789"};
+        << specified << QStringList{"BoreDepth=123.456789012"}
+        << QStringList{"BoreDepth=123.456789", "StorageVolume=61728.3945"};
     QTest::newRow("layer value") << specified << QStringList{"LayerThick.2=12.5"}
                                  << QStringList{"LayerThick.2=12.5", "LayerThick.1=20"};
     QTest::newRow("new layers are zero")
@@ -265,7 +269,8 @@ void TestCommandLine::setThenPrint_data()
     QTest::newRow("choices") << specified << QStringList{"CircSwitch=-1", "InsulInd=0"}
                              << QStringList{"CircSwitch=-1", "InsulInd=0"};
     QTest::newRow("storage volume") << specified << QStringList{"StorageVolume=60000"}
-                                    << QStringList{"StorageVolume=60000", "NumBore=48"};
+                                    << QStringList{"StorageVolume=60000", "NumBore=48",
+                                                   "BoreSpace=3.79945189416765"};
     QTest::newRow("U-tube count") << utube << QStringList{"Mode=-10"} << QStringList{"Mode=-10"};
     QTest::newRow("U-tube count below one")
         << utube << QStringList{"Mode=-0.5"} << QStringList{"Mode=-0.5"};
