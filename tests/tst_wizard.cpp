@@ -1,5 +1,8 @@
 #include "windowfixture.h"
 
+#include "binding.h"
+#include "layouttable.h"
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QAbstractItemView>
@@ -28,6 +31,8 @@ private slots:
     void badStoredGeometryFallsBack();
     void offScreenWindowMovesOntoScreen();
     void captionsFit();
+    void everyControlTakesItsClick_data();
+    void everyControlTakesItsClick();
 };
 
 static QString visibleFrame(const frmQuorvanel &window)
@@ -338,6 +343,118 @@ void tst_Wizard::captionsFit()
         for (QPushButton *button : fixture.window->findChildren<QPushButton *>())
             QVERIFY(QFontMetrics(button->font()).horizontalAdvance(button->text()) < button->width());
     }
+}
+
+void tst_Wizard::everyControlTakesItsClick_data()
+{
+    QTest::addColumn<double>("mode");
+    QTest::addColumn<bool>("leftEdge");
+    const std::pair<const char *, double> kinds[] = {
+        {"resistance", 0.15}, {"assignment number", -12}, {"U-tubes", -2}, {"concentric", -11}};
+    for (const auto &[kind, mode] : kinds) {
+        QTest::addRow("%s, centre", kind) << mode << false;
+        QTest::addRow("%s, left edge", kind) << mode << true;
+    }
+}
+
+// Real clicks where each control is drawn, on every page and for every Mode
+// kind: each one takes its click, and the value typed next lands on its line.
+void tst_Wizard::everyControlTakesItsClick()
+{
+    QFETCH(double, mode);
+    QFETCH(bool, leftEdge);
+    WindowFixture fixture(parameterFileFor(typicalSet(mode, 2)));
+    QVERIFY(fixture.show());
+    frmQuorvanel *window = fixture.window.get();
+    window->resize(twipsToPixelsX(ClientWidth, window), twipsToPixelsY(ClientHeight, window));
+    QTRY_COMPARE(window->width(), twipsToPixelsX(ClientWidth, window));
+    QWindow *screenWindow = window->windowHandle();
+    const auto pointOf = [&](QWidget *drawn) {
+        return drawn->mapTo(window, QPoint(leftEdge ? 1 : drawn->width() / 2, drawn->height() / 2));
+    };
+    const auto focusName = [] {
+        QWidget *focus = QApplication::focusWidget();
+        return focus ? (focus->parentWidget()->objectName() + QLatin1Char('/') + focus->objectName())
+                     : QStringLiteral("nothing");
+    };
+
+    // A button held down and let go elsewhere takes the press without a click.
+    fixture.goToPage(3);
+    for (const ButtonLayout &layout : Buttons) {
+        QPushButton *button = fixture.button(layout.name);
+        QTest::mousePress(screenWindow, Qt::LeftButton, {}, pointOf(button));
+        QVERIFY2(button->isDown(), layout.name);
+        QTest::mouseRelease(screenWindow, Qt::LeftButton, {}, QPoint(1, 1));
+    }
+    QCOMPARE(window->PageNum(), 3);
+
+    QHash<QString, double> typed;
+    for (int page = 1; page <= 5; ++page) {
+        fixture.goToPage(page);
+        QGroupBox *frame = nullptr;
+        for (QGroupBox *each : window->findChildren<QGroupBox *>()) {
+            if (each->isVisibleTo(window))
+                frame = each;
+        }
+        QVERIFY(frame);
+        for (QWidget *control : frame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (!control->isVisibleTo(window))
+                continue;
+            const QString name = control->objectName();
+            if (auto *list = qobject_cast<SelectCombo *>(control)) {
+                QTest::mouseClick(screenWindow, Qt::LeftButton, {}, pointOf(list));
+                QTRY_VERIFY2(list->view()->isVisible(), qPrintable(name));
+                list->hidePopup();
+                continue;
+            }
+            auto *box = qobject_cast<NumberTextBox *>(control);
+            if (!box)
+                continue;
+            QTest::mouseClick(screenWindow, Qt::LeftButton, {}, pointOf(box->Text1()));
+            QTRY_VERIFY2(QApplication::focusWidget() == box->Text1(),
+                         qPrintable(name + QLatin1String(" clicked, the focus is on ") + focusName()));
+            // A value inside the field's range and the kind's Mode range.
+            double value = 0;
+            for (double candidate : {11.0 + typed.size(), 2.0, 0.5}) {
+                const bool modeField = name == QLatin1String("ModeNTB") || name == QLatin1String("SpecModeNTB");
+                if (candidate >= box->MinimumValue() && candidate <= box->MaximumValue()
+                    && (!modeField || modeRange(mode).allows(candidate))) {
+                    value = candidate;
+                    break;
+                }
+            }
+            QTest::keyClick(box->Text1(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(QApplication::focusWidget(), QString::number(value));
+            typed.insert(name, value);
+        }
+    }
+    fixture.click("NextButton"); // leaves the last field
+    for (const auto &[name, value] : typed.asKeyValueRange())
+        QVERIFY2(fixture.field(qPrintable(name))->Value() == value, qPrintable(name));
+    QVERIFY(typed.contains(QStringLiteral("InsThermCondNTB")));
+    QVERIFY(typed.contains(QStringLiteral("LayerThickNTB")));
+
+    fixture.click("CompleteButton");
+    QVERIFY(!window->isVisible());
+    const ParameterSet written = fixture.reread();
+    const auto check = [&](const Binding &b) {
+        const QString name = QString::fromLatin1(b.control ? b.control : "");
+        if (!typed.contains(name))
+            return;
+        if (b.rule == Rule::AsIs || b.rule == Rule::Integer)
+            QVERIFY2(valueOf(written, b.param) == typed[name], qPrintable(name));
+        if (b.rule == Rule::MinusMode)
+            QCOMPARE(written.Mode, -typed[name]);
+    };
+    for (const Binding *b = commonBindings().begin; b != commonBindings().end; ++b)
+        check(*b);
+    for (const BindingSpan &part : kindBindings(kindOf(mode)).parts) {
+        for (const Binding *b = part.begin; b != part.end; ++b)
+            check(*b);
+    }
+    QCOMPARE(written.LayerThermCond[0], typed[QStringLiteral("LayerThermCondNTB")]);
+    QCOMPARE(written.LayerHtCap[0], typed[QStringLiteral("LayerHtCapNTB")]);
+    QCOMPARE(written.LayerThick[0], typed[QStringLiteral("LayerThickNTB")]);
 }
 
 QTEST_MAIN(tst_Wizard)
