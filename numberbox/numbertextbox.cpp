@@ -230,8 +230,12 @@ bool NumberTextBox::eventFilter(QObject *watched, QEvent *event)
         QMenu *menu = m_text->createStandardContextMenu();
         menu->setAttribute(Qt::WA_DeleteOnClose);
         for (QAction *action : menu->actions()) {
-            if (action->objectName() == QLatin1String("edit-paste")) {
-                disconnect(action, &QAction::triggered, m_text, nullptr);
+            // The menu's own Paste is the action wired to QLineEdit::paste, by
+            // pointer or, in some Qt versions, by name.
+            const bool paste = disconnect(action, &QAction::triggered, m_text, &QLineEdit::paste)
+                || disconnect(action, SIGNAL(triggered()), m_text, SLOT(paste()));
+            if (paste) {
+                action->setObjectName(QStringLiteral("edit-paste"));
                 connect(action, &QAction::triggered, this,
                         [this] { typeText(QGuiApplication::clipboard()->text()); });
             }

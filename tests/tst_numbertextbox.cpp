@@ -137,6 +137,7 @@ private slots:
     void leaveWithoutTypingKeepsValue_data();
     void leaveWithoutTypingKeepsValue();
     void pastedTextIsTestedOnLeave();
+    void menuPasteGoesThroughTheFilter();
 
     void setValue_data();
     void setValue();
@@ -436,6 +437,31 @@ void TestNumberTextBox::pastedTextIsTestedOnLeave()
     QTest::keyClick(w.field->Text1(), Qt::Key_Tab);
     QTRY_VERIFY(w.other->Text1()->hasFocus());
     QCOMPARE(w.field->Value(), 12.0);
+}
+
+// The line edit's own menu pastes unfiltered; the field's menu types the text.
+void TestNumberTextBox::menuPasteGoesThroughTheFilter()
+{
+    Window w;
+    QVERIFY(w.enter());
+    QSignalSpy badKey(w.field, &NumberTextBox::BadKey);
+    QApplication::clipboard()->setText(QStringLiteral("-12a,5"));
+    w.field->Text1()->selectAll();
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2),
+                                w.field->Text1()->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(w.field->Text1(), &menuEvent);
+    QMenu *menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+    QAction *paste = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (action->objectName() == QLatin1String("edit-paste"))
+            paste = action;
+    }
+    QVERIFY(paste);
+    paste->trigger();
+    menu->close();
+    QCOMPARE(w.field->Text1()->text(), QStringLiteral("-12.5"));
+    QCOMPARE(badKey.count(), 1);
 }
 
 void TestNumberTextBox::setValue_data()

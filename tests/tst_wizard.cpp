@@ -3,7 +3,9 @@
 #include "binding.h"
 #include "layouttable.h"
 
+#include <QClipboard>
 #include <QGroupBox>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QAbstractItemView>
 #include <QScreen>
@@ -33,6 +35,8 @@ private slots:
     void captionsFit();
     void everyControlTakesItsClick_data();
     void everyControlTakesItsClick();
+    void typingAsPeopleType_data();
+    void typingAsPeopleType();
 };
 
 static QString visibleFrame(const frmQuorvanel &window)
@@ -455,6 +459,56 @@ void tst_Wizard::everyControlTakesItsClick()
     QCOMPARE(written.LayerThermCond[0], typed[QStringLiteral("LayerThermCondNTB")]);
     QCOMPARE(written.LayerHtCap[0], typed[QStringLiteral("LayerHtCapNTB")]);
     QCOMPARE(written.LayerThick[0], typed[QStringLiteral("LayerThickNTB")]);
+}
+
+void tst_Wizard::typingAsPeopleType_data()
+{
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QStringList>("keys"); // "^A" is Ctrl+A; "<End" the End key; others typed
+    QTest::addColumn<QString>("text");
+
+    // HeaderDepthNTB shows 1.50 at first.
+    QTest::newRow("decimal comma") << "" << QStringList{"^A", "1,5"} << "1.5";
+    QTest::newRow("second comma refused") << "" << QStringList{"^A", "1,5,2"} << "1.52";
+    QTest::newRow("comma after a point refused") << "" << QStringList{"^A", "1.5,2"} << "1.52";
+    QTest::newRow("select all, then type") << "" << QStringList{"^A", "7"} << "7";
+    QTest::newRow("paste goes through the filter") << "12a,5" << QStringList{"^A", "^V"} << "12.5";
+    QTest::newRow("paste at the caret") << "25" << QStringList{"<End", "^V"} << "1.5025";
+    QTest::newRow("pasted point after a point refused") << "2.5" << QStringList{"<End", "^V"} << "1.5025";
+    QTest::newRow("undo") << "" << QStringList{"^A", "7", "^Z"} << "1.50";
+    QTest::newRow("cut, then paste it back") << "x" << QStringList{"^A", "^X", "9", "^A", "^V"} << "1.50";
+    QTest::newRow("copy, then paste over") << "x" << QStringList{"^A", "^C", "4", "^A", "^V"} << "1.50";
+}
+
+// In a comma locale, in the real window, as people type.
+void tst_Wizard::typingAsPeopleType()
+{
+    QFETCH(QString, clipboard);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, text);
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(previous); });
+
+    WindowFixture fixture(parameterFileFor(typicalSet(0.15, 1)));
+    QVERIFY(fixture.show());
+    QApplication::clipboard()->setText(clipboard);
+    QLineEdit *edit = fixture.field("HeaderDepthNTB")->Text1();
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTRY_VERIFY(edit->hasFocus());
+    QCOMPARE(edit->text(), QStringLiteral("1.50"));
+    for (const QString &key : keys) {
+        if (key == QLatin1String("<End"))
+            QTest::keyClick(edit, Qt::Key_End);
+        else if (key.startsWith(QLatin1Char('^')))
+            QTest::keyClick(edit, Qt::Key(Qt::Key_A + (key[1].unicode() - u'A')), Qt::ControlModifier);
+        else
+            QTest::keyClicks(edit, key);
+    }
+    QCOMPARE(edit->text(), text);
+    fixture.click("CompleteButton");
+    QVERIFY(!fixture.window->isVisible());
+    QCOMPARE(fixture.reread().HeaderDepth, QLocale::c().toDouble(text));
 }
 
 QTEST_MAIN(tst_Wizard)
