@@ -260,8 +260,8 @@ void tst_Wizard::firstRunGeometry()
 {
     WindowFixture fixture(parameterFileFor(typicalSet(0.15, 1)));
     QVERIFY(fixture.show());
-    // The stored size is the client area's; the position is the frame's.
-    const QRect outer(fixture.window->pos(), fixture.window->size());
+    // What is stored is the client area.
+    const QRect outer = fixture.window->geometry();
     QCOMPARE(outer, QRect(twipsToPixelsX(1000, fixture.window.get()), twipsToPixelsY(1000, fixture.window.get()),
                           twipsToPixelsX(6500, fixture.window.get()), twipsToPixelsY(6500, fixture.window.get())));
     fixture.window->close();
@@ -289,7 +289,7 @@ void tst_Wizard::geometryIsRemembered()
     QTest::qWait(20);
     fixture.window->setWindowState(Qt::WindowStates(state));
     QTest::qWait(50);
-    const QRect closedAt(fixture.window->pos(), fixture.window->size());
+    const QRect closedAt = fixture.window->geometry();
     fixture.window->close();
     const QString settingsDir = fixture.dir.filePath(QStringLiteral("settings"));
     const QRect twips = storedTwips(settingsDir);
@@ -309,7 +309,7 @@ void tst_Wizard::geometryIsRemembered()
     next.show();
     QVERIFY(QTest::qWaitForWindowExposed(&next));
     QCOMPARE(next.windowState(), Qt::WindowNoState);
-    QCOMPARE(QRect(next.pos(), next.size()), closedAt);
+    QCOMPARE(next.geometry(), closedAt);
 }
 
 void tst_Wizard::badStoredGeometryFallsBack()

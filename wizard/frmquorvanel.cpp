@@ -429,7 +429,8 @@ void frmQuorvanel::restoreGeometry()
         if (i >= 2 && twips[i] <= 0)
             twips[i] = entry.defaultTwips;
     }
-    // The position is the frame's, the size the client area's, both ways.
+    // The client area, both ways: a frame that the window manager adds is
+    // not known before the window is shown, nor is where it puts it.
     const QRect stored(twipsToPixelsX(int(twips[0]), this), twipsToPixelsY(int(twips[1]), this),
                        twipsToPixelsX(int(twips[2]), this), twipsToPixelsY(int(twips[3]), this));
     QRect placed = stored;
@@ -458,15 +459,14 @@ void frmQuorvanel::restoreGeometry()
     m_restoredGeometry = placed;
     m_restoredUnchanged = placed == stored;
     std::copy(std::begin(twips), std::end(twips), std::begin(m_restoredTwips));
-    move(placed.topLeft());
-    resize(placed.size());
+    setGeometry(placed);
 }
 
 void frmQuorvanel::storeGeometry()
 {
     if (isMinimized())
         return;
-    const QRect geometry(pos(), size());
+    const QRect geometry = this->geometry();
     double twips[4] = {pixelsToTwipsX(geometry.left(), this), pixelsToTwipsY(geometry.top(), this),
                        pixelsToTwipsX(geometry.width(), this), pixelsToTwipsY(geometry.height(), this)};
     // Unmoved and unsized, the window keeps the twips it was given, so they
