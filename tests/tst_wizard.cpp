@@ -32,6 +32,8 @@ private slots:
     void geometryIsRemembered();
     void badStoredGeometryFallsBack();
     void offScreenWindowMovesOntoScreen();
+    void reopeningKeepsStoredGeometry_data();
+    void reopeningKeepsStoredGeometry();
     void captionsFit();
     void everyControlTakesItsClick_data();
     void everyControlTakesItsClick();
@@ -331,6 +333,61 @@ void tst_Wizard::offScreenWindowMovesOntoScreen()
     QVERIFY(screen.intersects(window.frameGeometry()));
     QCOMPARE(window.frameGeometry().size(),
              QSize(twipsToPixelsX(6500, &window), twipsToPixelsY(6500, &window)));
+}
+
+void tst_Wizard::reopeningKeepsStoredGeometry_data()
+{
+    QTest::addColumn<QStringList>("texts"); // MainLeft, MainTop, MainWidth, MainHeight as stored
+    QTest::addColumn<bool>("onScreen");     // the stored place is on the screen as it is
+
+    QTest::newRow("whole pixels") << QStringList{"1500", "1200", "8550", "6000"} << true;
+    QTest::newRow("between pixels") << QStringList{"1001", "1007.5", "8555", "6001"} << true;
+    QTest::newRow("too large for a screen")
+        << QStringList{"99999999", "99999999", "99999999", "99999999"} << false;
+    QTest::newRow("too far left and up, no size")
+        << QStringList{"-99999999", "-99999999", "-99999999", "-99999999"} << false;
+    QTest::newRow("far beyond an int") << QStringList{"1e30", "1e30", "1e30", "1e30"} << false;
+    QTest::newRow("beyond a float") << QStringList{"1e39", "-1e39", "1e39", "-1e39"} << false;
+}
+
+// Opened and closed three times without being moved, the window keeps what
+// was stored; what no screen can show is brought onto the screen first, with
+// every button in reach.
+void tst_Wizard::reopeningKeepsStoredGeometry()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(bool, onScreen);
+    const char *const keys[] = {"MainLeft", "MainTop", "MainWidth", "MainHeight"};
+    MessageRecorder messages;
+    QTemporaryDir settingsDir;
+    QList<std::pair<const char *, QString>> stored;
+    for (int i = 0; i < 4; ++i)
+        stored.append({keys[i], texts[i]});
+    storeTwips(settingsDir.path(), stored);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QStringList settled = onScreen ? texts : QStringList();
+    for (int run = 1; run <= 3; ++run) {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+        frmQuorvanel window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (const ButtonLayout &layout : Buttons) {
+            QWidget *button = window.control(QLatin1String(layout.name));
+            const QRect drawn(button->mapToGlobal(QPoint(0, 0)), button->size());
+            QVERIFY2(screen.contains(drawn), layout.name);
+        }
+        window.close();
+        QSettings settings(QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
+        settings.beginGroup(QStringLiteral("Settings"));
+        QStringList now;
+        for (const char *key : keys) {
+            now.append(settings.value(QLatin1String(key)).toString());
+            QVERIFY(qAbs(now.last().toDouble()) <= 2e6);
+        }
+        if (settled.isEmpty())
+            settled = now;
+        QCOMPARE(now, settled);
+    }
 }
 
 // Every caption fits its label, whichever the Mode kind puts there.
