@@ -321,7 +321,8 @@ void tst_Binding::tabbingThroughChangesNothing_data()
     set.BoreRad = 0.0575;
     set.CenCenHfDis = 0.0255;
     set.GapThick = 0.0004;
-    set.LayerThick[1] = 12.3456;
+    set.LayerThick[0] = 12.3456;
+    set.LayerHtCap[0] = 2000.0004;
     set.StorageVolume = 49999;
     QTest::newRow("rounded displays") << QString::fromLatin1(parameterFileFor(set).toBase64());
 }
