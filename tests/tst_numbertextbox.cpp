@@ -246,6 +246,13 @@ void TestNumberTextBox::typedCharacters_data()
     QTest::newRow("point over the only point") << "1.5" << 1 << 2 << "." << "1.5" << 1;
     QTest::newRow("minus over a selection from the start") << "12" << 0 << 2 << "-" << "-" << 0;
     QTest::newRow("digit over a selection") << "1.5" << 1 << 2 << "7" << "17" << 0;
+    // A comma is the decimal point, under the rule of the point.
+    QTest::newRow("comma") << "" << 0 << 0 << "1,5" << "1.5" << 0;
+    QTest::newRow("comma first") << "" << 0 << 0 << ",5" << ".5" << 0;
+    QTest::newRow("comma after a point") << "1.5" << 3 << 0 << "," << "1.5" << 1;
+    QTest::newRow("point after a comma") << "" << 0 << 0 << "1,5.2" << "1.52" << 1;
+    QTest::newRow("comma over the only point") << "1.5" << 1 << 2 << "," << "1.5" << 1;
+    QTest::newRow("comma over a selection from the start") << "12" << 0 << 2 << "," << "." << 0;
 }
 
 void TestNumberTextBox::typedCharacters()
@@ -267,6 +274,16 @@ void TestNumberTextBox::typedCharacters()
     QCOMPARE(badKey.count(), badKeys);
     QCOMPARE(field.Value(), 0.0);
     QCOMPARE(changed.count(), 0);
+
+    // Pasted, the same characters give what typing them gave.
+    NumberTextBox pasted;
+    QSignalSpy pastedBadKey(&pasted, &NumberTextBox::BadKey);
+    pasted.Text1()->setText(text);
+    pasted.Text1()->setSelection(selectionStart, selectionLength);
+    QApplication::clipboard()->setText(keys);
+    QTest::keyClick(pasted.Text1(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(pasted.Text1()->text(), result);
+    QCOMPARE(pastedBadKey.count(), badKeys);
 }
 
 void TestNumberTextBox::keysThatAreNotTyped_data()
@@ -286,6 +303,12 @@ void TestNumberTextBox::keysThatAreNotTyped_data()
     QTest::newRow("paste as Ctrl+V") << int(Qt::Key_V) << int(Qt::ControlModifier) << "" << "152" << 0;
     QTest::newRow("paste as its control code") << int(Qt::Key_V) << int(Qt::ControlModifier) << "\x16"
                                                << "152" << 0;
+    // Editing shortcuts are commands, not rejected characters.
+    QTest::newRow("select all") << int(Qt::Key_A) << int(Qt::ControlModifier) << "\x01" << "12" << 0;
+    QTest::newRow("undo") << int(Qt::Key_Z) << int(Qt::ControlModifier) << "\x1a" << "12" << 0;
+    QTest::newRow("cut without a selection") << int(Qt::Key_X) << int(Qt::ControlModifier) << "\x18"
+                                             << "12" << 0;
+    QTest::newRow("other control key") << int(Qt::Key_B) << int(Qt::ControlModifier) << "\x02" << "12" << 1;
     QTest::newRow("backspace") << int(Qt::Key_Backspace) << 0 << "" << "2" << 0;
     QTest::newRow("delete") << int(Qt::Key_Delete) << 0 << "" << "1" << 0;
     QTest::newRow("delete with its control code") << int(Qt::Key_Delete) << 0 << "\x7f" << "1" << 0;
