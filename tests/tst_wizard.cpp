@@ -25,6 +25,7 @@ private slots:
     void insulationChoice();
     void focusOrder();
     void cancelWritesBackAndCloses();
+    void cancelKeepsValuesThatFillTheField();
     void closeBoxWritesNothing();
     void writeFailureKeepsWindowAndEndsProgram();
     void firstRunGeometry();
@@ -209,6 +210,35 @@ void tst_Wizard::cancelWritesBackAndCloses()
     const ParameterSet written = fixture.reread();
     QCOMPARE(written.BoreDepth, 100.0);
     QCOMPARE(fixture.fileBytes(), writeBackBytes(original, set, fixture.path));
+}
+
+// Values whose text fills all 10 characters of the value field come back
+// from Cancel as read, and so does everything else on their lines.
+void tst_Wizard::cancelKeepsValuesThatFillTheField()
+{
+    ParameterSet set = typicalSet(-2, 2);
+    set.StorageVolume = 123456.789;
+    set.HeaderDepth = 0.00012345;
+    set.StorHtCap = 1234.56789;
+    set.RefFlow = 3.46840918;
+    set.LayerThick[1] = 99.9999999;
+    set.InitSurfTemp = -1234.5678;
+    const QByteArray original = parameterFileFor(set);
+    WindowFixture fixture(original);
+    QVERIFY(fixture.show());
+    fixture.click("CancelButton");
+    QVERIFY(!fixture.window->isVisible());
+    const ParameterSet written = fixture.reread();
+    for (Param param : {Param::StorageVolume, Param::HeaderDepth, Param::StorHtCap, Param::RefFlow,
+                        Param::InitSurfTemp})
+        QVERIFY2(valueOf(written, param) == valueOf(set, param), paramInfo(param).name);
+    QVERIFY(written.LayerThick[1] == set.LayerThick[1]);
+    // Cancel once more on what Cancel wrote gives the same bytes.
+    const QByteArray once = fixture.fileBytes();
+    WindowFixture again(once);
+    QVERIFY(again.show());
+    again.click("CancelButton");
+    QCOMPARE(again.fileBytes(), once);
 }
 
 void tst_Wizard::closeBoxWritesNothing()

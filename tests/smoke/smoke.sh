@@ -204,7 +204,8 @@ differing_lines()
 }
 
 # Run 1: Cancel writes back the values as read. Value lines take the written
-# form (a space or minus, the number, a space), every other line is copied.
+# form (a space or minus, the number, a space; a positive number that needs all
+# 10 characters starts in the first column), every other line is copied.
 cp "$file" "$tmp/original"
 start_program "1: Cancel"
 click_at "${CancelButton[@]}"
@@ -218,7 +219,7 @@ LC_ALL=C awk '
     $0 == old[FNR] { next }
     {
         was = trim(substr(old[FNR], 1, 10))
-        if (was !~ /^-?[0-9]*\.?[0-9]+([eE][-+]?[0-9]+)?$/ || $0 !~ /^[ -][0-9][0-9.E+-]* $/ || $0 + 0 != was + 0) {
+        if (was !~ /^-?[0-9]*\.?[0-9]+([eE][-+]?[0-9]+)?$/ || $0 !~ /^[ -]?[0-9.][0-9.E+-]* $/ || $0 + 0 != was + 0) {
             printf "line %d: \"%s\" became \"%s\"\n", FNR, old[FNR], $0
             bad = 1
         }
