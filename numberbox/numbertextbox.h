@@ -3,6 +3,7 @@
 #include <QVariantMap>
 #include <QWidget>
 
+class QKeyEvent;
 class QLineEdit;
 class RangeHint;
 
@@ -64,6 +65,11 @@ protected:
 
 private:
     void leave();
+    // Puts `text` in the box as the text that stands for `value`.
+    void showText(const QString &text, double value);
+    // Inserts text as typing it would: character by character through the key filter.
+    void typeText(const QString &text);
+    bool handleKey(QKeyEvent *key);
 
     // Set while leave processing and the LostFocus handlers run.
     bool m_leaving = false;
@@ -71,6 +77,10 @@ private:
     double m_maximum = 100;
     double m_minimum = -100;
     int m_digits = 6;
+    // The text last shown for a value, and that value: leaving the box with
+    // this text unchanged keeps the value instead of reading the rounded text.
+    QString m_shownText;
+    double m_shownValue = 0;
     QLineEdit *m_text = nullptr;
     QString m_rangeHint;
     RangeHint *m_hint = nullptr;

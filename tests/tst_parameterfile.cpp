@@ -710,10 +710,10 @@ void TestParameterFile::computedValuesFitTheField()
     ParameterSet reread;
     QByteArray copy;
     readParameters(writeBackBytes(backup, set, {}), reread, copy, {});
-    QCOMPARE(reread.StorageVolume, 16666.667);
-    QCOMPARE(reread.BoreRad, 3.4684092);
+    QCOMPARE(reread.StorageVolume, 16666.6667);
+    QCOMPARE(reread.BoreRad, 3.46840918);
     QCOMPARE(reread.InitThermGrad, 0.0);
-    QCOMPARE(reread.RefFlow, 1234.5679);
+    QCOMPARE(reread.RefFlow, 1234.56789);
     QCOMPARE(reread.LayerThick[0], 1e-7);
 
     // What was read once is written and read again unchanged.

@@ -41,6 +41,7 @@ struct GeometryKey
 const GeometryKey GeometryKeys[] = {
     {"MainLeft", 1000}, {"MainTop", 1000}, {"MainWidth", 6500}, {"MainHeight", 6500},
 };
+constexpr double MostTwips = 1.0e7;
 
 // The stem of a control's name: "BoreDepthNTB" gives "BoreDepth".
 QString stemOf(const QString &name)
@@ -170,6 +171,7 @@ void frmQuorvanel::buildControls()
         add(frame, QString::fromLatin1(layout.name));
         frame->setGeometry(twipsRect(this, FrameLeft, FrameTop, FrameWidth, FrameHeight));
         m_frames[index] = frame;
+        QList<QWidget *> controls;
 
         for (int r = 0; r < layout.rowCount; ++r) {
             const Row &row = layout.rows[r];
@@ -177,6 +179,7 @@ void frmQuorvanel::buildControls()
             if (row.kind == ControlKind::Picture) {
                 auto *picture = new QLabel(frame);
                 add(picture, name);
+                picture->setAttribute(Qt::WA_TransparentForMouseEvents);
                 picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
                 picture->setGeometry(twipsRect(frame, row.left, row.top, row.width, row.height));
                 if (row.picture)
@@ -202,6 +205,7 @@ void frmQuorvanel::buildControls()
             }
             add(control, name);
             control->setGeometry(twipsRect(frame, left, row.top, width, height));
+            controls.append(control);
 
             const QString stem = stemOf(name);
             const int labelLeft = row.labelLeft ? row.labelLeft : layout.labelLeft;
@@ -211,6 +215,7 @@ void frmQuorvanel::buildControls()
                                        : stem + QLatin1String("Label"));
             caption->setGeometry(twipsRect(frame, labelLeft, row.top, labelWidth, height));
             caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            caption->setAttribute(Qt::WA_TransparentForMouseEvents);
             caption->setBuddy(control);
 
             if (row.unit) {
@@ -221,8 +226,12 @@ void frmQuorvanel::buildControls()
                 unit->setGeometry(twipsRect(frame, unitLeft, row.top,
                                             FrameWidth - unitLeft - LabelGap, height));
                 unit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+                unit->setAttribute(Qt::WA_TransparentForMouseEvents);
             }
         }
+        // Some captions run on under the control they name: the controls lie on top.
+        for (QWidget *control : std::as_const(controls))
+            control->raise();
     }
 
     connect(qobject_cast<QPushButton *>(control(QStringLiteral("BackButton"))),
@@ -461,60 +470,56 @@ void frmQuorvanel::restoreGeometry()
                                             QString::number(entry.defaultTwips)).toString();
         bool ok = false;
         const float value = text.trimmed().toFloat(&ok);
-        twips[i] = ok && qIsFinite(value) ? double(value) : entry.defaultTwips;
+        // Far beyond any screen, yet well inside int once in pixels.
+        twips[i] = ok && qIsFinite(value) ? qBound(-MostTwips, double(value), MostTwips)
+                                          : entry.defaultTwips;
+        // A window has a size; none stored is the default.
+        if (i >= 2 && twips[i] <= 0)
+            twips[i] = entry.defaultTwips;
     }
-    QRect outer(twipsToPixelsX(int(twips[0]), this), twipsToPixelsY(int(twips[1]), this),
-                twipsToPixelsX(int(twips[2]), this), twipsToPixelsY(int(twips[3]), this));
+    // The client area, both ways: a frame that the window manager adds is
+    // not known before the window is shown, nor is where it puts it.
+    const QRect stored(twipsToPixelsX(int(twips[0]), this), twipsToPixelsY(int(twips[1]), this),
+                       twipsToPixelsX(int(twips[2]), this), twipsToPixelsY(int(twips[3]), this));
+    QRect placed = stored;
 
-    // A window stored on a screen that is gone opens on the nearest one.
+    // A window that no screen can show opens within the nearest one.
     const QList<QScreen *> screens = QGuiApplication::screens();
-    bool visible = false;
-    for (QScreen *screen : screens)
-        visible = visible || screen->availableGeometry().intersects(outer);
-    if (!visible && !screens.isEmpty()) {
+    if (!screens.isEmpty()) {
         QScreen *nearest = screens.first();
         qint64 best = -1;
         for (QScreen *screen : screens) {
-            const QPoint d = screen->availableGeometry().center() - outer.center();
-            const qint64 distance = qint64(d.x()) * d.x() + qint64(d.y()) * d.y();
+            const QPoint d = screen->availableGeometry().center() - stored.center();
+            qint64 distance = qint64(d.x()) * d.x() + qint64(d.y()) * d.y();
+            if (screen->availableGeometry().intersects(stored))
+                distance = 0;
             if (best < 0 || distance < best) {
                 best = distance;
                 nearest = screen;
             }
         }
         const QRect area = nearest->availableGeometry();
-        outer.moveLeft(qBound(area.left(), outer.left(), qMax(area.left(), area.right() - outer.width())));
-        outer.moveTop(qBound(area.top(), outer.top(), qMax(area.top(), area.bottom() - outer.height())));
+        placed.setSize(placed.size().boundedTo(area.size()));
+        placed.moveLeft(qBound(area.left(), placed.left(), area.right() + 1 - placed.width()));
+        placed.moveTop(qBound(area.top(), placed.top(), area.bottom() + 1 - placed.height()));
     }
 
-    m_restoredOuter = outer;
+    m_restoredGeometry = placed;
+    m_restoredUnchanged = placed == stored;
     std::copy(std::begin(twips), std::end(twips), std::begin(m_restoredTwips));
-    move(outer.topLeft());
-    resize(outer.size());
-}
-
-void frmQuorvanel::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    // The stored size is the outer size; the frame is known once shown.
-    if (!m_outerAdjusted && m_restoredOuter.isValid() && !isMaximized()) {
-        m_outerAdjusted = true;
-        const QSize frame = frameGeometry().size() - size();
-        if (!frame.isNull())
-            resize(m_restoredOuter.size() - frame);
-    }
+    setGeometry(placed);
 }
 
 void frmQuorvanel::storeGeometry()
 {
     if (isMinimized())
         return;
-    const QRect outer = frameGeometry();
-    double twips[4] = {pixelsToTwipsX(outer.left(), this), pixelsToTwipsY(outer.top(), this),
-                       pixelsToTwipsX(outer.width(), this), pixelsToTwipsY(outer.height(), this)};
+    const QRect geometry = this->geometry();
+    double twips[4] = {pixelsToTwipsX(geometry.left(), this), pixelsToTwipsY(geometry.top(), this),
+                       pixelsToTwipsX(geometry.width(), this), pixelsToTwipsY(geometry.height(), this)};
     // Unmoved and unsized, the window keeps the twips it was given, so they
     // do not drift by the rounding to whole pixels.
-    if (outer == m_restoredOuter)
+    if (geometry == m_restoredGeometry && m_restoredUnchanged)
         std::copy(std::begin(m_restoredTwips), std::end(m_restoredTwips), std::begin(twips));
     QSettings settings{QString::fromLatin1(SettingsApplication), QString::fromLatin1(SettingsApplication)};
     settings.beginGroup(QLatin1String(SettingsGroup));

@@ -54,7 +54,6 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
@@ -98,7 +97,8 @@ private:
     QHash<QString, QWidget *> m_controls;
     QList<QWidget *> m_focusOrder;
     QGroupBox *m_frames[6] = {};
-    QRect m_restoredOuter;
+    // Where the stored geometry put the window, and whether that is as stored.
+    QRect m_restoredGeometry;
+    bool m_restoredUnchanged = false;
     double m_restoredTwips[4] = {};
-    bool m_outerAdjusted = false;
 };
