@@ -7,6 +7,44 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
+namespace {
+
+// QApplication aborts where no display can be opened; X11 and Wayland say
+// where theirs is through the environment.
+bool displayExpected()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        if (!qEnvironmentVariableIsEmpty(name))
+            return true;
+    }
+    return false;
+#else
+    return true;
+#endif
+}
+
+// The program's arguments. On Unix they are taken from their bytes, so that a
+// name the locale cannot carry is reported as such rather than as not found;
+// Windows hands Qt the arguments as text already.
+QStringList startArguments(int argc, char *argv[])
+{
+#ifdef Q_OS_UNIX
+    QList<QByteArray> bytes;
+    for (int i = 0; i < argc; ++i)
+        bytes.append(QByteArray(argv[i]));
+    return Module1::argumentsFromBytes(bytes);
+#else
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    return QCoreApplication::arguments();
+#endif
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     // Scripts run the command-line mode where there is no display, so it has
@@ -14,10 +52,22 @@ int main(int argc, char *argv[])
     if (CommandLine::isRequested(argc, argv))
         return CommandLine::runProcess(argc, argv);
 
+    if (!displayExpected()) {
+        try {
+            Module1::pathFromArgument(Module1::argumentText(startArguments(argc, argv)));
+        } catch (const RuntimeError &error) {
+            printRuntimeError(error);
+            if (error.number() == RuntimeError::InvalidCall)
+                std::fprintf(stderr, "Without a display, the command-line mode works: quorvanel-cli --help\n");
+            return error.number();
+        }
+    }
+
     QApplication app(argc, argv);
 
     try {
-        Module1::StartUp(Module1::argumentText(app.arguments()));
+        // QApplication has taken its own options out of argv.
+        Module1::StartUp(Module1::argumentText(startArguments(argc, argv)));
     } catch (const RuntimeError &error) {
         Module1::EndSession();
         showRuntimeError(nullptr, error);

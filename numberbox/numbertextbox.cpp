@@ -4,6 +4,7 @@
 #include "keyfilter.h"
 #include "messages.h"
 #include "numbertext.h"
+#include "rangehint.h"
 #include "twips.h"
 
 #include <QAction>
@@ -318,6 +319,11 @@ void NumberTextBox::leave()
         emit BadValue(SetToLimit);
         const double shown = SetToLimit ? (belowMinimum ? m_minimum : m_maximum) : m_value;
         showText(generalText(shown), shown);
+        if (!m_rangeHint.isEmpty()) {
+            if (!m_hint)
+                m_hint = new RangeHint(this);
+            m_hint->showText(m_rangeHint);
+        }
     }
     // A text the user did not change stands for its value exactly, not for
     // what its rounded digits parse to.

@@ -5,6 +5,7 @@
 
 class QKeyEvent;
 class QLineEdit;
+class RangeHint;
 
 // The numeric entry field: one line edit, Text1, holding a Value between
 // inclusive limits, shown with NumberOfDigits decimals.
@@ -35,6 +36,11 @@ public:
     void setNumberOfDigits(int New_NumberOfDigits);
 
     QLineEdit *Text1() const { return m_text; }
+
+    // Shown beside the field for a few seconds when a typed number outside
+    // the limits is refused; none when empty.
+    void setRangeHint(const QString &hint) { m_rangeHint = hint; }
+    QString rangeHint() const { return m_rangeHint; }
 
     // Stored settings, matched by name without regard to case.
     void initProperties();
@@ -76,4 +82,6 @@ private:
     QString m_shownText;
     double m_shownValue = 0;
     QLineEdit *m_text = nullptr;
+    QString m_rangeHint;
+    RangeHint *m_hint = nullptr;
 };

@@ -616,18 +616,18 @@ void TestCommandLine::readFailures_data()
     QTest::newRow("backup would be the file") << "%1/store.bak" << good << 75
                                               << "ends in \"bak\"";
     QTest::newRow("not a number") << "%1/store.dat" << with(19, "12.5 kJ   more") << 13
-                                  << "line 19 of %1/store.dat: \"12.5 kJ   \"";
-    QTest::newRow("empty value field") << "%1/store.dat" << with(8, "") << 13 << "line 8 of";
+                                  << "line 20 of %1/store.dat: \"12.5 kJ   \"";
+    QTest::newRow("empty value field") << "%1/store.dat" << with(8, "") << 13 << "line 9 of";
     QTest::newRow("integer too large") << "%1/store.dat" << with(21, "40000") << 6
-                                       << "line 21 of";
+                                       << "line 22 of";
     QTest::newRow("integer too small") << "%1/store.dat" << with(12, "-32769") << 6
-                                       << "line 12 of";
-    QTest::newRow("bad layer value") << "%1/store.dat" << with(50, "1,5") << 13 << "line 50 of";
+                                       << "line 13 of";
+    QTest::newRow("bad layer value") << "%1/store.dat" << with(50, "1,5") << 13 << "line 51 of";
     QTest::newRow("ends inside the layer block") << "%1/store.dat" << joinLines(lines.mid(0, 51))
-                                                 << 62 << "after line 50";
-    QTest::newRow("too many lines") << "%1/store.dat" << joinLines(long_) << 6 << "line 32767 of";
+                                                 << 62 << "after line 51";
+    QTest::newRow("too many lines") << "%1/store.dat" << joinLines(long_) << 6 << "line 32768 of";
     QTest::newRow("negative layer count") << "%1/store.dat" << with(47, "-1") << 9
-                                          << "line 47 of";
+                                          << "line 48 of";
 }
 
 // Every command reports a failed read with its run-time error and leaves the
@@ -746,6 +746,11 @@ void TestCommandLine::realExecutable_data()
         row("check a missing file") << program << QStringList{"--check", "%1.gone"} << 53 << ""
                                     << "Run-time error '53': File not found" << "100";
     }
+    // How the window's program is started, not an abort in the toolkit.
+    QTest::newRow("quorvanel: no argument") << QStringLiteral(QUORVANEL_PROGRAM_QUORVANEL) << QStringList{} << 5
+                                            << "" << "Start the program with the path of a parameter file" << "100";
+    QTest::newRow("quorvanel: empty quotes") << QStringLiteral(QUORVANEL_PROGRAM_QUORVANEL) << QStringList{"\"\""}
+                                             << 5 << "" << "quorvanel-cli --help" << "100";
 }
 
 // The program itself, with no display to be had: the mode must not create a

@@ -9,12 +9,15 @@
 #include "selectcombo.h"
 #include "twips.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QApplication>
 #include <QIcon>
 #include <QImageReader>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -65,6 +68,14 @@ QPixmap bitmap(const QString &path)
     return QPixmap::fromImage(reader.read());
 }
 
+// Screen readers take the main window for a frame, not for a filler pane.
+QAccessibleInterface *windowAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("frmQuorvanel") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
 // Per user, under the application's name, in the group "Settings".
 const char *const SettingsApplication = "Quorvanel";
 const char *const SettingsGroup = "Settings";
@@ -73,6 +84,11 @@ const char *const SettingsGroup = "Settings";
 
 frmQuorvanel::frmQuorvanel(QWidget *parent) : QWidget(parent)
 {
+    static const bool accessibleWindow = [] {
+        QAccessible::installFactory(windowAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleWindow);
     setObjectName(QStringLiteral("frmQuorvanel"));
     setWindowTitle(QStringLiteral("Quorvanel"));
     setWindowIcon(QIcon(bitmap(QStringLiteral(":/ID_ICON"))));
@@ -89,6 +105,33 @@ frmQuorvanel::frmQuorvanel(QWidget *parent) : QWidget(parent)
         m_frames[index]->setVisible(false);
 
     SetDisplay();
+    describeControls();
+}
+
+void frmQuorvanel::describeControls()
+{
+    const double mode = Module1::Params.Mode;
+    for (int index = 0; index < FrameCount; ++index) {
+        const FrameLayout &layout = frameLayout(index);
+        for (int r = 0; r < layout.rowCount; ++r) {
+            const Row &row = layout.rows[r];
+            const QString name = QString::fromLatin1(row.name);
+            if (row.kind == ControlKind::Picture)
+                continue;
+            const QString caption = captionOf(name);
+            const QString tip = FieldHelp::toolTip(caption, row, mode);
+            control(name)->setToolTip(tip);
+            if (NumberTextBox *box = field(name)) {
+                box->setRangeHint(FieldHelp::hint(caption, row));
+                // Screen readers ask the line edit, which takes the focus.
+                for (QWidget *widget : {static_cast<QWidget *>(box), static_cast<QWidget *>(box->Text1())}) {
+                    widget->setToolTip(tip);
+                    widget->setAccessibleName(caption);
+                    widget->setAccessibleDescription(FieldHelp::accessibleDescription(row));
+                }
+            }
+        }
+    }
 }
 
 NumberTextBox *frmQuorvanel::field(const QString &name) const
@@ -306,7 +349,12 @@ void frmQuorvanel::loadPicture(const QString &pictureBox, const QString &resourc
     const qreal scale = logicalDpiX() / 96.0;
     if (!pixmap.isNull() && !qFuzzyCompare(scale, 1.0))
         pixmap = pixmap.scaled(pixmap.size() * scale, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    label(pictureBox)->setPixmap(pixmap);
+    QLabel *box = label(pictureBox);
+    box->setPixmap(pixmap);
+    if (const FieldHelp::PictureText *text = FieldHelp::pictureText(resource)) {
+        box->setAccessibleName(QString::fromLatin1(text->name));
+        box->setAccessibleDescription(QString::fromLatin1(text->description));
+    }
 }
 
 QString frmQuorvanel::captionOf(const QString &name) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fieldhelp.h"
+
 #include <QHash>
 #include <QRect>
 #include <QWidget>
@@ -68,6 +70,13 @@ private:
     void CompleteButton_Click();
     void CancelButton_Click();
     void InsulIndCB_Click();
+
+    // Sets a field to a value that came from the file; a range message then
+    // says which field and what becomes of the file's value.
+    void loadValue(const QString &name, double value,
+                   FieldHelp::LoadKind kind = FieldHelp::LoadKind::Collected);
+    // Tooltips, accessible names and descriptions from the layout rows.
+    void describeControls();
 
     // The caption of the label that names a control.
     QString captionOf(const QString &name) const;

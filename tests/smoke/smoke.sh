@@ -33,6 +33,11 @@ readonly CancelButton=(5625 4980)     # left 5213
 # HeaderDepthNTB on page 1: frame at 75, 60; field at 2475, 1035, 645 x 285.
 readonly HeaderDepthField=(2872 1237)
 readonly HeaderDepthLine=21           # 1-based line of HeaderDepth in SpecifiedLayout
+# BoreDepthNTB: field at 2475, 495; the top of HeaderDepthNTB, where the note
+# about a refused borehole depth lies for a few seconds.
+readonly BoreDepthField=(2872 697)
+readonly BoreDepthLine=20
+readonly HeaderDepthTop=(2872 1110)
 readonly RunSeconds=20                # a run takes about a second
 
 tmp=$(mktemp -d)
@@ -323,4 +328,27 @@ for value in 99999999 -99999999 1e30; do
     [ ! -e "$backup" ] || fail "Cancel with the stored geometry $value left the backup file"
 done
 
-echo "smoke: 10 passed, 0 failed"
+# Run 11: a borehole depth out of range reverts with a note below the field. The
+# note takes no focus, and the field it lies over still takes a click.
+rm -f "$backup" "$settings"
+cp "$file" "$tmp/before-refused"
+start_program "11: a refused value and its note"
+click_at "${BoreDepthField[@]}"
+xdotool key Home shift+End
+xdotool type --delay 20 "150000"
+xdotool key Tab
+sleep 0.3
+has_focus || fail "the note about the refused value took the focus"
+click_at "${HeaderDepthTop[@]}"
+xdotool key Home shift+End
+xdotool type --delay 20 "2.75"
+click_at "${CompleteButton[@]}"
+wait_for_exit
+line=$(sed -n "${BoreDepthLine}p" "$file")
+was=$(sed -n "${BoreDepthLine}p" "$tmp/before-refused" | cut -c1-10 | tr -d ' ')
+awk -v now="$line" -v was="$was" 'BEGIN { exit !(now + 0 == was + 0) }' \
+    || fail "the refused borehole depth $was became '$line'"
+line=$(sed -n "${HeaderDepthLine}p" "$file")
+[ "$line" = $' 2.75 \r' ] || fail "the click on the field under the note did not reach it: header depth line '$line'"
+
+echo "smoke: 11 passed, 0 failed"
