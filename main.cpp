@@ -7,7 +7,44 @@
 
 #include <QApplication>
 
+#include <cstdio>
 #include <memory>
+
+namespace {
+
+// QApplication aborts where no display can be opened; X11 and Wayland say
+// where theirs is through the environment.
+bool displayExpected()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        if (!qEnvironmentVariableIsEmpty(name))
+            return true;
+    }
+    return false;
+#else
+    return true;
+#endif
+}
+
+// The program's arguments. On Unix they are taken from their bytes, so that a
+// name the locale cannot carry is reported as such rather than as not found;
+// Windows hands Qt the arguments as text already.
+QStringList startArguments(int argc, char *argv[])
+{
+#ifdef Q_OS_UNIX
+    QList<QByteArray> bytes;
+    for (int i = 0; i < argc; ++i)
+        bytes.append(QByteArray(argv[i]));
+    return Module1::argumentsFromBytes(bytes);
+#else
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    return QCoreApplication::arguments();
+#endif
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -15,6 +52,17 @@ int main(int argc, char *argv[])
     // to be chosen before a QApplication would look for one.
     if (CommandLine::isRequested(argc, argv))
         return CommandLine::runProcess(argc, argv);
+
+    if (!displayExpected()) {
+        try {
+            Module1::pathFromArgument(Module1::argumentText(startArguments(argc, argv)));
+        } catch (const RuntimeError &error) {
+            printRuntimeError(error);
+            if (error.number() == RuntimeError::InvalidCall)
+                std::fprintf(stderr, "Without a display, the command-line mode works: quorvanel-cli --help\n");
+            return error.number();
+        }
+    }
 
     QApplication app(argc, argv);
 
@@ -24,7 +72,8 @@ int main(int argc, char *argv[])
         return error.number();
     };
     try {
-        Module1::BeginStartUp(Module1::argumentText(app.arguments()));
+        // QApplication has taken its own options out of argv.
+        Module1::BeginStartUp(Module1::argumentText(startArguments(argc, argv)));
     } catch (const RuntimeError &error) {
         return startUpFailed(error);
     }

@@ -39,7 +39,10 @@ const char *const Description =
     "                               unit and line number, separated by tabs;\n"
     "                               then the layers, named like LayerThick.2\n"
     "  --print --json FILE          the same as JSON\n"
-    "  --set NAME=VALUE ... FILE    changes values and writes the file back\n"
+    "  --set NAME=VALUE ... FILE    changes values and writes the file back;\n"
+    "                               BoreSpace is the borehole spacing, kept as\n"
+    "                               the file gives it when NumBore or BoreDepth\n"
+    "                               change; StorageVolume follows it unless given\n"
     "  --check FILE                 only reads the file\n"
     "\n"
     "Values use \".\" as the decimal point and take the range of the wizard's\n"
@@ -196,6 +199,12 @@ QString layerUnit(const LayerArray &array)
     return QString::fromLatin1(field && field->unit ? field->unit : "");
 }
 
+QString spacingUnit()
+{
+    const Row *field = spacingValueRule().control;
+    return QString::fromLatin1(field && field->unit ? field->unit : "");
+}
+
 int layerCount(const ParameterSet &set)
 {
     std::size_t count = std::size_t(std::max<qint16>(set.NumGrndLayer, 0));
@@ -213,7 +222,9 @@ void printText(const ParameterSet &set, QTextStream &out)
     for (int i = 0; i < ParamCount; ++i) {
         const ParamInfo &info = paramInfo(Param(i));
         line(QString::fromLatin1(info.name), valueOf(set, info.param),
-             QString::fromLatin1(info.unit), lineOf(info.param, set.Mode));
+             unitOf(info.param, set.Mode), lineOf(info.param, set.Mode));
+        if (info.param == Param::StorageVolume)
+            line(QString::fromLatin1(SpacingName), spacingOf(set), spacingUnit(), -1);
     }
     for (int layer = 1; layer <= layerCount(set); ++layer) {
         for (int k = 0; k < 3; ++k) {
@@ -238,9 +249,10 @@ void printJson(const ParameterSet &set, const QString &path, QTextStream &out)
     for (int i = 0; i < ParamCount; ++i) {
         const ParamInfo &info = paramInfo(Param(i));
         parameters.insert(QLatin1String(info.name),
-                          jsonEntry(valueOf(set, info.param), QString::fromLatin1(info.unit),
+                          jsonEntry(valueOf(set, info.param), unitOf(info.param, set.Mode),
                                     lineOf(info.param, set.Mode)));
     }
+    parameters.insert(QLatin1String(SpacingName), jsonEntry(spacingOf(set), spacingUnit(), -1));
     QJsonArray layers;
     for (int layer = 1; layer <= layerCount(set); ++layer) {
         QJsonObject values;
@@ -308,9 +320,18 @@ int setValues(const std::vector<Assignment> &assignments, const BackupGuard &gua
 
     std::vector<Change> scalars;
     std::vector<Change> layerValues;
+    std::optional<Change> spacing;
     for (const Assignment &assignment : assignments) {
         Change change;
         change.assignment = &assignment;
+        if (assignment.name == QLatin1String(SpacingName)) {
+            try {
+                change.value = parseReal(assignment.value.toLatin1());
+            } catch (const RuntimeError &) {
+            }
+            spacing = change;
+            continue;
+        }
         if (const ParamInfo *info = paramByName(assignment.name)) {
             change.param = info->param;
         } else if (!(change.array = layerEntry(assignment.name, &change.layer))) {
@@ -352,6 +373,19 @@ int setValues(const std::vector<Assignment> &assignments, const BackupGuard &gua
         return accepted;
     };
 
+    // The window keeps the spacing it shows while the number of boreholes or
+    // their depth changes, and Complete turns it back into StorageVolume. A
+    // StorageVolume given here wins over that.
+    std::optional<double> newSpacing;
+    if (spacing)
+        newSpacing = check(*spacing, spacingValueRule(), spacingUnit());
+    const auto given = [&scalars](Param param) {
+        return std::any_of(scalars.begin(), scalars.end(),
+                           [param](const Change &change) { return change.param == param; });
+    };
+    const bool recomputeVolume = !given(Param::StorageVolume)
+        && (spacing || given(Param::NumBore) || given(Param::BoreDepth));
+
     // StorageVolume's range follows NumBore and BoreDepth, so it is checked
     // once they hold their new values.
     for (const bool dependent : {false, true}) {
@@ -368,6 +402,9 @@ int setValues(const std::vector<Assignment> &assignments, const BackupGuard &gua
                 resizeLayers(set);
         }
     }
+    if (recomputeVolume)
+        set.StorageVolume = storageVolumeFor(newSpacing.value_or(spacingOf(read)), set.NumBore,
+                                             set.BoreDepth);
     for (const Change &change : layerValues) {
         if (change.layer < 1 || change.layer > set.NumGrndLayer) {
             const QString layers = set.NumGrndLayer < 1

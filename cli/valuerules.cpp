@@ -208,6 +208,28 @@ ValueRule valueRule(Param param, double modeRead, const ParameterSet &values)
     return rule;
 }
 
+ValueRule spacingValueRule()
+{
+    ValueRule rule;
+    rule.control = layoutRow("BoreSpaceNTB");
+    return rule;
+}
+
+double spacingOf(const ParameterSet &values)
+{
+    return boreSpacing(values.StorageVolume, values.NumBore, values.BoreDepth);
+}
+
+QString unitOf(Param param, double modeRead)
+{
+    if (param != Param::Mode)
+        return QString::fromLatin1(paramInfo(param).unit);
+    // The field that shows Mode carries its unit; a count or a code has none.
+    const Binding *binding = collectingBinding(param, kindOf(modeRead));
+    const Row *field = binding ? layoutRow(binding->control) : nullptr;
+    return QString::fromLatin1(field && field->unit ? field->unit : "");
+}
+
 ValueRule layerValueRule(const LayerArray &array)
 {
     // Each array has its field on the layer page, named by the array's stem.

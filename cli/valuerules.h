@@ -54,6 +54,16 @@ struct ValueRule
 ValueRule valueRule(Param param, double modeRead, const ParameterSet &values);
 ValueRule layerValueRule(const LayerArray &array);
 
+// The borehole spacing, which the window shows on page 1 for StorageVolume and
+// turns back into it; it has no line of its own.
+inline constexpr const char *SpacingName = "BoreSpace";
+ValueRule spacingValueRule();
+// The spacing that the file's values give, as the window shows it.
+double spacingOf(const ParameterSet &values);
+// The unit that the window shows beside the parameter in a file read with
+// `modeRead`: Mode has one only where it is a resistance.
+QString unitOf(Param param, double modeRead);
+
 // False when the window keeps the parameter as read, or has no field for it
 // in this Mode kind.
 bool isSettable(const ValueRule &rule);

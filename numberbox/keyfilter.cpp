@@ -30,6 +30,11 @@ bool keyPasses(char16_t character, int caret, const QString &text)
     return isDigit(character);
 }
 
+char16_t decimalPointFor(char16_t character)
+{
+    return character == u',' ? u'.' : character;
+}
+
 double leadingNumber(const QString &text)
 {
     QByteArray number;

@@ -15,6 +15,12 @@ Messages::Handler &currentHandler()
     return handler;
 }
 
+QString &currentInformative()
+{
+    static QString informative;
+    return informative;
+}
+
 } // namespace
 
 std::unique_ptr<QMessageBox> Messages::makeBox(QWidget *parent, const QString &text, QMessageBox::Icon icon)
@@ -22,6 +28,7 @@ std::unique_ptr<QMessageBox> Messages::makeBox(QWidget *parent, const QString &t
     auto box = std::make_unique<QMessageBox>(icon, QStringLiteral("Quorvanel"), text, QMessageBox::Ok,
                                              parent ? parent->window() : nullptr);
     box->setWindowModality(Qt::ApplicationModal);
+    box->setInformativeText(currentInformative());
     return box;
 }
 
@@ -37,4 +44,19 @@ Messages::Handler Messages::setHandler(Handler handler)
     Handler previous = currentHandler();
     currentHandler() = handler ? std::move(handler) : Handler(showBox);
     return previous;
+}
+
+Messages::Context::Context(const QString &informative) : m_previous(currentInformative())
+{
+    currentInformative() = informative;
+}
+
+Messages::Context::~Context()
+{
+    currentInformative() = m_previous;
+}
+
+QString Messages::informativeText()
+{
+    return currentInformative();
 }

@@ -13,8 +13,26 @@ using Handler = std::function<void(QWidget *parent, const QString &text, QMessag
 
 void show(QWidget *parent, const QString &text, QMessageBox::Icon icon = QMessageBox::NoIcon);
 
-// The box that show() runs when no handler is installed, built but not yet shown.
+// The box that show() runs when no handler is installed, built but not yet
+// shown, with the informative line of the current Context.
 std::unique_ptr<QMessageBox> makeBox(QWidget *parent, const QString &text, QMessageBox::Icon icon);
+
+// While a Context lives, every box shown adds its text as the informative
+// line: the window uses it to say which field a field's message is about.
+class Context
+{
+public:
+    explicit Context(const QString &informative);
+    ~Context();
+    Context(const Context &) = delete;
+    Context &operator=(const Context &) = delete;
+
+private:
+    QString m_previous;
+};
+
+// The informative line of the innermost Context; empty outside any.
+QString informativeText();
 
 // Installs `handler` (an empty one restores the real message box) and returns
 // the one it replaces.

@@ -4,11 +4,18 @@
 #include "keyfilter.h"
 #include "messages.h"
 #include "numbertext.h"
+#include "rangehint.h"
 #include "twips.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <optional>
 
 namespace {
@@ -21,6 +28,8 @@ constexpr int DefaultDigits = 6;
 
 // The text box leaves this much of the field's height free below it.
 constexpr int TextMarginTwips = 50;
+
+constexpr char16_t Backspace = 8;
 
 // The focus moved to another control, not to a popup, a message box or another program.
 bool isLeave(Qt::FocusReason reason)
@@ -39,6 +48,19 @@ bool isCharacter(const QKeyEvent *key)
     default:
         return !key->text().isEmpty();
     }
+}
+
+// Editing shortcuts arrive with a control character as their text; they are
+// commands, not typed characters. Paste is handled apart.
+bool isEditingShortcut(const QKeyEvent *key)
+{
+    for (QKeySequence::StandardKey shortcut : {QKeySequence::SelectAll, QKeySequence::Copy,
+                                               QKeySequence::Cut, QKeySequence::Undo,
+                                               QKeySequence::Redo}) {
+        if (key->matches(shortcut))
+            return true;
+    }
+    return false;
 }
 
 QVariant setting(const QVariantMap &settings, const QString &name)
@@ -98,6 +120,8 @@ NumberTextBox::NumberTextBox(QWidget *parent)
 {
     m_text->setObjectName(QStringLiteral("Text1"));
     setFocusProxy(m_text);
+    // Dropped text would bypass the key filter.
+    m_text->setAcceptDrops(false);
     m_text->installEventFilter(this);
     initProperties();
 }
@@ -133,7 +157,7 @@ void NumberTextBox::setValue(double vNewValue)
     } else {
         m_value = vNewValue;
     }
-    m_text->setText(displayText(m_value, m_digits));
+    showText(displayText(m_value, m_digits), m_value);
     emit propertyChanged(QStringLiteral("Value"));
 }
 
@@ -199,25 +223,91 @@ bool NumberTextBox::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_text)
         return QWidget::eventFilter(watched, event);
-    if (event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (!isCharacter(key))
-            return false;
-        const int caret = m_text->hasSelectedText() ? m_text->selectionStart() : m_text->cursorPosition();
-        if (keyPasses(key->text().front().unicode(), caret, m_text->text()))
-            return false;
-        event->accept();
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return handleKey(static_cast<QKeyEvent *>(event));
+    case QEvent::ContextMenu: {
+        // The menu's Paste goes through the key filter like Ctrl+V.
+        QMenu *menu = m_text->createStandardContextMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        for (QAction *action : menu->actions()) {
+            // The menu's own Paste is the action wired to QLineEdit::paste, by
+            // pointer or, in some Qt versions, by name.
+            const bool paste = disconnect(action, &QAction::triggered, m_text, &QLineEdit::paste)
+                || disconnect(action, SIGNAL(triggered()), m_text, SLOT(paste()));
+            if (paste) {
+                action->setObjectName(QStringLiteral("edit-paste"));
+                connect(action, &QAction::triggered, this,
+                        [this] { typeText(QGuiApplication::clipboard()->text()); });
+            }
+        }
+        menu->popup(static_cast<QContextMenuEvent *>(event)->globalPos());
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        // The middle button pastes the selection on X11.
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::MiddleButton
+            && QGuiApplication::clipboard()->supportsSelection()) {
+            m_text->deselect();
+            typeText(QGuiApplication::clipboard()->text(QClipboard::Selection));
+            return true;
+        }
+        return false;
+    case QEvent::FocusOut:
+        if (isLeave(static_cast<QFocusEvent *>(event)->reason()) && !m_leaving) {
+            m_leaving = true;
+            leave();
+            emit LostFocus();
+            m_leaving = false;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+// Returns whether the key was dealt with here rather than by the line edit.
+bool NumberTextBox::handleKey(QKeyEvent *key)
+{
+    if (key->matches(QKeySequence::Paste)) {
+        typeText(QGuiApplication::clipboard()->text());
+        return true;
+    }
+    if (isEditingShortcut(key) || !isCharacter(key))
+        return false;
+    const char16_t character = key->text().front().unicode();
+    const char16_t typed = decimalPointFor(character);
+    const int caret = m_text->hasSelectedText() ? m_text->selectionStart() : m_text->cursorPosition();
+    if (!keyPasses(typed, caret, m_text->text())) {
+        key->accept();
         emit BadKey();
         return true;
     }
-    if (event->type() == QEvent::FocusOut && isLeave(static_cast<QFocusEvent *>(event)->reason())
-        && !m_leaving) {
-        m_leaving = true;
-        leave();
-        emit LostFocus();
-        m_leaving = false;
+    if (typed == character)
+        return false;
+    m_text->insert(QString(QChar(typed)));
+    return true;
+}
+
+void NumberTextBox::typeText(const QString &text)
+{
+    for (const QChar c : text) {
+        const char16_t typed = decimalPointFor(c.unicode());
+        const int caret = m_text->hasSelectedText() ? m_text->selectionStart() : m_text->cursorPosition();
+        if (!keyPasses(typed, caret, m_text->text()))
+            emit BadKey();
+        else if (typed == Backspace)
+            m_text->backspace();
+        else
+            m_text->insert(QString(QChar(typed)));
     }
-    return false;
+}
+
+void NumberTextBox::showText(const QString &text, double value)
+{
+    m_text->setText(text);
+    m_shownText = text;
+    m_shownValue = value;
 }
 
 void NumberTextBox::leave()
@@ -228,7 +318,20 @@ void NumberTextBox::leave()
         bool SetToLimit = false;
         emit BadValue(SetToLimit);
         const double shown = SetToLimit ? (belowMinimum ? m_minimum : m_maximum) : m_value;
-        m_text->setText(generalText(shown));
+        showText(generalText(shown), shown);
+        if (!m_rangeHint.isEmpty()) {
+            if (!m_hint)
+                m_hint = new RangeHint(this);
+            m_hint->showText(m_rangeHint);
+        }
     }
-    m_value = leadingNumber(m_text->text());
+    // A text the user did not change stands for its value exactly, not for
+    // what its rounded digits parse to.
+    if (m_text->text() == m_shownText) {
+        m_value = m_shownValue;
+    } else {
+        m_value = leadingNumber(m_text->text());
+        m_shownText = m_text->text();
+        m_shownValue = m_value;
+    }
 }

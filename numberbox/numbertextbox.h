@@ -3,7 +3,9 @@
 #include <QVariantMap>
 #include <QWidget>
 
+class QKeyEvent;
 class QLineEdit;
+class RangeHint;
 
 // The numeric entry field: one line edit, Text1, holding a Value between
 // inclusive limits, shown with NumberOfDigits decimals.
@@ -35,6 +37,11 @@ public:
 
     QLineEdit *Text1() const { return m_text; }
 
+    // Shown beside the field for a few seconds when a typed number outside
+    // the limits is refused; none when empty.
+    void setRangeHint(const QString &hint) { m_rangeHint = hint; }
+    QString rangeHint() const { return m_rangeHint; }
+
     // Stored settings, matched by name without regard to case.
     void initProperties();
     void readProperties(const QVariantMap &settings);
@@ -58,6 +65,11 @@ protected:
 
 private:
     void leave();
+    // Puts `text` in the box as the text that stands for `value`.
+    void showText(const QString &text, double value);
+    // Inserts text as typing it would: character by character through the key filter.
+    void typeText(const QString &text);
+    bool handleKey(QKeyEvent *key);
 
     // Set while leave processing and the LostFocus handlers run.
     bool m_leaving = false;
@@ -65,5 +77,11 @@ private:
     double m_maximum = 100;
     double m_minimum = -100;
     int m_digits = 6;
+    // The text last shown for a value, and that value: leaving the box with
+    // this text unchanged keeps the value instead of reading the rounded text.
+    QString m_shownText;
+    double m_shownValue = 0;
     QLineEdit *m_text = nullptr;
+    QString m_rangeHint;
+    RangeHint *m_hint = nullptr;
 };

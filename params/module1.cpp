@@ -4,6 +4,8 @@
 #include "runtimeerror.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 
 #include <future>
@@ -19,6 +21,32 @@ QString BackupFilePath;
 QString argumentText(const QStringList &arguments)
 {
     return arguments.mid(1).join(QLatin1Char(' '));
+}
+
+QStringList argumentsFromBytes(const QList<QByteArray> &arguments)
+{
+    QStringList texts;
+    for (const QByteArray &bytes : arguments) {
+        const QString text = QFile::decodeName(bytes);
+        if (QFile::encodeName(text) != bytes) {
+            QString shown;
+            for (const char c : bytes) {
+                const auto byte = uchar(c);
+                shown += byte >= 0x20 && byte < 0x7f
+                    ? QString(QLatin1Char(c))
+                    : QStringLiteral("\\x") + QString::number(byte, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+            }
+            throw RuntimeError(RuntimeError::BadFileName,
+                               QStringLiteral("The argument %1 holds bytes that are not valid in this "
+                                              "system's encoding of file names, so no file of that name "
+                                              "can be opened. Rename the file with letters of that "
+                                              "encoding, or start the program under a locale that "
+                                              "matches the name.")
+                                   .arg(shown));
+        }
+        texts.append(text);
+    }
+    return texts;
 }
 
 QString pathFromArgument(const QString &argumentText)
@@ -73,11 +101,11 @@ std::unique_ptr<QLockFile> lockEditing(const QString &paramPath, const QString &
     }
     case QLockFile::PermissionError:
         throw RuntimeError(RuntimeError::PermissionDenied,
-                           QStringLiteral("The lock file %1 cannot be created: the folder is "
+                           QStringLiteral("The lock file %1 cannot be created: the folder %2 is "
                                           "read-only for you; nothing was written. Ask for write "
                                           "access to the folder, or copy the parameter file "
                                           "into a folder of your own.")
-                               .arg(where));
+                               .arg(where, QDir::toNativeSeparators(QFileInfo(lockPath).absolutePath())));
     default:
         throw RuntimeError(RuntimeError::PathFileAccessError,
                            QStringLiteral("The lock file %1 cannot be created; nothing was "

@@ -16,6 +16,11 @@ extern QString BackupFilePath;
 // single spaces.
 QString argumentText(const QStringList &arguments);
 
+// The program's arguments from their bytes. Throws RuntimeError 52 when one
+// holds bytes that the locale's encoding cannot carry: no file of that name
+// could be opened, and "file not found" would be wrong.
+QStringList argumentsFromBytes(const QList<QByteArray> &arguments);
+
 // The path inside the argument: blanks trimmed, one pair of enclosing double
 // quotes dropped. Throws RuntimeError 5 when no usable path remains.
 QString pathFromArgument(const QString &argumentText);

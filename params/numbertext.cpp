@@ -9,6 +9,7 @@ namespace {
 // The widest number text that still leaves the value field's sign column free.
 constexpr int ValueDigitsWidth = 9;
 constexpr qsizetype ValueFieldWidth = 10;
+constexpr int MostPrecision = 15;
 
 bool isBlank(char c)
 {
@@ -51,6 +52,43 @@ bool isRealText(QByteArrayView text)
     return i == text.size();
 }
 
+// Whether a number text that does not convert to a real lies too close to
+// zero rather than too far from it: its first significant digit stands at or
+// beyond the 400th place after the point, not in front of it.
+bool isTooSmall(QByteArrayView text)
+{
+    qsizetype i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    qint64 order = 0; // the power of ten just above the first significant digit
+    bool point = false;
+    bool significant = false;
+    for (; i < text.size() && (isDigit(text[i]) || text[i] == '.'); ++i) {
+        if (text[i] == '.') {
+            point = true;
+        } else if (significant || text[i] != '0') {
+            significant = true;
+            order += point ? 0 : 1;
+        } else if (point) {
+            --order;
+        }
+    }
+    if (!significant)
+        return true;
+    if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+        ++i;
+        const bool negative = i < text.size() && text[i] == '-';
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        qint64 exponent = 0;
+        constexpr qint64 Saturated = qint64(1) << 40;
+        for (; i < text.size() && isDigit(text[i]); ++i)
+            exponent = qMin(exponent * 10 + (text[i] - '0'), Saturated);
+        order += negative ? -exponent : exponent;
+    }
+    return order <= 0;
+}
+
 } // namespace
 
 QString generalText(double value, int precision)
@@ -66,10 +104,20 @@ QByteArray valueLineText(double value)
     if (value == 0)
         value = 0;
     const double magnitude = std::fabs(value);
-    QString digits = generalText(magnitude);
-    for (int precision = 14; precision >= 1 && digits.size() > ValueDigitsWidth; --precision)
-        digits = generalText(magnitude, precision);
-    return (value < 0 ? "-" : " ") + digits.toLatin1() + ' ';
+    const auto fitted = [magnitude](int width) {
+        QString digits = generalText(magnitude);
+        for (int precision = MostPrecision - 1; precision >= 1 && digits.size() > width; --precision)
+            digits = generalText(magnitude, precision);
+        return digits.toLatin1();
+    };
+    if (value < 0)
+        return '-' + fitted(ValueDigitsWidth) + ' ';
+    // A positive value that needs more than 9 characters takes the sign
+    // column too: the value field then holds all of its 10 characters.
+    const QByteArray digits = generalText(magnitude).toLatin1();
+    if (digits.size() <= ValueDigitsWidth)
+        return ' ' + digits + ' ';
+    return fitted(int(ValueFieldWidth)) + ' ';
 }
 
 QByteArrayView valueField(QByteArrayView line)
@@ -90,7 +138,10 @@ double parseReal(QByteArrayView field)
         throw RuntimeError(RuntimeError::TypeMismatch);
     bool ok = false;
     const double value = number.toByteArray().toDouble(&ok);
-    // The text is a number by now, so a failed conversion is one beyond a real's range.
+    // The text is a number by now, so a failed conversion is one beyond a
+    // real's range. Too small, its nearest real is 0; only too large fails.
+    if (!ok && isTooSmall(number))
+        return 0;
     if (!ok)
         throw RuntimeError(RuntimeError::Overflow);
     return value;

@@ -14,14 +14,17 @@ QString generalText(double value, int precision = 15);
 
 // A value line as write-back writes it: " " or "-", the digits, " ". The digits
 // are cut to the largest precision that keeps them within 9 characters, so the
-// value field reads back exactly what was written. A negative zero gives " 0 ".
+// value field reads back exactly what was written. A positive value whose digits
+// need more than 9 characters starts in the first column instead and keeps up to
+// 10. A negative zero gives " 0 ".
 QByteArray valueLineText(double value);
 
 // The value field of a line: its first 10 bytes.
 QByteArrayView valueField(QByteArrayView line);
 
 // Blanks, optional sign, digits with at most one ".", optional exponent, blanks.
-// Throws RuntimeError 13 for anything else.
+// Throws RuntimeError 13 for anything else, and 6 for a number too large for a
+// real; one too small reads as 0.
 double parseReal(QByteArrayView field);
 
 // Nearest integer, a half going to the even one. Throws RuntimeError 6 outside

@@ -40,11 +40,33 @@ QString nativePath(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
+// A value field as the user should see it: a NUL or a tab must not pass for a blank.
+QString escapedField(QByteArrayView field)
+{
+    QString shown;
+    for (const QChar c : QString::fromUtf8(field)) {
+        switch (c.unicode()) {
+        case 0: shown += QLatin1String("\\0"); break;
+        case '\t': shown += QLatin1String("\\t"); break;
+        case '\r': shown += QLatin1String("\\r"); break;
+        case '\n': shown += QLatin1String("\\n"); break;
+        case '\\': shown += QLatin1String("\\\\"); break;
+        default:
+            if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+                shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+            else
+                shown += c;
+        }
+    }
+    return shown;
+}
+
+// Line n, counted from 0, named as an editor counts it, from 1.
 QString lineWhere(int n, QByteArrayView line, const QString &path)
 {
     return QStringLiteral("line %1 of %2: \"%3\"")
-        .arg(n)
-        .arg(nativePath(path), QString::fromUtf8(valueField(line).toByteArray()));
+        .arg(n + 1)
+        .arg(nativePath(path), escapedField(valueField(line)));
 }
 
 // Converts the value field of line n, naming the line when it fails.
@@ -160,7 +182,7 @@ public:
             throw RuntimeError(RuntimeError::InputPastEndOfFile,
                                QStringLiteral("%1 ends after line %2, inside the layer block")
                                    .arg(nativePath(m_path))
-                                   .arg(m_n));
+                                   .arg(m_n + 1));
         }
         if (m_n == LastCountableLine) {
             LineCursor ahead = m_cursor;
@@ -208,13 +230,28 @@ RuntimeError openError(const QFileDevice &file, Access access, const QString &ro
     const bool refused = file.error() == QFileDevice::PermissionsError
         || (info.exists() && !(access == Access::Read ? info.isReadable() : info.isWritable()))
         || (access == Access::Create && !QFileInfo(info.absolutePath()).isWritable());
+    const QString folder = nativePath(info.absolutePath());
     if (!info.dir().exists())
-        return RuntimeError(RuntimeError::PathNotFound, where);
+        return RuntimeError(RuntimeError::PathNotFound,
+                            where + QStringLiteral(": the folder %1 does not exist").arg(folder));
     if (access == Access::Read && !info.exists())
         return RuntimeError(RuntimeError::FileNotFound, where);
-    if (refused)
-        return RuntimeError(RuntimeError::PermissionDenied, where);
-    return RuntimeError(RuntimeError::PathFileAccessError, where);
+    if (!refused)
+        return RuntimeError(RuntimeError::PathFileAccessError, where);
+    // Say which one refuses: the file itself, or the folder it is to be made in.
+    if (info.exists() && !(access == Access::Read ? info.isReadable() : info.isWritable()))
+        return RuntimeError(RuntimeError::PermissionDenied,
+                            where + QStringLiteral(": the file does not allow %1 for you. Ask its "
+                                                   "owner for access, or work on a copy.")
+                                        .arg(access == Access::Read ? QStringLiteral("reading")
+                                                                    : QStringLiteral("writing")));
+    if (access == Access::Create && !QFileInfo(info.absolutePath()).isWritable())
+        return RuntimeError(RuntimeError::PermissionDenied,
+                            where + QStringLiteral(": the folder %1 does not allow writing for you. "
+                                                   "Ask for write access to the folder, or copy the "
+                                                   "parameter file into a folder of your own.")
+                                        .arg(folder));
+    return RuntimeError(RuntimeError::PermissionDenied, where);
 }
 
 RuntimeError writeError(const QFileDevice &file, const QString &role)
@@ -474,7 +511,7 @@ QByteArray writeBackBytes(const QByteArray &backup, const ParameterSet &set, con
                                "(line %5 of %6). The parameter file is left unchanged.")
                     .arg(generalText(set.Mode), layoutName(set.Mode), generalText(oldMode),
                          layoutName(oldMode))
-                    .arg(modeLine)
+                    .arg(modeLine + 1)
                     .arg(nativePath(path)));
         }
     }

@@ -15,6 +15,7 @@ constexpr ErrorText ErrorTexts[] = {
     {RuntimeError::Overflow, "Overflow"},
     {RuntimeError::SubscriptOutOfRange, "Subscript out of range"},
     {RuntimeError::TypeMismatch, "Type mismatch"},
+    {RuntimeError::BadFileName, "Bad file name or number"},
     {RuntimeError::FileNotFound, "File not found"},
     {RuntimeError::FileAlreadyOpen, "File already open"},
     {RuntimeError::DeviceIOError, "Device I/O error"},

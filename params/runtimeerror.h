@@ -14,6 +14,7 @@ public:
         Overflow = 6,
         SubscriptOutOfRange = 9,
         TypeMismatch = 13,
+        BadFileName = 52,
         FileNotFound = 53,
         FileAlreadyOpen = 55,
         DeviceIOError = 57,

@@ -2,6 +2,7 @@
 
 #include "binding.h"
 
+#include <QDir>
 #include <QLabel>
 
 #include <cmath>
@@ -24,7 +25,9 @@ private slots:
     void hiddenInsulationIsCollected();
     void editsReachTheirLines_data();
     void editsReachTheirLines();
-    void visitedFieldReturnsWhatItShows();
+    void visitedFieldKeepsItsValue();
+    void tabbingThroughChangesNothing_data();
+    void tabbingThroughChangesNothing();
     void outOfRangeValueIsCollectedAsLimit();
     void spacing_data();
     void spacing();
@@ -290,7 +293,7 @@ void tst_Binding::editsReachTheirLines()
     }
 }
 
-void tst_Binding::visitedFieldReturnsWhatItShows()
+void tst_Binding::visitedFieldKeepsItsValue()
 {
     ParameterSet set = typicalSet(0.15, 1);
     set.HeaderDepth = 1.2346;
@@ -303,8 +306,63 @@ void tst_Binding::visitedFieldReturnsWhatItShows()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     fixture.click("CompleteButton");
     const ParameterSet written = fixture.reread();
-    QCOMPARE(written.HeaderDepth, 1.235);
+    QCOMPARE(written.HeaderDepth, 1.2346);
     QCOMPARE(written.StorThermCond, 8.8765);
+}
+
+void tst_Binding::tabbingThroughChangesNothing_data()
+{
+    QTest::addColumn<QString>("example");
+    const QDir examples(QStringLiteral(QUORVANEL_EXAMPLES));
+    for (const QString &name : examples.entryList({QStringLiteral("*.dat")}))
+        QTest::newRow(qPrintable(name)) << examples.filePath(name);
+    // Values whose shown text is rounded to nothing, or to fewer digits.
+    ParameterSet set = typicalSet(-2, 2);
+    set.BoreRad = 0.0575;
+    set.CenCenHfDis = 0.0255;
+    set.GapThick = 0.0004;
+    set.LayerThick[0] = 12.3456;
+    set.LayerHtCap[0] = 2000.0004;
+    set.StorageVolume = 49999;
+    QTest::newRow("rounded displays") << QString::fromLatin1(parameterFileFor(set).toBase64());
+}
+
+// Every field of every page gets the focus and loses it again, nothing typed:
+// Complete writes what it writes without a visit.
+void tst_Binding::tabbingThroughChangesNothing()
+{
+    QFETCH(QString, example);
+    const QByteArray content = QFile::exists(example) ? readBytes(example)
+                                                      : QByteArray::fromBase64(example.toLatin1());
+    QByteArray unvisited;
+    {
+        WindowFixture fixture(content);
+        QVERIFY(fixture.show());
+        fixture.click("CompleteButton");
+        QVERIFY(!fixture.window->isVisible());
+        unvisited = fixture.fileBytes();
+    }
+    WindowFixture fixture(content);
+    QVERIFY(fixture.show());
+    QStringList visited;
+    for (int page = 1; page <= 5; ++page) {
+        fixture.goToPage(page);
+        QTRY_VERIFY(QApplication::focusWidget());
+        // Round the page twice, as far as the focus goes.
+        for (int step = 0; step < 80; ++step) {
+            QWidget *focus = QApplication::focusWidget();
+            if (auto *box = qobject_cast<NumberTextBox *>(focus->parentWidget()))
+                visited.append(box->objectName());
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+    }
+    visited.removeDuplicates();
+    // Page 1 alone holds a dozen fields; every page was reached.
+    for (const char *name : {"BoreSpaceNTB", "HeaderDepthNTB", "NumSimYrNTB", "LayerThickNTB", "AirTempNTB"})
+        QVERIFY2(visited.contains(QLatin1String(name)), name);
+    fixture.click("CompleteButton");
+    QVERIFY(!fixture.window->isVisible());
+    QCOMPARE(fixture.fileBytes(), unvisited);
 }
 
 void tst_Binding::outOfRangeValueIsCollectedAsLimit()

@@ -1,5 +1,6 @@
 #include "commandline.h"
 #include "filebytes.h"
+#include "windowfixture.h"
 #include "moderules.h"
 #include "parameterfile.h"
 #include "parameterset.h"
@@ -109,6 +110,8 @@ private slots:
     void setThenPrint_data();
     void setThenPrint();
     void setWritesBackLikeTheWizard();
+    void spacingEditsAsInTheWindow_data();
+    void spacingEditsAsInTheWindow();
     void refusals_data();
     void refusals();
     void usage_data();
@@ -154,17 +157,18 @@ void TestCommandLine::readOnlyCommands_data()
                        "PipePipeHtTrans\t5\t\t29", "InsulInd\t1\t\t32",
                        "OutRadUTube\t0\tm\t-", "NumGrndLayer\t2\t\t47",
                        "LayerThermCond.1\t7.2\tkJ/hr m K\t48", "LayerThermCond.2\t9\tkJ/hr m K\t51",
-                       "LayerThick.2\t80\tm\t53"};
+                       "LayerThick.2\t80\tm\t53", "BoreSpace\t3.46840918098559\tm\t-"};
     QTest::newRow("file resistance") << "specified-fileres.dat" << 1
         << QStringList{"Mode\t-12\tK h m/kJ\t28", "PipePipeHtTrans\t-3\t\t29",
                        "LayerThermCond.1\t8.64\tkJ/hr m K\t48"};
     QTest::newRow("U-tube") << "detailed-utube-3layers.dat" << 3
         << QStringList{"OutRadUTube\t0.016\tm\t29", "InRadOutPipe\t0\tm\t-",
                        "PipePipeHtTrans\t0\t\t38", "InsulInd\t0\t\t41", "NumGrndLayer\t3\t\t56",
-                       "LayerHtCap.3\t2500\tkJ/m3 K\t64"};
+                       "LayerHtCap.3\t2500\tkJ/m3 K\t64", "Mode\t-2\t\t28"};
     QTest::newRow("concentric") << "detailed-concentric-4layers.dat" << 4
         << QStringList{"OutRadInPipe\t0.02\tm\t29", "InRadOutPipe\t0.04\tm\t31",
-                       "OutRadUTube\t0\tm\t-", "LayerThick.4\t75\tm\t68"};
+                       "OutRadUTube\t0\tm\t-", "LayerThick.4\t75\tm\t68", "Mode\t-11\t\t28",
+                       "BoreSpace\t3.03956151533412\tm\t-"};
     QTest::newRow("one layer") << "detailed-utube-1layer.dat" << 1
         << QStringList{"StorageVolume\t9600\tm3\t18", "LayerThick.1\t60\tm\t59"};
 }
@@ -182,7 +186,8 @@ void TestCommandLine::readOnlyCommands()
     QCOMPARE(text.code, 0);
     QCOMPARE(text.err, QString());
     const QStringList lines = text.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QCOMPARE(lines.size(), ParamCount + 3 * layers);
+    // BoreSpace, derived, follows StorageVolume.
+    QCOMPARE(lines.size(), ParamCount + 1 + 3 * layers);
     for (const QString &probe : probes)
         QVERIFY2(lines.contains(probe), qPrintable(probe));
     QCOMPARE(folderState(m_dir->path()), before);
@@ -195,7 +200,7 @@ void TestCommandLine::readOnlyCommands()
     QCOMPARE(root.value("file").toString(), path);
     const QJsonObject parameters = root.value("parameters").toObject();
     const QJsonArray layerArray = root.value("layers").toArray();
-    QCOMPARE(parameters.size(), ParamCount);
+    QCOMPARE(parameters.size(), ParamCount + 1);
     QCOMPARE(layerArray.size(), layers);
     // The JSON holds what the text holds.
     for (const auto &[printedName, fields] : printed(text.out).asKeyValueRange()) {
@@ -225,10 +230,12 @@ void TestCommandLine::setThenPrint_data()
 
     const QString specified = "specified-2layers.dat";
     const QString utube = "detailed-utube-3layers.dat";
-    QTest::newRow("real") << specified << QStringList{"BoreDepth=120"} << QStringList{"BoreDepth=120"};
+    // A new depth keeps the spacing, so the volume grows with it.
+    QTest::newRow("real") << specified << QStringList{"BoreDepth=120"}
+                          << QStringList{"BoreDepth=120", "StorageVolume=60000"};
     QTest::newRow("several, the last one wins")
         << specified << QStringList{"BoreDepth=120", "HeaderDepth=2.25", "BoreDepth=130"}
-        << QStringList{"BoreDepth=130", "HeaderDepth=2.25"};
+        << QStringList{"BoreDepth=130", "HeaderDepth=2.25", "StorageVolume=65000"};
     QTest::newRow("integers round half to even")
         << specified << QStringList{"NumBore=48.5", "NumRad=3.5"}
         << QStringList{"NumBore=48", "NumRad=4"};
@@ -240,9 +247,10 @@ void TestCommandLine::setThenPrint_data()
                        "NumGrndLayer=10"};
     QTest::newRow("exponent and blanks")
         << specified << QStringList{"BoreDepth=1.2E2", "HeaderDepth= 2 "}
-        << QStringList{"BoreDepth=120", "HeaderDepth=2"};
+        << QStringList{"BoreDepth=120", "HeaderDepth=2", "StorageVolume=60000"};
     QTest::newRow("long value cut to the value field")
-        << specified << QStringList{"BoreDepth=123.456789012"} << QStringList{"BoreDepth=123.45679"};
+        << specified << QStringList{"BoreDepth=123.456789012"}
+        << QStringList{"BoreDepth=123.456789", "StorageVolume=61728.3945"};
     QTest::newRow("layer value") << specified << QStringList{"LayerThick.2=12.5"}
                                  << QStringList{"LayerThick.2=12.5", "LayerThick.1=20"};
     QTest::newRow("new layers are zero")
@@ -258,7 +266,8 @@ void TestCommandLine::setThenPrint_data()
     QTest::newRow("choices") << specified << QStringList{"CircSwitch=-1", "InsulInd=0"}
                              << QStringList{"CircSwitch=-1", "InsulInd=0"};
     QTest::newRow("storage volume") << specified << QStringList{"StorageVolume=60000"}
-                                    << QStringList{"StorageVolume=60000", "NumBore=48"};
+                                    << QStringList{"StorageVolume=60000", "NumBore=48",
+                                                   "BoreSpace=3.79945189416765"};
     QTest::newRow("U-tube count") << utube << QStringList{"Mode=-10"} << QStringList{"Mode=-10"};
     QTest::newRow("U-tube count below one")
         << utube << QStringList{"Mode=-0.5"} << QStringList{"Mode=-0.5"};
@@ -316,6 +325,70 @@ void TestCommandLine::setWritesBackLikeTheWizard()
 
     QCOMPARE(runCli({"--set", "RefFlow=510.5", "--set", "LayerHtCap.2=2300", path}).code, 0);
     QCOMPARE(readBytes(path), writeBackBytes(backup, set, path));
+}
+
+void TestCommandLine::spacingEditsAsInTheWindow_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("assignments");
+    QTest::addColumn<QString>("storageVolume"); // given as well: the window cannot give it
+
+    for (const char *name : {"specified-2layers.dat", "detailed-utube-3layers.dat"}) {
+        const auto row = [name](const char *what) -> QTestData & { return QTest::addRow("%s, %s", name, what); };
+        row("NumBore") << name << QStringList{"NumBore=60"} << "";
+        row("BoreDepth") << name << QStringList{"BoreDepth=120"} << "";
+        row("BoreSpace") << name << QStringList{"BoreSpace=4.25"} << "";
+        row("NumBore and BoreDepth") << name << QStringList{"NumBore=60", "BoreDepth=87.5"} << "";
+        row("all three") << name << QStringList{"BoreSpace=4.25", "NumBore=60", "BoreDepth=87.5"} << "";
+        row("StorageVolume alone") << name << QStringList{} << "60000";
+        row("StorageVolume wins") << name << QStringList{"NumBore=60", "BoreDepth=87.5", "BoreSpace=4.25"}
+                                  << "61234.5";
+    }
+}
+
+// --set writes what the window writes for the same edit; a StorageVolume
+// given as well is written as given.
+void TestCommandLine::spacingEditsAsInTheWindow()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, assignments);
+    QFETCH(QString, storageVolume);
+
+    QByteArray fromWindow;
+    {
+        WindowFixture fixture(exampleBytes(name), name);
+        QVERIFY(fixture.show());
+        for (const QString &assignment : assignments) {
+            const QStringList parts = assignment.split(QLatin1Char('='));
+            fixture.type(qPrintable(parts[0] + QLatin1String("NTB")), parts[1]);
+        }
+        fixture.click("CompleteButton");
+        QVERIFY(!fixture.window->isVisible());
+        fromWindow = fixture.fileBytes();
+    }
+    const int volumeLine = lineOf(Param::StorageVolume, parseReal(valueField(exampleBytes(name).split('\n')[27])));
+    if (!storageVolume.isEmpty()) {
+        QList<QByteArray> lines = fromWindow.split('\n');
+        lines[volumeLine] = valueLineText(storageVolume.toDouble()) + '\r';
+        fromWindow = lines.join('\n');
+        assignments.append(QStringLiteral("StorageVolume=") + storageVolume);
+    }
+
+    const QString path = copyExample(name);
+    QStringList arguments;
+    for (const QString &assignment : std::as_const(assignments))
+        arguments << "--set" << assignment;
+    const Result set = runCli(arguments << path);
+    QCOMPARE(set.code, 0);
+    QCOMPARE(set.err, QString());
+    const QByteArray fromCli = readBytes(path);
+    if (fromCli != fromWindow) {
+        const QList<QByteArray> cli = fromCli.split('\n'), window = fromWindow.split('\n');
+        for (int i = 0; i < qMax(cli.size(), window.size()); ++i)
+            QCOMPARE(QString::number(i + 1) + QLatin1Char(' ') + cli.value(i),
+                     QString::number(i + 1) + QLatin1Char(' ') + window.value(i));
+    }
+    QCOMPARE(fromCli, fromWindow);
 }
 
 void TestCommandLine::refusals_data()
@@ -543,18 +616,18 @@ void TestCommandLine::readFailures_data()
     QTest::newRow("backup would be the file") << "%1/store.bak" << good << 75
                                               << "ends in \"bak\"";
     QTest::newRow("not a number") << "%1/store.dat" << with(19, "12.5 kJ   more") << 13
-                                  << "line 19 of %1/store.dat: \"12.5 kJ   \"";
-    QTest::newRow("empty value field") << "%1/store.dat" << with(8, "") << 13 << "line 8 of";
+                                  << "line 20 of %1/store.dat: \"12.5 kJ   \"";
+    QTest::newRow("empty value field") << "%1/store.dat" << with(8, "") << 13 << "line 9 of";
     QTest::newRow("integer too large") << "%1/store.dat" << with(21, "40000") << 6
-                                       << "line 21 of";
+                                       << "line 22 of";
     QTest::newRow("integer too small") << "%1/store.dat" << with(12, "-32769") << 6
-                                       << "line 12 of";
-    QTest::newRow("bad layer value") << "%1/store.dat" << with(50, "1,5") << 13 << "line 50 of";
+                                       << "line 13 of";
+    QTest::newRow("bad layer value") << "%1/store.dat" << with(50, "1,5") << 13 << "line 51 of";
     QTest::newRow("ends inside the layer block") << "%1/store.dat" << joinLines(lines.mid(0, 51))
-                                                 << 62 << "after line 50";
-    QTest::newRow("too many lines") << "%1/store.dat" << joinLines(long_) << 6 << "line 32767 of";
+                                                 << 62 << "after line 51";
+    QTest::newRow("too many lines") << "%1/store.dat" << joinLines(long_) << 6 << "line 32768 of";
     QTest::newRow("negative layer count") << "%1/store.dat" << with(47, "-1") << 9
-                                          << "line 47 of";
+                                          << "line 48 of";
 }
 
 // Every command reports a failed read with its run-time error and leaves the
@@ -673,6 +746,11 @@ void TestCommandLine::realExecutable_data()
         row("check a missing file") << program << QStringList{"--check", "%1.gone"} << 53 << ""
                                     << "Run-time error '53': File not found" << "100";
     }
+    // How the window's program is started, not an abort in the toolkit.
+    QTest::newRow("quorvanel: no argument") << QStringLiteral(QUORVANEL_PROGRAM_QUORVANEL) << QStringList{} << 5
+                                            << "" << "Start the program with the path of a parameter file" << "100";
+    QTest::newRow("quorvanel: empty quotes") << QStringLiteral(QUORVANEL_PROGRAM_QUORVANEL) << QStringList{"\"\""}
+                                             << 5 << "" << "quorvanel-cli --help" << "100";
 }
 
 // The program itself, with no display to be had: the mode must not create a
@@ -730,5 +808,6 @@ void TestCommandLine::hostStartOpensWizard()
     QCOMPARE(process.readAllStandardOutput(), QByteArray());
 }
 
-QTEST_GUILESS_MAIN(TestCommandLine)
+// With widgets: the same edits are made in the window for comparison.
+QTEST_MAIN(TestCommandLine)
 #include "tst_commandline.moc"

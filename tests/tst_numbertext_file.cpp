@@ -18,6 +18,8 @@ private slots:
     void generalText();
     void valueLineText_data();
     void valueLineText();
+    void valueFieldComesBackAsRead_data();
+    void valueFieldComesBackAsRead();
     void parseReal_data();
     void parseReal();
     void parseRealFails_data();
@@ -73,13 +75,23 @@ void TestNumberTextFile::valueLineText_data()
     QTest::newRow("zero") << 0.0 << QByteArray(" 0 ");
     QTest::newRow("negative zero") << -0.0 << QByteArray(" 0 ");
     QTest::newRow("nine digits fit") << 1234.5678 << QByteArray(" 1234.5678 ");
-    QTest::newRow("ten digits cut") << 1234.56789 << QByteArray(" 1234.5679 ");
-    QTest::newRow("computed spacing") << 3.468409180985592 << QByteArray(" 3.4684092 ");
-    QTest::newRow("third") << 1.0 / 3 << QByteArray(" 0.3333333 ");
-    QTest::newRow("negative keeps nine after sign") << -123456.7891 << QByteArray("-123456.79 ");
+    // A positive value longer than 9 characters starts in the sign column.
+    QTest::newRow("ten digits fill the field") << 1234.56789 << QByteArray("1234.56789 ");
+    QTest::newRow("ten characters below one") << 0.00012345 << QByteArray("0.00012345 ");
+    QTest::newRow("eleven characters cut to ten") << 1234.567891 << QByteArray("1234.56789 ");
+    QTest::newRow("computed spacing") << 3.468409180985592 << QByteArray("3.46840918 ");
+    QTest::newRow("third") << 1.0 / 3 << QByteArray("0.33333333 ");
+    QTest::newRow("cut rounds up to fewer characters") << 99999.999999 << QByteArray("100000 ");
+    QTest::newRow("ten digit whole") << 1234567890.0 << QByteArray("1234567890 ");
+    QTest::newRow("eleven digit whole to exponent") << 12345678901.0 << QByteArray("1.2346E+10 ");
+    QTest::newRow("large whole cut to exponent") << 123456789012.0 << QByteArray("1.2346E+11 ");
     QTest::newRow("small exponent") << 1e-7 << QByteArray(" 1E-07 ");
-    QTest::newRow("large whole cut to exponent") << 123456789012.0 << QByteArray(" 1.235E+11 ");
+    QTest::newRow("small exponent cut") << 1.23456789e-7 << QByteArray("1.2346E-07 ");
     QTest::newRow("nine digit whole") << 999999999.0 << QByteArray(" 999999999 ");
+    // Negative values keep the sign column and 9 characters after it.
+    QTest::newRow("negative keeps nine after sign") << -123456.7891 << QByteArray("-123456.79 ");
+    QTest::newRow("negative ten characters") << -1234.56789 << QByteArray("-1234.5679 ");
+    QTest::newRow("negative nine fit") << -0.0012345 << QByteArray("-0.0012345 ");
 }
 
 void TestNumberTextFile::valueLineText()
@@ -90,6 +102,27 @@ void TestNumberTextFile::valueLineText()
     QCOMPARE(written, text);
     // The value field takes in the whole number, so the next start reads what was written.
     QCOMPARE(::parseReal(valueField(written)), ::parseReal(written));
+}
+
+// What Cancel does with every value: read the field, write it back. Every
+// value whose text fits the field comes back as the same number.
+void TestNumberTextFile::valueFieldComesBackAsRead_data()
+{
+    QTest::addColumn<QByteArray>("field");
+
+    for (const char *field : {"123456.789", "0.00012345", " 1234.5678", "1234567890", "3.46840918",
+                              "-1234.5679", "-0.0012345", "      0.25", "1.2346E+10", " 1E-07",
+                              "0.0004", "99999.9999", "-99999999", "9.9999E-99"})
+        QTest::newRow(field) << QByteArray(field);
+}
+
+void TestNumberTextFile::valueFieldComesBackAsRead()
+{
+    QFETCH(QByteArray, field);
+    const double read = ::parseReal(field);
+    const QByteArray written = ::valueLineText(read);
+    QVERIFY2(::parseReal(valueField(written)) == read, written.constData());
+    QVERIFY(written.size() <= 11);
 }
 
 void TestNumberTextFile::parseReal_data()
@@ -106,6 +139,14 @@ void TestNumberTextFile::parseReal_data()
     QTest::newRow("small exponent") << QByteArray(" 1e-05") << 0.00001;
     QTest::newRow("signed exponent") << QByteArray("-1.5E+16") << -1.5e16;
     QTest::newRow("as written") << QByteArray(" 3.4684092") << 3.4684092;
+    QTest::newRow("written from the first column") << QByteArray("123456.789") << 123456.789;
+    // Too small for a real: the nearest real is 0.
+    QTest::newRow("below the smallest real") << QByteArray("1E-400") << 0.0;
+    QTest::newRow("negative below the smallest real") << QByteArray("-1E-400") << 0.0;
+    QTest::newRow("digits below the smallest real") << QByteArray("250E-402") << 0.0;
+    QTest::newRow("leading zeros below the smallest real") << QByteArray("0.001E-330") << 0.0;
+    QTest::newRow("huge negative exponent") << QByteArray("1E-99999999999999") << 0.0;
+    QTest::newRow("subnormal kept") << QByteArray("1E-310") << 1e-310;
 }
 
 void TestNumberTextFile::parseReal()
@@ -136,6 +177,9 @@ void TestNumberTextFile::parseRealFails_data()
     QTest::newRow("hexadecimal") << QByteArray("0x10") << mismatch;
     QTest::newRow("infinity") << QByteArray("inf") << mismatch;
     QTest::newRow("beyond a real") << QByteArray("1E999") << int(RuntimeError::Overflow);
+    QTest::newRow("negative beyond a real") << QByteArray("-1E400") << int(RuntimeError::Overflow);
+    QTest::newRow("digits beyond a real") << QByteArray("1234E306") << int(RuntimeError::Overflow);
+    QTest::newRow("huge exponent") << QByteArray("0.5E99999999999999") << int(RuntimeError::Overflow);
 }
 
 void TestNumberTextFile::parseRealFails()

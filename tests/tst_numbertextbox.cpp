@@ -134,9 +134,10 @@ private slots:
     void leaveTestsTypedNumber_data();
     void leaveTestsTypedNumber();
     void badValueSeesOffendingText();
-    void leaveWithoutTypingTakesShownDigits_data();
-    void leaveWithoutTypingTakesShownDigits();
+    void leaveWithoutTypingKeepsValue_data();
+    void leaveWithoutTypingKeepsValue();
     void pastedTextIsTestedOnLeave();
+    void menuPasteGoesThroughTheFilter();
 
     void setValue_data();
     void setValue();
@@ -245,6 +246,13 @@ void TestNumberTextBox::typedCharacters_data()
     QTest::newRow("point over the only point") << "1.5" << 1 << 2 << "." << "1.5" << 1;
     QTest::newRow("minus over a selection from the start") << "12" << 0 << 2 << "-" << "-" << 0;
     QTest::newRow("digit over a selection") << "1.5" << 1 << 2 << "7" << "17" << 0;
+    // A comma is the decimal point, under the rule of the point.
+    QTest::newRow("comma") << "" << 0 << 0 << "1,5" << "1.5" << 0;
+    QTest::newRow("comma first") << "" << 0 << 0 << ",5" << ".5" << 0;
+    QTest::newRow("comma after a point") << "1.5" << 3 << 0 << "," << "1.5" << 1;
+    QTest::newRow("point after a comma") << "" << 0 << 0 << "1,5.2" << "1.52" << 1;
+    QTest::newRow("comma over the only point") << "1.5" << 1 << 2 << "," << "1.5" << 1;
+    QTest::newRow("comma over a selection from the start") << "12" << 0 << 2 << "," << "." << 0;
 }
 
 void TestNumberTextBox::typedCharacters()
@@ -266,6 +274,16 @@ void TestNumberTextBox::typedCharacters()
     QCOMPARE(badKey.count(), badKeys);
     QCOMPARE(field.Value(), 0.0);
     QCOMPARE(changed.count(), 0);
+
+    // Pasted, the same characters give what typing them gave.
+    NumberTextBox pasted;
+    QSignalSpy pastedBadKey(&pasted, &NumberTextBox::BadKey);
+    pasted.Text1()->setText(text);
+    pasted.Text1()->setSelection(selectionStart, selectionLength);
+    QApplication::clipboard()->setText(keys);
+    QTest::keyClick(pasted.Text1(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(pasted.Text1()->text(), result);
+    QCOMPARE(pastedBadKey.count(), badKeys);
 }
 
 void TestNumberTextBox::keysThatAreNotTyped_data()
@@ -281,9 +299,16 @@ void TestNumberTextBox::keysThatAreNotTyped_data()
     QTest::newRow("return") << int(Qt::Key_Return) << 0 << "" << "12" << 1;
     QTest::newRow("enter") << int(Qt::Key_Enter) << 0 << "" << "12" << 1;
     QTest::newRow("escape") << int(Qt::Key_Escape) << 0 << "" << "12" << 1;
-    QTest::newRow("paste as Ctrl+V") << int(Qt::Key_V) << int(Qt::ControlModifier) << "" << "12" << 1;
+    // Paste types the clipboard's "5" at the caret.
+    QTest::newRow("paste as Ctrl+V") << int(Qt::Key_V) << int(Qt::ControlModifier) << "" << "152" << 0;
     QTest::newRow("paste as its control code") << int(Qt::Key_V) << int(Qt::ControlModifier) << "\x16"
-                                               << "12" << 1;
+                                               << "152" << 0;
+    // Editing shortcuts are commands, not rejected characters.
+    QTest::newRow("select all") << int(Qt::Key_A) << int(Qt::ControlModifier) << "\x01" << "12" << 0;
+    QTest::newRow("undo") << int(Qt::Key_Z) << int(Qt::ControlModifier) << "\x1a" << "12" << 0;
+    QTest::newRow("cut without a selection") << int(Qt::Key_X) << int(Qt::ControlModifier) << "\x18"
+                                             << "12" << 0;
+    QTest::newRow("other control key") << int(Qt::Key_B) << int(Qt::ControlModifier) << "\x02" << "12" << 1;
     QTest::newRow("backspace") << int(Qt::Key_Backspace) << 0 << "" << "2" << 0;
     QTest::newRow("delete") << int(Qt::Key_Delete) << 0 << "" << "1" << 0;
     QTest::newRow("delete with its control code") << int(Qt::Key_Delete) << 0 << "\x7f" << "1" << 0;
@@ -391,19 +416,21 @@ void TestNumberTextBox::badValueSeesOffendingText()
     QCOMPARE(valueSeen, 2.5);
 }
 
-void TestNumberTextBox::leaveWithoutTypingTakesShownDigits_data()
+void TestNumberTextBox::leaveWithoutTypingKeepsValue_data()
 {
     QTest::addColumn<int>("digits");
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<double>("valueAfter");
 
-    QTest::newRow("three decimals") << 3 << 0.0554 << "0.055" << 0.055;
-    QTest::newRow("no decimals") << 0 << 2.4 << "2" << 2.0;
-    QTest::newRow("general text") << 6 << 1.0 / 3 << "0.333333333333333" << 0.333333333333333;
+    // The shown text is rounded; the value is not.
+    QTest::newRow("three decimals") << 3 << 0.0554 << "0.055" << 0.0554;
+    QTest::newRow("no decimals") << 0 << 2.4 << "2" << 2.4;
+    QTest::newRow("rounds to zero") << 3 << 0.0004 << "0.0" << 0.0004;
+    QTest::newRow("general text") << 6 << 1.0 / 3 << "0.333333333333333" << 1.0 / 3;
 }
 
-void TestNumberTextBox::leaveWithoutTypingTakesShownDigits()
+void TestNumberTextBox::leaveWithoutTypingKeepsValue()
 {
     QFETCH(int, digits);
     QFETCH(double, value);
@@ -418,7 +445,8 @@ void TestNumberTextBox::leaveWithoutTypingTakesShownDigits()
     QTest::keyClick(w.field->Text1(), Qt::Key_Tab);
     QTRY_VERIFY(w.other->Text1()->hasFocus());
     QCOMPARE(w.field->Text1()->text(), shown);
-    QCOMPARE(w.field->Value(), valueAfter);
+    // Exactly: a fuzzy compare would pass a value cut to 15 digits.
+    QVERIFY2(w.field->Value() == valueAfter, qPrintable(QString::number(w.field->Value(), 'g', 17)));
 }
 
 void TestNumberTextBox::pastedTextIsTestedOnLeave()
@@ -432,6 +460,31 @@ void TestNumberTextBox::pastedTextIsTestedOnLeave()
     QTest::keyClick(w.field->Text1(), Qt::Key_Tab);
     QTRY_VERIFY(w.other->Text1()->hasFocus());
     QCOMPARE(w.field->Value(), 12.0);
+}
+
+// The line edit's own menu pastes unfiltered; the field's menu types the text.
+void TestNumberTextBox::menuPasteGoesThroughTheFilter()
+{
+    Window w;
+    QVERIFY(w.enter());
+    QSignalSpy badKey(w.field, &NumberTextBox::BadKey);
+    QApplication::clipboard()->setText(QStringLiteral("-12a,5"));
+    w.field->Text1()->selectAll();
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2),
+                                w.field->Text1()->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(w.field->Text1(), &menuEvent);
+    QMenu *menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+    QAction *paste = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (action->objectName() == QLatin1String("edit-paste"))
+            paste = action;
+    }
+    QVERIFY(paste);
+    paste->trigger();
+    menu->close();
+    QCOMPARE(w.field->Text1()->text(), QStringLiteral("-12.5"));
+    QCOMPARE(badKey.count(), 1);
 }
 
 void TestNumberTextBox::setValue_data()
@@ -876,8 +929,8 @@ void TestNumberTextBox::textsUsePointUnderCommaLocale()
 
     QVERIFY(w.enter());
     type(w.field, QStringLiteral("1,5"));
-    QCOMPARE(w.field->Text1()->text(), QStringLiteral("15"));
-    QCOMPARE(badKey.count(), 1);
+    QCOMPARE(w.field->Text1()->text(), QStringLiteral("1.5"));
+    QCOMPARE(badKey.count(), 0);
     type(w.field, QStringLiteral("12.75"));
     QTest::keyClick(w.field->Text1(), Qt::Key_Tab);
     QTRY_VERIFY(w.other->Text1()->hasFocus());

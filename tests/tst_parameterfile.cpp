@@ -287,9 +287,9 @@ void TestParameterFile::argument()
 void TestParameterFile::errorMessage()
 {
     const RuntimeError error(RuntimeError::TypeMismatch,
-                             QStringLiteral("line 19 of /data/store.dat: \"12.5 kJ   \""));
+                             QStringLiteral("line 20 of /data/store.dat: \"12.5 kJ   \""));
     QCOMPARE(error.message(), QStringLiteral("Run-time error '13':\n\nType mismatch\n\n"
-                                             "line 19 of /data/store.dat: \"12.5 kJ   \""));
+                                             "line 20 of /data/store.dat: \"12.5 kJ   \""));
     QCOMPARE(RuntimeError(RuntimeError::InputPastEndOfFile).message(),
              QStringLiteral("Run-time error '62':\n\nInput past end of file"));
 
@@ -503,19 +503,19 @@ void TestParameterFile::startUpFailures_data()
                                               << "ends in \"bak\"" << -1;
     QTest::newRow("not a number")
         << "\"%1/store.dat\"" << with(lines, {{19, "12.5 kJ   more"}}) << 13
-        << "line 19 of %1/store.dat: \"12.5 kJ   \"" << 20;
+        << "line 20 of %1/store.dat: \"12.5 kJ   \"" << 20;
     QTest::newRow("empty value field") << "\"%1/store.dat\"" << with(lines, {{8, ""}}) << 13
-                                       << "line 8 of" << 9;
+                                       << "line 9 of" << 9;
     QTest::newRow("integer too large") << "\"%1/store.dat\"" << with(lines, {{21, "40000"}}) << 6
-                                       << "line 21 of" << 22;
+                                       << "line 22 of" << 22;
     QTest::newRow("integer too small") << "\"%1/store.dat\"" << with(lines, {{12, "-32769"}}) << 6
-                                       << "line 12 of" << 13;
+                                       << "line 13 of" << 13;
     QTest::newRow("bad layer value") << "\"%1/store.dat\"" << with(lines, {{50, "1,5"}}) << 13
-                                     << "line 50 of" << 51;
+                                     << "line 51 of" << 51;
     QTest::newRow("ends inside layer block")
-        << "\"%1/store.dat\"" << joinLines(lines.mid(0, 51)) << 62 << "after line 50" << 51;
+        << "\"%1/store.dat\"" << joinLines(lines.mid(0, 51)) << 62 << "after line 51" << 51;
     QTest::newRow("negative layer count") << "\"%1/store.dat\"" << with(lines, {{47, "-1"}}) << 9
-                                          << "line 47 of" << 48;
+                                          << "line 48 of" << 48;
 }
 
 void TestParameterFile::startUpFailures()
@@ -579,7 +579,7 @@ void TestParameterFile::tooManyLines()
         [&] { readParameters(joinLines(lines), set, backup, QStringLiteral("store.dat")); },
         &where);
     QCOMPARE(number, int(RuntimeError::Overflow));
-    QVERIFY2(where.startsWith(QLatin1String("line 32767 of store.dat")), qPrintable(where));
+    QVERIFY2(where.startsWith(QLatin1String("line 32768 of store.dat")), qPrintable(where));
     QCOMPARE(::splitLines(backup).size(), 32767);
 
     lines.resize(32767);
@@ -777,10 +777,10 @@ void TestParameterFile::computedValuesFitTheField()
     ParameterSet reread;
     QByteArray copy;
     readParameters(writeBackBytes(backup, set, {}), reread, copy, {});
-    QCOMPARE(reread.StorageVolume, 16666.667);
-    QCOMPARE(reread.BoreRad, 3.4684092);
+    QCOMPARE(reread.StorageVolume, 16666.6667);
+    QCOMPARE(reread.BoreRad, 3.46840918);
     QCOMPARE(reread.InitThermGrad, 0.0);
-    QCOMPARE(reread.RefFlow, 1234.5679);
+    QCOMPARE(reread.RefFlow, 1234.56789);
     QCOMPARE(reread.LayerThick[0], 1e-7);
 
     // What was read once is written and read again unchanged.
@@ -799,7 +799,7 @@ void TestParameterFile::writeBackFailures_data()
     QTest::newRow("parameter path is a folder") << "folder" << 75 << "folder.dat";
     QTest::newRow("U-tube to specified") << "Mode 0.5" << 5 << "the specified layout";
     QTest::newRow("U-tube to concentric") << "Mode -11" << 5 << "concentric";
-    QTest::newRow("U-tube to file resistance") << "Mode -12" << 5 << "line 28 of";
+    QTest::newRow("U-tube to file resistance") << "Mode -12" << 5 << "line 29 of";
     QTest::newRow("layer arrays too short") << "short arrays" << 9 << "ground layers";
 }
 

@@ -1,6 +1,11 @@
 #include "windowfixture.h"
 
+#include "binding.h"
+#include "layouttable.h"
+
+#include <QClipboard>
 #include <QGroupBox>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QAbstractItemView>
 #include <QScreen>
@@ -20,6 +25,7 @@ private slots:
     void insulationChoice();
     void focusOrder();
     void cancelWritesBackAndCloses();
+    void cancelKeepsValuesThatFillTheField();
     void closeBoxWritesNothing();
     void writeFailureKeepsWindowAndEndsProgram();
     void firstRunGeometry();
@@ -27,7 +33,13 @@ private slots:
     void geometryIsRemembered();
     void badStoredGeometryFallsBack();
     void offScreenWindowMovesOntoScreen();
+    void reopeningKeepsStoredGeometry_data();
+    void reopeningKeepsStoredGeometry();
     void captionsFit();
+    void everyControlTakesItsClick_data();
+    void everyControlTakesItsClick();
+    void typingAsPeopleType_data();
+    void typingAsPeopleType();
 };
 
 static QString visibleFrame(const frmQuorvanel &window)
@@ -200,6 +212,35 @@ void tst_Wizard::cancelWritesBackAndCloses()
     QCOMPARE(fixture.fileBytes(), writeBackBytes(original, set, fixture.path));
 }
 
+// Values whose text fills all 10 characters of the value field come back
+// from Cancel as read, and so does everything else on their lines.
+void tst_Wizard::cancelKeepsValuesThatFillTheField()
+{
+    ParameterSet set = typicalSet(-2, 2);
+    set.StorageVolume = 123456.789;
+    set.HeaderDepth = 0.00012345;
+    set.StorHtCap = 1234.56789;
+    set.RefFlow = 3.46840918;
+    set.LayerThick[1] = 99.9999999;
+    set.InitSurfTemp = -1234.5678;
+    const QByteArray original = parameterFileFor(set);
+    WindowFixture fixture(original);
+    QVERIFY(fixture.show());
+    fixture.click("CancelButton");
+    QVERIFY(!fixture.window->isVisible());
+    const ParameterSet written = fixture.reread();
+    for (Param param : {Param::StorageVolume, Param::HeaderDepth, Param::StorHtCap, Param::RefFlow,
+                        Param::InitSurfTemp})
+        QVERIFY2(valueOf(written, param) == valueOf(set, param), paramInfo(param).name);
+    QVERIFY(written.LayerThick[1] == set.LayerThick[1]);
+    // Cancel once more on what Cancel wrote gives the same bytes.
+    const QByteArray once = fixture.fileBytes();
+    WindowFixture again(once);
+    QVERIFY(again.show());
+    again.click("CancelButton");
+    QCOMPARE(again.fileBytes(), once);
+}
+
 void tst_Wizard::closeBoxWritesNothing()
 {
     const QByteArray original = parameterFileFor(typicalSet(-2, 3));
@@ -251,7 +292,8 @@ void tst_Wizard::firstRunGeometry()
 {
     WindowFixture fixture(parameterFileFor(typicalSet(0.15, 1)));
     QVERIFY(fixture.show());
-    const QRect outer = fixture.window->frameGeometry();
+    // What is stored is the client area.
+    const QRect outer = fixture.window->geometry();
     QCOMPARE(outer, QRect(twipsToPixelsX(1000, fixture.window.get()), twipsToPixelsY(1000, fixture.window.get()),
                           twipsToPixelsX(6500, fixture.window.get()), twipsToPixelsY(6500, fixture.window.get())));
     fixture.window->close();
@@ -279,7 +321,7 @@ void tst_Wizard::geometryIsRemembered()
     QTest::qWait(20);
     fixture.window->setWindowState(Qt::WindowStates(state));
     QTest::qWait(50);
-    const QRect closedAt = fixture.window->frameGeometry();
+    const QRect closedAt = fixture.window->geometry();
     fixture.window->close();
     const QString settingsDir = fixture.dir.filePath(QStringLiteral("settings"));
     const QRect twips = storedTwips(settingsDir);
@@ -299,7 +341,7 @@ void tst_Wizard::geometryIsRemembered()
     next.show();
     QVERIFY(QTest::qWaitForWindowExposed(&next));
     QCOMPARE(next.windowState(), Qt::WindowNoState);
-    QCOMPARE(next.frameGeometry(), closedAt);
+    QCOMPARE(next.geometry(), closedAt);
 }
 
 void tst_Wizard::badStoredGeometryFallsBack()
@@ -323,6 +365,61 @@ void tst_Wizard::offScreenWindowMovesOntoScreen()
              QSize(twipsToPixelsX(6500, &window), twipsToPixelsY(6500, &window)));
 }
 
+void tst_Wizard::reopeningKeepsStoredGeometry_data()
+{
+    QTest::addColumn<QStringList>("texts"); // MainLeft, MainTop, MainWidth, MainHeight as stored
+    QTest::addColumn<bool>("onScreen");     // the stored place is on the screen as it is
+
+    QTest::newRow("whole pixels") << QStringList{"1500", "1200", "8550", "6000"} << true;
+    QTest::newRow("between pixels") << QStringList{"1001", "1007.5", "8555", "6001"} << true;
+    QTest::newRow("too large for a screen")
+        << QStringList{"99999999", "99999999", "99999999", "99999999"} << false;
+    QTest::newRow("too far left and up, no size")
+        << QStringList{"-99999999", "-99999999", "-99999999", "-99999999"} << false;
+    QTest::newRow("far beyond an int") << QStringList{"1e30", "1e30", "1e30", "1e30"} << false;
+    QTest::newRow("beyond a float") << QStringList{"1e39", "-1e39", "1e39", "-1e39"} << false;
+}
+
+// Opened and closed three times without being moved, the window keeps what
+// was stored; what no screen can show is brought onto the screen first, with
+// every button in reach.
+void tst_Wizard::reopeningKeepsStoredGeometry()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(bool, onScreen);
+    const char *const keys[] = {"MainLeft", "MainTop", "MainWidth", "MainHeight"};
+    MessageRecorder messages;
+    QTemporaryDir settingsDir;
+    QList<std::pair<const char *, QString>> stored;
+    for (int i = 0; i < 4; ++i)
+        stored.append({keys[i], texts[i]});
+    storeTwips(settingsDir.path(), stored);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QStringList settled = onScreen ? texts : QStringList();
+    for (int run = 1; run <= 3; ++run) {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+        frmQuorvanel window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (const ButtonLayout &layout : Buttons) {
+            QWidget *button = window.control(QLatin1String(layout.name));
+            const QRect drawn(button->mapToGlobal(QPoint(0, 0)), button->size());
+            QVERIFY2(screen.contains(drawn), layout.name);
+        }
+        window.close();
+        QSettings settings(QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
+        settings.beginGroup(QStringLiteral("Settings"));
+        QStringList now;
+        for (const char *key : keys) {
+            now.append(settings.value(QLatin1String(key)).toString());
+            QVERIFY(qAbs(now.last().toDouble()) <= 2e6);
+        }
+        if (settled.isEmpty())
+            settled = now;
+        QCOMPARE(now, settled);
+    }
+}
+
 // Every caption fits its label, whichever the Mode kind puts there.
 void tst_Wizard::captionsFit()
 {
@@ -337,6 +434,168 @@ void tst_Wizard::captionsFit()
         for (QPushButton *button : fixture.window->findChildren<QPushButton *>())
             QVERIFY(QFontMetrics(button->font()).horizontalAdvance(button->text()) < button->width());
     }
+}
+
+void tst_Wizard::everyControlTakesItsClick_data()
+{
+    QTest::addColumn<double>("mode");
+    QTest::addColumn<bool>("leftEdge");
+    const std::pair<const char *, double> kinds[] = {
+        {"resistance", 0.15}, {"assignment number", -12}, {"U-tubes", -2}, {"concentric", -11}};
+    for (const auto &[kind, mode] : kinds) {
+        QTest::addRow("%s, centre", kind) << mode << false;
+        QTest::addRow("%s, left edge", kind) << mode << true;
+    }
+}
+
+// Real clicks where each control is drawn, on every page and for every Mode
+// kind: each one takes its click, and the value typed next lands on its line.
+void tst_Wizard::everyControlTakesItsClick()
+{
+    QFETCH(double, mode);
+    QFETCH(bool, leftEdge);
+    WindowFixture fixture(parameterFileFor(typicalSet(mode, 2)));
+    QVERIFY(fixture.show());
+    frmQuorvanel *window = fixture.window.get();
+    window->resize(twipsToPixelsX(ClientWidth, window), twipsToPixelsY(ClientHeight, window));
+    QTRY_COMPARE(window->width(), twipsToPixelsX(ClientWidth, window));
+    QWindow *screenWindow = window->windowHandle();
+    const auto pointOf = [&](QWidget *drawn) {
+        return drawn->mapTo(window, QPoint(leftEdge ? 1 : drawn->width() / 2, drawn->height() / 2));
+    };
+    const auto focusName = [] {
+        QWidget *focus = QApplication::focusWidget();
+        return focus ? (focus->parentWidget()->objectName() + QLatin1Char('/') + focus->objectName())
+                     : QStringLiteral("nothing");
+    };
+
+    // A button held down and let go elsewhere takes the press without a click.
+    fixture.goToPage(3);
+    for (const ButtonLayout &layout : Buttons) {
+        QPushButton *button = fixture.button(layout.name);
+        QTest::mousePress(screenWindow, Qt::LeftButton, {}, pointOf(button));
+        QVERIFY2(button->isDown(), layout.name);
+        QTest::mouseRelease(screenWindow, Qt::LeftButton, {}, QPoint(1, 1));
+    }
+    QCOMPARE(window->PageNum(), 3);
+
+    QHash<QString, double> typed;
+    for (int page = 1; page <= 5; ++page) {
+        fixture.goToPage(page);
+        QGroupBox *frame = nullptr;
+        for (QGroupBox *each : window->findChildren<QGroupBox *>()) {
+            if (each->isVisibleTo(window))
+                frame = each;
+        }
+        QVERIFY(frame);
+        for (QWidget *control : frame->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (!control->isVisibleTo(window))
+                continue;
+            const QString name = control->objectName();
+            if (auto *list = qobject_cast<SelectCombo *>(control)) {
+                QTest::mouseClick(screenWindow, Qt::LeftButton, {}, pointOf(list));
+                QTRY_VERIFY2(list->view()->isVisible(), qPrintable(name));
+                list->hidePopup();
+                continue;
+            }
+            auto *box = qobject_cast<NumberTextBox *>(control);
+            if (!box)
+                continue;
+            QTest::mouseClick(screenWindow, Qt::LeftButton, {}, pointOf(box->Text1()));
+            QTRY_VERIFY2(QApplication::focusWidget() == box->Text1(),
+                         qPrintable(name + QLatin1String(" clicked, the focus is on ") + focusName()));
+            // A value inside the field's range and the kind's Mode range.
+            double value = 0;
+            for (double candidate : {11.0 + typed.size(), 2.0, 0.5}) {
+                const bool modeField = name == QLatin1String("ModeNTB") || name == QLatin1String("SpecModeNTB");
+                if (candidate >= box->MinimumValue() && candidate <= box->MaximumValue()
+                    && (!modeField || modeRange(mode).allows(candidate))) {
+                    value = candidate;
+                    break;
+                }
+            }
+            QTest::keyClick(box->Text1(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(QApplication::focusWidget(), QString::number(value));
+            typed.insert(name, value);
+        }
+    }
+    fixture.click("NextButton"); // leaves the last field
+    for (const auto &[name, value] : typed.asKeyValueRange())
+        QVERIFY2(fixture.field(qPrintable(name))->Value() == value, qPrintable(name));
+    QVERIFY(typed.contains(QStringLiteral("InsThermCondNTB")));
+    QVERIFY(typed.contains(QStringLiteral("LayerThickNTB")));
+
+    fixture.click("CompleteButton");
+    QVERIFY(!window->isVisible());
+    const ParameterSet written = fixture.reread();
+    const auto check = [&](const Binding &b) {
+        const QString name = QString::fromLatin1(b.control ? b.control : "");
+        if (!typed.contains(name))
+            return;
+        if (b.rule == Rule::AsIs || b.rule == Rule::Integer)
+            QVERIFY2(valueOf(written, b.param) == typed[name], qPrintable(name));
+        if (b.rule == Rule::MinusMode)
+            QCOMPARE(written.Mode, -typed[name]);
+    };
+    for (const Binding *b = commonBindings().begin; b != commonBindings().end; ++b)
+        check(*b);
+    for (const BindingSpan &part : kindBindings(kindOf(mode)).parts) {
+        for (const Binding *b = part.begin; b != part.end; ++b)
+            check(*b);
+    }
+    QCOMPARE(written.LayerThermCond[0], typed[QStringLiteral("LayerThermCondNTB")]);
+    QCOMPARE(written.LayerHtCap[0], typed[QStringLiteral("LayerHtCapNTB")]);
+    QCOMPARE(written.LayerThick[0], typed[QStringLiteral("LayerThickNTB")]);
+}
+
+void tst_Wizard::typingAsPeopleType_data()
+{
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QStringList>("keys"); // "^A" is Ctrl+A; "<End" the End key; others typed
+    QTest::addColumn<QString>("text");
+
+    // HeaderDepthNTB shows 1.50 at first.
+    QTest::newRow("decimal comma") << "" << QStringList{"^A", "1,5"} << "1.5";
+    QTest::newRow("second comma refused") << "" << QStringList{"^A", "1,5,2"} << "1.52";
+    QTest::newRow("comma after a point refused") << "" << QStringList{"^A", "1.5,2"} << "1.52";
+    QTest::newRow("select all, then type") << "" << QStringList{"^A", "7"} << "7";
+    QTest::newRow("paste goes through the filter") << "12a,5" << QStringList{"^A", "^V"} << "12.5";
+    QTest::newRow("paste at the caret") << "25" << QStringList{"<End", "^V"} << "1.5025";
+    QTest::newRow("pasted point after a point refused") << "2.5" << QStringList{"<End", "^V"} << "1.5025";
+    QTest::newRow("undo") << "" << QStringList{"^A", "7", "^Z"} << "1.50";
+    QTest::newRow("cut, then paste it back") << "x" << QStringList{"^A", "^X", "9", "^A", "^V"} << "1.50";
+    QTest::newRow("copy, then paste over") << "x" << QStringList{"^A", "^C", "4", "^A", "^V"} << "1.50";
+}
+
+// In a comma locale, in the real window, as people type.
+void tst_Wizard::typingAsPeopleType()
+{
+    QFETCH(QString, clipboard);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, text);
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(previous); });
+
+    WindowFixture fixture(parameterFileFor(typicalSet(0.15, 1)));
+    QVERIFY(fixture.show());
+    QApplication::clipboard()->setText(clipboard);
+    QLineEdit *edit = fixture.field("HeaderDepthNTB")->Text1();
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTRY_VERIFY(edit->hasFocus());
+    QCOMPARE(edit->text(), QStringLiteral("1.50"));
+    for (const QString &key : keys) {
+        if (key == QLatin1String("<End"))
+            QTest::keyClick(edit, Qt::Key_End);
+        else if (key.startsWith(QLatin1Char('^')))
+            QTest::keyClick(edit, Qt::Key(Qt::Key_A + (key[1].unicode() - u'A')), Qt::ControlModifier);
+        else
+            QTest::keyClicks(edit, key);
+    }
+    QCOMPARE(edit->text(), text);
+    fixture.click("CompleteButton");
+    QVERIFY(!fixture.window->isVisible());
+    QCOMPARE(fixture.reread().HeaderDepth, QLocale::c().toDouble(text));
 }
 
 QTEST_MAIN(tst_Wizard)

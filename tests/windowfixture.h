@@ -117,11 +117,14 @@ inline QByteArray parameterFileFor(const ParameterSet &set, int trailing = 2)
 struct MessageRecorder
 {
     QStringList texts;
+    // The informative line of each box, in the order of texts.
+    QStringList informative;
     Messages::Handler previous;
     MessageRecorder()
     {
         previous = Messages::setHandler([this](QWidget *, const QString &text, QMessageBox::Icon) {
             texts.append(text);
+            informative.append(Messages::informativeText());
         });
     }
     ~MessageRecorder() { Messages::setHandler(previous); }

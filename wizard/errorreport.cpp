@@ -5,10 +5,15 @@
 
 #include <cstdio>
 
-void showRuntimeError(QWidget *parent, const RuntimeError &error)
+void printRuntimeError(const RuntimeError &error)
 {
     const QString text = error.message();
     std::fprintf(stderr, "Quorvanel: %s\n", qPrintable(QString(text).replace(QLatin1String("\n\n"), QLatin1String(" "))));
     std::fflush(stderr);
-    Messages::show(parent, text, QMessageBox::Critical);
+}
+
+void showRuntimeError(QWidget *parent, const RuntimeError &error)
+{
+    printRuntimeError(error);
+    Messages::show(parent, error.message(), QMessageBox::Critical);
 }

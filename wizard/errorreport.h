@@ -5,3 +5,6 @@ class RuntimeError;
 
 // Shows the run-time error in its message box and writes it to standard error.
 void showRuntimeError(QWidget *parent, const RuntimeError &error);
+
+// Writes the run-time error to standard error alone, for where no box can be shown.
+void printRuntimeError(const RuntimeError &error);

@@ -49,13 +49,13 @@ void frmQuorvanel::SetDisplay()
         case Rule::AsIs:
         case Rule::Integer:
         case Rule::Mode:
-            field(name)->setValue(valueOf(set, b.param));
+            loadValue(name, valueOf(set, b.param));
             break;
         case Rule::MinusMode:
-            field(name)->setValue(-set.Mode);
+            loadValue(name, -set.Mode);
             break;
         case Rule::Spacing:
-            field(name)->setValue(boreSpacing(set.StorageVolume, set.NumBore, set.BoreDepth));
+            loadValue(name, boreSpacing(set.StorageVolume, set.NumBore, set.BoreDepth));
             break;
         case Rule::InsulIndex:
             // An indicator without an item leaves the list without a selection.
@@ -66,10 +66,10 @@ void frmQuorvanel::SetDisplay()
             break;
         case Rule::PipeSign:
             combo(QString::fromLatin1(b.text))->setSelectedIndex(set.PipePipeHtTrans > 0 ? 0 : 1);
-            field(name)->setValue(set.PipePipeHtTrans > 0 ? set.PipePipeHtTrans : -set.PipePipeHtTrans);
+            loadValue(name, set.PipePipeHtTrans > 0 ? set.PipePipeHtTrans : -set.PipePipeHtTrans);
             break;
         case Rule::Layers: {
-            field(name)->setValue(set.NumGrndLayer);
+            loadValue(name, set.NumGrndLayer, FieldHelp::LoadKind::LayerCount);
             std::vector<LayerRow> rows(size_t(qMax<int>(set.NumGrndLayer, 1)) + 1, LayerRow{});
             for (int i = 1; i <= set.NumGrndLayer; ++i)
                 rows[size_t(i)] = {0, set.LayerThermCond[size_t(i - 1)], set.LayerHtCap[size_t(i - 1)],
@@ -92,6 +92,13 @@ void frmQuorvanel::SetDisplay()
             break;
         }
     });
+}
+
+void frmQuorvanel::loadValue(const QString &name, double value, FieldHelp::LoadKind kind)
+{
+    const Row *row = FieldHelp::rowOf(name);
+    const Messages::Context context(row ? FieldHelp::loadNote(captionOf(name), *row, value, kind) : QString());
+    field(name)->setValue(value);
 }
 
 bool frmQuorvanel::GetValues()

@@ -10,12 +10,15 @@
 #include "selectcombo.h"
 #include "twips.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QApplication>
 #include <QIcon>
 #include <QImageReader>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -40,6 +43,7 @@ struct GeometryKey
 const GeometryKey GeometryKeys[] = {
     {"MainLeft", 1000}, {"MainTop", 1000}, {"MainWidth", 6500}, {"MainHeight", 6500},
 };
+constexpr double MostTwips = 1.0e7;
 
 // The stem of a control's name: "BoreDepthNTB" gives "BoreDepth".
 QString stemOf(const QString &name)
@@ -66,6 +70,14 @@ QPixmap bitmap(const QString &path)
     return QPixmap::fromImage(reader.read());
 }
 
+// Screen readers take the main window for a frame, not for a filler pane.
+QAccessibleInterface *windowAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("frmQuorvanel") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
 // Per user, under the application's name, in the group "Settings".
 const char *const SettingsApplication = "Quorvanel";
 const char *const SettingsGroup = "Settings";
@@ -74,6 +86,11 @@ const char *const SettingsGroup = "Settings";
 
 frmQuorvanel::frmQuorvanel(QWidget *parent) : QWidget(parent)
 {
+    static const bool accessibleWindow = [] {
+        QAccessible::installFactory(windowAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleWindow);
     setObjectName(QStringLiteral("frmQuorvanel"));
     setWindowTitle(QStringLiteral("Quorvanel"));
     setWindowIcon(QIcon(bitmap(QStringLiteral(":/ID_ICON"))));
@@ -90,6 +107,33 @@ frmQuorvanel::frmQuorvanel(QWidget *parent) : QWidget(parent)
         m_frames[index]->setVisible(false);
 
     SetDisplay();
+    describeControls();
+}
+
+void frmQuorvanel::describeControls()
+{
+    const double mode = Module1::Params.Mode;
+    for (int index = 0; index < FrameCount; ++index) {
+        const FrameLayout &layout = frameLayout(index);
+        for (int r = 0; r < layout.rowCount; ++r) {
+            const Row &row = layout.rows[r];
+            const QString name = QString::fromLatin1(row.name);
+            if (row.kind == ControlKind::Picture)
+                continue;
+            const QString caption = captionOf(name);
+            const QString tip = FieldHelp::toolTip(caption, row, mode);
+            control(name)->setToolTip(tip);
+            if (NumberTextBox *box = field(name)) {
+                box->setRangeHint(FieldHelp::hint(caption, row));
+                // Screen readers ask the line edit, which takes the focus.
+                for (QWidget *widget : {static_cast<QWidget *>(box), static_cast<QWidget *>(box->Text1())}) {
+                    widget->setToolTip(tip);
+                    widget->setAccessibleName(caption);
+                    widget->setAccessibleDescription(FieldHelp::accessibleDescription(row));
+                }
+            }
+        }
+    }
 }
 
 NumberTextBox *frmQuorvanel::field(const QString &name) const
@@ -129,6 +173,7 @@ void frmQuorvanel::buildControls()
         add(frame, QString::fromLatin1(layout.name));
         frame->setGeometry(twipsRect(this, FrameLeft, FrameTop, FrameWidth, FrameHeight));
         m_frames[index] = frame;
+        QList<QWidget *> controls;
 
         for (int r = 0; r < layout.rowCount; ++r) {
             const Row &row = layout.rows[r];
@@ -136,6 +181,7 @@ void frmQuorvanel::buildControls()
             if (row.kind == ControlKind::Picture) {
                 auto *picture = new QLabel(frame);
                 add(picture, name);
+                picture->setAttribute(Qt::WA_TransparentForMouseEvents);
                 picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
                 picture->setGeometry(twipsRect(frame, row.left, row.top, row.width, row.height));
                 if (row.picture)
@@ -161,6 +207,7 @@ void frmQuorvanel::buildControls()
             }
             add(control, name);
             control->setGeometry(twipsRect(frame, left, row.top, width, height));
+            controls.append(control);
 
             const QString stem = stemOf(name);
             const int labelLeft = row.labelLeft ? row.labelLeft : layout.labelLeft;
@@ -170,6 +217,7 @@ void frmQuorvanel::buildControls()
                                        : stem + QLatin1String("Label"));
             caption->setGeometry(twipsRect(frame, labelLeft, row.top, labelWidth, height));
             caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            caption->setAttribute(Qt::WA_TransparentForMouseEvents);
             caption->setBuddy(control);
 
             if (row.unit) {
@@ -180,8 +228,12 @@ void frmQuorvanel::buildControls()
                 unit->setGeometry(twipsRect(frame, unitLeft, row.top,
                                             FrameWidth - unitLeft - LabelGap, height));
                 unit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+                unit->setAttribute(Qt::WA_TransparentForMouseEvents);
             }
         }
+        // Some captions run on under the control they name: the controls lie on top.
+        for (QWidget *control : std::as_const(controls))
+            control->raise();
     }
 
     connect(qobject_cast<QPushButton *>(control(QStringLiteral("BackButton"))),
@@ -267,7 +319,12 @@ void frmQuorvanel::loadPicture(const QString &pictureBox, const QString &resourc
     const qreal scale = logicalDpiX() / 96.0;
     if (!pixmap.isNull() && !qFuzzyCompare(scale, 1.0))
         pixmap = pixmap.scaled(pixmap.size() * scale, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    label(pictureBox)->setPixmap(pixmap);
+    QLabel *box = label(pictureBox);
+    box->setPixmap(pixmap);
+    if (const FieldHelp::PictureText *text = FieldHelp::pictureText(resource)) {
+        box->setAccessibleName(QString::fromLatin1(text->name));
+        box->setAccessibleDescription(QString::fromLatin1(text->description));
+    }
 }
 
 QString frmQuorvanel::captionOf(const QString &name) const
@@ -383,60 +440,56 @@ void frmQuorvanel::restoreGeometry()
                                             QString::number(entry.defaultTwips)).toString();
         bool ok = false;
         const float value = text.trimmed().toFloat(&ok);
-        twips[i] = ok && qIsFinite(value) ? double(value) : entry.defaultTwips;
+        // Far beyond any screen, yet well inside int once in pixels.
+        twips[i] = ok && qIsFinite(value) ? qBound(-MostTwips, double(value), MostTwips)
+                                          : entry.defaultTwips;
+        // A window has a size; none stored is the default.
+        if (i >= 2 && twips[i] <= 0)
+            twips[i] = entry.defaultTwips;
     }
-    QRect outer(twipsToPixelsX(int(twips[0]), this), twipsToPixelsY(int(twips[1]), this),
-                twipsToPixelsX(int(twips[2]), this), twipsToPixelsY(int(twips[3]), this));
+    // The client area, both ways: a frame that the window manager adds is
+    // not known before the window is shown, nor is where it puts it.
+    const QRect stored(twipsToPixelsX(int(twips[0]), this), twipsToPixelsY(int(twips[1]), this),
+                       twipsToPixelsX(int(twips[2]), this), twipsToPixelsY(int(twips[3]), this));
+    QRect placed = stored;
 
-    // A window stored on a screen that is gone opens on the nearest one.
+    // A window that no screen can show opens within the nearest one.
     const QList<QScreen *> screens = QGuiApplication::screens();
-    bool visible = false;
-    for (QScreen *screen : screens)
-        visible = visible || screen->availableGeometry().intersects(outer);
-    if (!visible && !screens.isEmpty()) {
+    if (!screens.isEmpty()) {
         QScreen *nearest = screens.first();
         qint64 best = -1;
         for (QScreen *screen : screens) {
-            const QPoint d = screen->availableGeometry().center() - outer.center();
-            const qint64 distance = qint64(d.x()) * d.x() + qint64(d.y()) * d.y();
+            const QPoint d = screen->availableGeometry().center() - stored.center();
+            qint64 distance = qint64(d.x()) * d.x() + qint64(d.y()) * d.y();
+            if (screen->availableGeometry().intersects(stored))
+                distance = 0;
             if (best < 0 || distance < best) {
                 best = distance;
                 nearest = screen;
             }
         }
         const QRect area = nearest->availableGeometry();
-        outer.moveLeft(qBound(area.left(), outer.left(), qMax(area.left(), area.right() - outer.width())));
-        outer.moveTop(qBound(area.top(), outer.top(), qMax(area.top(), area.bottom() - outer.height())));
+        placed.setSize(placed.size().boundedTo(area.size()));
+        placed.moveLeft(qBound(area.left(), placed.left(), area.right() + 1 - placed.width()));
+        placed.moveTop(qBound(area.top(), placed.top(), area.bottom() + 1 - placed.height()));
     }
 
-    m_restoredOuter = outer;
+    m_restoredGeometry = placed;
+    m_restoredUnchanged = placed == stored;
     std::copy(std::begin(twips), std::end(twips), std::begin(m_restoredTwips));
-    move(outer.topLeft());
-    resize(outer.size());
-}
-
-void frmQuorvanel::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    // The stored size is the outer size; the frame is known once shown.
-    if (!m_outerAdjusted && m_restoredOuter.isValid() && !isMaximized()) {
-        m_outerAdjusted = true;
-        const QSize frame = frameGeometry().size() - size();
-        if (!frame.isNull())
-            resize(m_restoredOuter.size() - frame);
-    }
+    setGeometry(placed);
 }
 
 void frmQuorvanel::storeGeometry()
 {
     if (isMinimized())
         return;
-    const QRect outer = frameGeometry();
-    double twips[4] = {pixelsToTwipsX(outer.left(), this), pixelsToTwipsY(outer.top(), this),
-                       pixelsToTwipsX(outer.width(), this), pixelsToTwipsY(outer.height(), this)};
+    const QRect geometry = this->geometry();
+    double twips[4] = {pixelsToTwipsX(geometry.left(), this), pixelsToTwipsY(geometry.top(), this),
+                       pixelsToTwipsX(geometry.width(), this), pixelsToTwipsY(geometry.height(), this)};
     // Unmoved and unsized, the window keeps the twips it was given, so they
     // do not drift by the rounding to whole pixels.
-    if (outer == m_restoredOuter)
+    if (geometry == m_restoredGeometry && m_restoredUnchanged)
         std::copy(std::begin(m_restoredTwips), std::end(m_restoredTwips), std::begin(twips));
     QSettings settings{QString::fromLatin1(SettingsApplication), QString::fromLatin1(SettingsApplication)};
     settings.beginGroup(QLatin1String(SettingsGroup));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fieldhelp.h"
+
 #include <QHash>
 #include <QRect>
 #include <QWidget>
@@ -52,7 +54,6 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
@@ -69,6 +70,13 @@ private:
     void CompleteButton_Click();
     void CancelButton_Click();
     void InsulIndCB_Click();
+
+    // Sets a field to a value that came from the file; a range message then
+    // says which field and what becomes of the file's value.
+    void loadValue(const QString &name, double value,
+                   FieldHelp::LoadKind kind = FieldHelp::LoadKind::Collected);
+    // Tooltips, accessible names and descriptions from the layout rows.
+    void describeControls();
 
     // The caption of the label that names a control.
     QString captionOf(const QString &name) const;
@@ -89,7 +97,8 @@ private:
     QHash<QString, QWidget *> m_controls;
     QList<QWidget *> m_focusOrder;
     QGroupBox *m_frames[6] = {};
-    QRect m_restoredOuter;
+    // Where the stored geometry put the window, and whether that is as stored.
+    QRect m_restoredGeometry;
+    bool m_restoredUnchanged = false;
     double m_restoredTwips[4] = {};
-    bool m_outerAdjusted = false;
 };

@@ -73,7 +73,8 @@ void frmQuorvanel::GrndLayCB_Click()
     if (row >= m_layerTable.size())
         return;
     for (int column = 1; column <= 3; ++column)
-        field(QString::fromLatin1(LayerFields[column - 1]))->setValue(m_layerTable[row][size_t(column)]);
+        loadValue(QString::fromLatin1(LayerFields[column - 1]), m_layerTable[row][size_t(column)],
+                  FieldHelp::LoadKind::LayerValue);
 }
 
 void frmQuorvanel::storeLayerValue(int column, const QString &fieldName)

@@ -33,6 +33,11 @@ readonly CancelButton=(5625 4980)     # left 5213
 # HeaderDepthNTB on page 1: frame at 75, 60; field at 2475, 1035, 645 x 285.
 readonly HeaderDepthField=(2872 1237)
 readonly HeaderDepthLine=21           # 1-based line of HeaderDepth in SpecifiedLayout
+# BoreDepthNTB: field at 2475, 495; the top of HeaderDepthNTB, where the note
+# about a refused borehole depth lies for a few seconds.
+readonly BoreDepthField=(2872 697)
+readonly BoreDepthLine=20
+readonly HeaderDepthTop=(2872 1110)
 readonly RunSeconds=20                # a run takes about a second
 
 tmp=$(mktemp -d)
@@ -146,6 +151,7 @@ settled()
     [ "$before" = "$(geometry)" ]
 }
 
+# start_program NAME [any]: "any" accepts a window of any size on the screen.
 start_program()
 {
     echo "smoke: run $1"
@@ -156,6 +162,11 @@ start_program()
     wait_for 5 settled || fail "the window did not settle"
     local X Y WIDTH HEIGHT
     eval "$(geometry)" || fail "no geometry for the window"
+    if [ "${2:-}" = any ]; then
+        [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1024 ] && [ $((Y + HEIGHT)) -le 768 ] \
+            || fail "the window at ${X},${Y}, ${WIDTH}x${HEIGHT} pixels, is not within the 1024x768 screen"
+        return 0
+    fi
     # The first run opens at 6500 x 6500 twips outside; far off means another scale.
     [ "$WIDTH" -ge 380 ] && [ "$WIDTH" -le 440 ] && [ "$HEIGHT" -ge 380 ] && [ "$HEIGHT" -le 440 ] \
         || fail "window is ${WIDTH}x${HEIGHT} pixels, not about 433x433 (6500 twips at 96 dpi); a message box?"
@@ -199,7 +210,8 @@ differing_lines()
 }
 
 # Run 1: Cancel writes back the values as read. Value lines take the written
-# form (a space or minus, the number, a space), every other line is copied.
+# form (a space or minus, the number, a space; a positive number that needs all
+# 10 characters starts in the first column), every other line is copied.
 cp "$file" "$tmp/original"
 start_program "1: Cancel"
 click_at "${CancelButton[@]}"
@@ -213,7 +225,7 @@ LC_ALL=C awk '
     $0 == old[FNR] { next }
     {
         was = trim(substr(old[FNR], 1, 10))
-        if (was !~ /^-?[0-9]*\.?[0-9]+([eE][-+]?[0-9]+)?$/ || $0 !~ /^[ -][0-9][0-9.E+-]* $/ || $0 + 0 != was + 0) {
+        if (was !~ /^-?[0-9]*\.?[0-9]+([eE][-+]?[0-9]+)?$/ || $0 !~ /^[ -]?[0-9.][0-9.E+-]* $/ || $0 + 0 != was + 0) {
             printf "line %d: \"%s\" became \"%s\"\n", FNR, old[FNR], $0
             bad = 1
         }
@@ -286,4 +298,57 @@ wait_for_exit
 [ ! -e "$backup" ] || fail "Cancel after the refused second instance left the backup file"
 [ ! -e "$backup.lock" ] || fail "the lock file stayed after Cancel"
 
-echo "smoke: 4 passed, 0 failed"
+
+# Runs 5 to 7: opened and closed three times without being moved, the window
+# keeps the geometry stored, under a window manager that adds a frame.
+settings="$XDG_CONFIG_HOME/Quorvanel/Quorvanel.conf"
+stored() { grep -E '^Main(Left|Top|Width|Height)=' "$settings" | sort; }
+before=$(stored)
+[ "$(wc -l <<<"$before")" -eq 4 ] || fail "the settings hold '$before', not the four geometry values"
+for cycle in 5 6 7; do
+    rm -f "$backup"
+    start_program "$cycle: open and close"
+    point_at 2000 2000
+    wait_for 5 has_focus || fail "the window did not get the focus"
+    xdotool key ctrl+alt+Escape
+    wait_for_exit
+    [ "$(stored)" = "$before" ] \
+        || { cat "$tmp/program.log" >&2; false; } || fail "run $cycle changed the stored geometry from '${before//$'\n'/ }' to '$(stored | tr '\n' ' ')'"
+done
+
+# Runs 8 to 10: stored values that no screen can show, or far outside int. The
+# window opens on the screen, and its Cancel button takes a click.
+for value in 99999999 -99999999 1e30; do
+    rm -f "$backup"
+    printf '[Settings]\nMainLeft=%s\nMainTop=%s\nMainWidth=%s\nMainHeight=%s\n' \
+        "$value" "$value" "$value" "$value" >"$settings"
+    start_program "stored geometry $value" any
+    click_at "${CancelButton[@]}"
+    wait_for_exit
+    [ ! -e "$backup" ] || fail "Cancel with the stored geometry $value left the backup file"
+done
+
+# Run 11: a borehole depth out of range reverts with a note below the field. The
+# note takes no focus, and the field it lies over still takes a click.
+rm -f "$backup" "$settings"
+cp "$file" "$tmp/before-refused"
+start_program "11: a refused value and its note"
+click_at "${BoreDepthField[@]}"
+xdotool key Home shift+End
+xdotool type --delay 20 "150000"
+xdotool key Tab
+sleep 0.3
+has_focus || fail "the note about the refused value took the focus"
+click_at "${HeaderDepthTop[@]}"
+xdotool key Home shift+End
+xdotool type --delay 20 "2.75"
+click_at "${CompleteButton[@]}"
+wait_for_exit
+line=$(sed -n "${BoreDepthLine}p" "$file")
+was=$(sed -n "${BoreDepthLine}p" "$tmp/before-refused" | cut -c1-10 | tr -d ' ')
+awk -v now="$line" -v was="$was" 'BEGIN { exit !(now + 0 == was + 0) }' \
+    || fail "the refused borehole depth $was became '$line'"
+line=$(sed -n "${HeaderDepthLine}p" "$file")
+[ "$line" = $' 2.75 \r' ] || fail "the click on the field under the note did not reach it: header depth line '$line'"
+
+echo "smoke: 11 passed, 0 failed"

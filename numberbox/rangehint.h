@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QLabel>
+#include <QTimer>
+
+// A note shown beside a widget for a few seconds, drawn like a tooltip. It
+// never takes the focus nor activates its window, so that it cannot disturb
+// the focus move that caused it, and clicks pass through it.
+class RangeHint : public QLabel
+{
+    Q_OBJECT
+
+public:
+    static constexpr int ShownMilliseconds = 4000;
+
+    explicit RangeHint(QWidget *anchor);
+
+    // Shows `text` just below the anchor, replacing a note already shown.
+    void showText(const QString &text);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *m_anchor;
+    QTimer m_timer;
+};

@@ -1,0 +1,161 @@
+// Read failures point at the line as an editor numbers it, and show the
+// value field so that what is wrong with it can be seen.
+
+#include "filebytes.h"
+#include "parameterfile.h"
+#include "parameterset.h"
+#include "runtimeerror.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+class tst_ErrorTexts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readFailures_data();
+    void readFailures();
+    void openFailures_data();
+    void openFailures();
+};
+
+void tst_ErrorTexts::readFailures_data()
+{
+    QTest::addColumn<int>("index");         // the line changed, counted from 0; -1: none
+    QTest::addColumn<QByteArray>("text");   // its new text
+    QTest::addColumn<int>("keep");          // lines kept; -1: all
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("editorLine");    // the line the text names, as an editor counts
+
+    QTest::newRow("not a number") << 19 << QByteArray("12.5 kJ") << -1 << 13
+                                  << "line 20 of store.dat: \"12.5 kJ\"" << 20;
+    QTest::newRow("NUL in the field") << 19 << QByteArray("100\0      ", 10) << -1 << 13
+                                      << "line 20 of store.dat: \"100\\0      \"" << 20;
+    QTest::newRow("tab in the field") << 20 << QByteArray("1\t5") << -1 << 13
+                                      << "line 21 of store.dat: \"1\\t5\"" << 21;
+    QTest::newRow("other control character") << 8 << QByteArray("\x07" "60") << -1 << 13
+                                             << "line 9 of store.dat: \"\\x0760\"" << 9;
+    QTest::newRow("backslash kept apart from escapes") << 8 << QByteArray("6\\0") << -1 << 13
+                                                       << "line 9 of store.dat: \"6\\\\0\"" << 9;
+    QTest::newRow("integer too large") << 21 << QByteArray("40000") << -1 << 6
+                                       << "line 22 of store.dat: \"40000\"" << 22;
+    QTest::newRow("ends inside the layer block") << -1 << QByteArray() << 50 << 62
+                                            << "store.dat ends after line 50, inside the layer block" << 50;
+}
+
+void tst_ErrorTexts::readFailures()
+{
+    QFETCH(int, index);
+    QFETCH(QByteArray, text);
+    QFETCH(int, keep);
+    QFETCH(int, number);
+    QFETCH(QString, where);
+    QFETCH(int, editorLine);
+
+    const QByteArray example = readBytes(QStringLiteral(QUORVANEL_EXAMPLES "/specified-2layers.dat"));
+    QList<QByteArray> lines = example.split('\n');
+    for (QByteArray &line : lines)
+        line.chop(line.endsWith('\r') ? 1 : 0);
+    if (lines.constLast().isEmpty())
+        lines.removeLast();
+    if (index >= 0)
+        lines[index] = text;
+    if (keep >= 0)
+        lines = lines.mid(0, keep);
+    const QByteArray content = joinLines(lines);
+
+    ParameterSet set;
+    QByteArray backup;
+    try {
+        readParameters(content, set, backup, QStringLiteral("store.dat"));
+        QFAIL("read without an error");
+    } catch (const RuntimeError &error) {
+        QCOMPARE(error.number(), number);
+        QCOMPARE(error.where().left(where.size()), where);
+    }
+
+    // An editor's line n is the n-th piece between line ends.
+    const QList<QByteArray> asEditorShows = content.split('\n');
+    QVERIFY(editorLine >= 1 && editorLine <= asEditorShows.size());
+    if (index >= 0)
+        QCOMPARE(asEditorShows[editorLine - 1].chopped(1), text);
+    else
+        QCOMPARE(editorLine, int(lines.size()));
+}
+
+void tst_ErrorTexts::openFailures_data()
+{
+    QTest::addColumn<QString>("name"); // in the test's folder
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("where"); // %1 is the test's folder
+
+    QTest::newRow("folder missing") << "gone/x.dat" << 76
+                                    << "parameter file %1/gone/x.dat: the folder %1/gone does not exist";
+    QTest::newRow("file not readable") << "locked.dat" << 70
+                                       << "parameter file %1/locked.dat: the file does not allow reading for you";
+    QTest::newRow("folder read-only, file writable") << "readonly/x.dat" << 70
+        << "the folder %1/readonly is read-only for you";
+}
+
+// The console program, so that the refusals are real: as "nobody" where the
+// tests run as root, who may read anything.
+void tst_ErrorTexts::openFailures()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(QString, name);
+    QFETCH(int, number);
+    QFETCH(QString, where);
+
+    QTemporaryDir dir;
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+    const QString locked = dir.filePath(QStringLiteral("locked.dat"));
+    writeBytes(locked, readBytes(QStringLiteral(QUORVANEL_EXAMPLES "/specified-2layers.dat")));
+    QVERIFY(QFile::setPermissions(locked, {}));
+    // A file that anyone may write, in a folder that nobody but its owner may.
+    const QString readonly = dir.filePath(QStringLiteral("readonly"));
+    QVERIFY(QDir().mkdir(readonly));
+    writeBytes(readonly + QStringLiteral("/x.dat"), readBytes(QStringLiteral(QUORVANEL_EXAMPLES "/specified-2layers.dat")));
+    QVERIFY(::chmod(QFile::encodeName(readonly + QStringLiteral("/x.dat")).constData(), 0666) == 0);
+    QVERIFY(::chmod(QFile::encodeName(readonly).constData(), 0555) == 0);
+    const auto restore = qScopeGuard([&readonly] { ::chmod(QFile::encodeName(readonly).constData(), 0755); });
+
+    QProcess process;
+    if (::geteuid() == 0) {
+        const passwd *nobody = ::getpwnam("nobody");
+        const uid_t uid = nobody ? nobody->pw_uid : 65534;
+        const gid_t gid = nobody ? nobody->pw_gid : 65534;
+        process.setChildProcessModifier([uid, gid] {
+            const gid_t groups[] = {gid};
+            if (::setgroups(1, groups) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+                ::_exit(111);
+        });
+    }
+    // --set must lock the file and so make an entry beside it; --check only reads.
+    const QStringList command = name.startsWith(QLatin1String("readonly"))
+        ? QStringList{QStringLiteral("--set"), QStringLiteral("BoreDepth=120")}
+        : QStringList{QStringLiteral("--check")};
+    process.start(QStringLiteral(QUORVANEL_PROGRAM_QUORVANEL_CLI), command + QStringList{dir.filePath(name)});
+    QVERIFY(process.waitForFinished(20000));
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(process.exitCode() == number, qPrintable(err));
+    QVERIFY2(err.contains(where.arg(dir.path())), qPrintable(err));
+#else
+    QSKIP("permission bits as POSIX has them");
+#endif
+}
+
+QTEST_GUILESS_MAIN(tst_ErrorTexts)
+#include "tst_errortexts.moc"

@@ -1,0 +1,367 @@
+// What the window tells the user: range messages at load that name the
+// field, the note after a refused typed value, tooltips and what a screen
+// reader hears.
+
+#include "windowfixture.h"
+
+#include "layouttable.h"
+#include "rangehint.h"
+
+#include <QAccessible>
+#include <QGroupBox>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QToolTip>
+
+#include <set>
+
+namespace {
+
+// The label that names a control, found as a screen reader finds it.
+QLabel *buddyOf(QWidget *control)
+{
+    for (QLabel *label : control->parentWidget()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+        if (label->buddy() == control)
+            return label;
+    }
+    return nullptr;
+}
+
+QAccessibleInterface *accessible(QObject *object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+// The parameter whose line a control's value goes to, by the naming rule of
+// the window: the stem of the control, without the page-2 "Spec" prefix.
+QString parameterNameOf(const QString &control)
+{
+    QString stem = control;
+    for (const char *suffix : {"NTB", "CB"}) {
+        if (stem.endsWith(QLatin1String(suffix)))
+            stem.chop(int(qstrlen(suffix)));
+    }
+    if (stem.startsWith(QLatin1String("Spec")))
+        stem = stem.mid(4);
+    if (stem == QLatin1String("BoreSpace"))
+        return QStringLiteral("StorageVolume");
+    if (stem == QLatin1String("HXConf"))
+        return QStringLiteral("PipePipeHtTrans");
+    return stem;
+}
+
+int lineIn(const QString &text, const QString &pattern)
+{
+    const QRegularExpressionMatch match = QRegularExpression(pattern).match(text);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+} // namespace
+
+class tst_FieldHelp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QStandardPaths::setTestModeEnabled(true); }
+
+    void loadTimeRangeMessages_data();
+    void loadTimeRangeMessages();
+    void layerCountNoteHoldsForCancel();
+    void refusedTypedValueShowsHint_data();
+    void refusedTypedValueShowsHint();
+    void hintGoesWithItsPage();
+    void everyControlIsDescribed_data();
+    void everyControlIsDescribed();
+};
+
+void tst_FieldHelp::loadTimeRangeMessages_data()
+{
+    QTest::addColumn<double>("mode");
+    QTest::addColumn<int>("layers");
+    QTest::addColumn<QVariantMap>("values"); // parameter name, or LayerThermCond1, to the file's value
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("informative");
+
+    const QString greater = QStringLiteral("Entered Value is Greater Than the Maximum Value!");
+    const QString less = QStringLiteral("Entered Value is Less Than the Minimum Value!");
+    const QString completeWrites = QStringLiteral("\nComplete writes %1 in its place; Cancel keeps the file's value.");
+
+    QTest::newRow("in range: no box") << 0.15 << 2 << QVariantMap{} << QStringList{} << QStringList{};
+    QTest::newRow("simulation years") << 0.15 << 2 << QVariantMap{{"NumSimYr", 150}} << QStringList{greater}
+        << QStringList{"Number of Simulation Years: the file gives 150; the field allows 1 to 100 and uses 100."
+                       + completeWrites.arg(100)};
+    QTest::newRow("insulation fraction") << 0.15 << 2 << QVariantMap{{"InsFrac", 1.5}} << QStringList{greater}
+        << QStringList{"Insulation Height Fraction: the file gives 1.5; the field allows 0 to 1 and uses 1."
+                       + completeWrites.arg(1)};
+    QTest::newRow("negative depth, with unit") << 0.15 << 2 << QVariantMap{{"BoreDepth", -5}} << QStringList{less}
+        << QStringList{"Borehole Depth: the file gives -5; the field allows 0 to 99999 m and uses 0."
+                       + completeWrites.arg(0)};
+    QTest::newRow("1000 layers") << 0.15 << 1000 << QVariantMap{} << QStringList{greater}
+        << QStringList{"Number of Ground Layers: the file gives 1000; the field allows 1 to 10 and uses 10.\n"
+                       "Complete writes 10 layers and drops the other 990 with their lines; Cancel keeps all 1000."};
+    QTest::newRow("no layers") << 0.15 << 0 << QVariantMap{} << QStringList{less}
+        << QStringList{"Number of Ground Layers: the file gives 0; the field allows 1 to 10 and uses 1.\n"
+                       "Complete writes 1 layer; Cancel keeps the file's 0."};
+    // Layer 1 is shown once while loading, so its message comes once.
+    QTest::newRow("layer 1 value, once") << -2.0 << 3 << QVariantMap{{"LayerThermCond1", 2e6}}
+        << QStringList{greater}
+        << QStringList{"Thermal Conductivity of Layer: the file gives 2000000; the field allows 0 to 999999 "
+                       "kJ/hr m K and uses 999999.\nLeaving the field stores 999999 for this layer; Cancel keeps "
+                       "the file's value."};
+    // The boxes keep the order in which the fields are loaded.
+    QTest::newRow("two fields in load order") << -2.0 << 2
+        << QVariantMap{{"NumBore", 0}, {"AirTempPhase", -400}} << QStringList{less, less}
+        << QStringList{"Number of Boreholes: the file gives 0; the field allows 1 to 99999 and uses 1."
+                           + completeWrites.arg(1),
+                       "Air Temperature Phase Delay: the file gives -400; the field allows -365 to 365 day and "
+                       "uses -365." + completeWrites.arg(-365)};
+}
+
+void tst_FieldHelp::loadTimeRangeMessages()
+{
+    QFETCH(double, mode);
+    QFETCH(int, layers);
+    QFETCH(QVariantMap, values);
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, informative);
+
+    ParameterSet set = typicalSet(mode, layers);
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (it.key() == QLatin1String("LayerThermCond1"))
+            set.LayerThermCond[0] = it.value().toDouble();
+        else
+            setValue(set, paramByName(it.key())->param, it.value().toDouble());
+    }
+    WindowFixture fixture(parameterFileFor(set));
+    QCOMPARE(fixture.messages.texts, texts);
+    QCOMPARE(fixture.messages.informative, informative);
+
+    // Outside the load, a box carries no added line.
+    Messages::show(nullptr, QStringLiteral("later"));
+    QCOMPARE(fixture.messages.informative.constLast(), QString());
+}
+
+// What the note promises for a cut layer count is what the two buttons do.
+void tst_FieldHelp::layerCountNoteHoldsForCancel()
+{
+    for (const char *button : {"CancelButton", "CompleteButton"}) {
+        WindowFixture fixture(parameterFileFor(typicalSet(0.15, 1000)));
+        const int linesBefore = int(fixture.fileLines().size());
+        QVERIFY(fixture.show());
+        fixture.click(button);
+        const bool cancel = qstrcmp(button, "CancelButton") == 0;
+        QCOMPARE(fixture.reread().NumGrndLayer, cancel ? 1000 : 10);
+        QCOMPARE(int(fixture.fileLines().size()), cancel ? linesBefore : linesBefore - 3 * 990);
+    }
+}
+
+void tst_FieldHelp::refusedTypedValueShowsHint_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("next"); // where Tab takes the focus
+    QTest::addColumn<double>("value"); // afterwards
+    QTest::addColumn<QString>("hint"); // empty: none shown
+
+    QTest::newRow("depth above") << 1 << "BoreDepthNTB" << "150000" << "BoreSpaceNTB" << 100.0
+                                 << "Borehole Depth: 0 to 99999 m";
+    QTest::newRow("years above, no unit") << 3 << "NumSimYrNTB" << "150" << "MaxStorTempNTB" << 5.0
+                                          << "Number of Simulation Years: 1 to 100";
+    QTest::newRow("U-tubes above") << 2 << "ModeNTB" << "-100000" << "BoreRadNTB" << 2.0
+                                   << "Number of U-Tubes per Bore: -99999 to 99999";
+    QTest::newRow("layer count below") << 4 << "NumGrndLayerNTB" << "0" << "GrndLayCB" << 2.0
+                                       << "Number of Ground Layers: 1 to 10";
+    QTest::newRow("accepted: no hint") << 1 << "BoreDepthNTB" << "120" << "BoreSpaceNTB" << 120.0 << "";
+}
+
+void tst_FieldHelp::refusedTypedValueShowsHint()
+{
+    QFETCH(int, page);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, next);
+    QFETCH(double, value);
+    QFETCH(QString, hint);
+
+    WindowFixture fixture(parameterFileFor(typicalSet(-2, 2)));
+    QVERIFY(fixture.show());
+    fixture.goToPage(page);
+    NumberTextBox *box = fixture.field(qPrintable(field));
+    QSignalSpy lostFocus(box, &NumberTextBox::LostFocus);
+    int badValues = 0;
+    connect(box, &NumberTextBox::BadValue, this, [&badValues](bool &) { ++badValues; });
+    fixture.type(qPrintable(field), typed);
+    QTest::keyClick(box->Text1(), Qt::Key_Tab);
+
+    QWidget *nextControl = fixture.window->control(next);
+    QWidget *focusTarget = nextControl->focusProxy() ? nextControl->focusProxy() : nextControl;
+    QTRY_COMPARE(QApplication::focusWidget(), focusTarget);
+    QCOMPARE(box->Value(), value);
+    QCOMPARE(lostFocus.count(), 1);
+    QCOMPARE(badValues, hint.isEmpty() ? 0 : 1);
+    QCOMPARE(fixture.messages.texts, QStringList());
+
+    auto *note = box->findChild<RangeHint *>();
+    if (hint.isEmpty()) {
+        QVERIFY(!note || !note->isVisible());
+        return;
+    }
+    QVERIFY(note);
+    QTRY_VERIFY(note->isVisible());
+    QCOMPARE(note->text(), hint);
+    // Beside the field, and never in the way of the focus.
+    QVERIFY(note->geometry().intersects(QRect(box->mapToGlobal(QPoint(0, 0)), box->size()).adjusted(0, 0, 0, 40)));
+    QCOMPARE(QApplication::activeWindow(), fixture.window.get());
+    QCOMPARE(QApplication::focusWidget(), focusTarget);
+    QCOMPARE(box->Text1()->text(), generalText(value));
+
+    // It goes by itself.
+    QTRY_VERIFY_WITH_TIMEOUT(!note->isVisible(), RangeHint::ShownMilliseconds + 3000);
+    QCOMPARE(QApplication::focusWidget(), focusTarget);
+    QCOMPARE(box->Value(), value);
+}
+
+// Moving to another page takes the note about a field of the page left.
+void tst_FieldHelp::hintGoesWithItsPage()
+{
+    WindowFixture fixture(parameterFileFor(typicalSet(0.15, 2)));
+    QVERIFY(fixture.show());
+    fixture.type("BoreDepthNTB", QStringLiteral("150000"));
+    fixture.click("NextButton");
+    auto *note = fixture.field("BoreDepthNTB")->findChild<RangeHint *>();
+    QVERIFY(note);
+    QTRY_COMPARE(fixture.window->PageNum(), 2);
+    QVERIFY(!note->isVisible());
+    QCOMPARE(fixture.field("BoreDepthNTB")->Value(), 100.0);
+}
+
+void tst_FieldHelp::everyControlIsDescribed_data()
+{
+    QTest::addColumn<double>("mode");
+    QTest::newRow("resistance") << 0.15;
+    QTest::newRow("resistances from file") << -12.0;
+    QTest::newRow("U-tubes") << -2.0;
+    QTest::newRow("concentric") << -11.0;
+}
+
+void tst_FieldHelp::everyControlIsDescribed()
+{
+    QFETCH(double, mode);
+    const ParameterSet set = typicalSet(mode, 2);
+    WindowFixture fixture(parameterFileFor(set));
+    QVERIFY(fixture.show());
+    const QList<QByteArray> lines = fixture.fileLines();
+
+    QAccessibleInterface *window = accessible(fixture.window.get());
+    QVERIFY(window);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Quorvanel"));
+
+    for (const ButtonLayout &button : Buttons) {
+        QAccessibleInterface *push = accessible(fixture.window->control(QLatin1String(button.name)));
+        QCOMPARE(push->role(), QAccessible::Button);
+        QCOMPARE(push->text(QAccessible::Name), QLatin1String(button.caption));
+    }
+
+    std::set<QString> pictureNames;
+    for (int index = 0; index < FrameCount; ++index) {
+        const FrameLayout &layout = frameLayout(index);
+        QWidget *frame = fixture.window->control(QLatin1String(layout.name));
+        QCOMPARE(accessible(frame)->role(), QAccessible::Grouping);
+        QCOMPARE(accessible(frame)->text(QAccessible::Name), QLatin1String(layout.caption));
+
+        for (int r = 0; r < layout.rowCount; ++r) {
+            const Row &row = layout.rows[r];
+            const QString name = QLatin1String(row.name);
+            QWidget *control = fixture.window->control(name);
+            QVERIFY2(control, row.name);
+
+            if (row.kind == ControlKind::Picture) {
+                auto *picture = qobject_cast<QLabel *>(control);
+                if (picture->pixmap().isNull())
+                    continue; // nothing to describe in this Mode
+                QAccessibleInterface *shown = accessible(picture);
+                const QString pictureName = shown->text(QAccessible::Name);
+                QVERIFY2(!pictureName.isEmpty(), row.name);
+                QVERIFY2(!shown->text(QAccessible::Description).isEmpty(), row.name);
+                QVERIFY2(pictureNames.insert(pictureName).second, qPrintable(pictureName));
+                continue;
+            }
+
+            QLabel *label = buddyOf(control);
+            QVERIFY2(label, row.name);
+            const QString caption = label->text();
+            if (!name.contains(QLatin1String("Mode")))
+                QCOMPARE(caption, QLatin1String(row.label));
+            QCOMPARE(accessible(label)->role(), QAccessible::StaticText);
+
+            const QString tip = control->toolTip();
+            QVERIFY2(tip.startsWith(caption + QLatin1Char('\n')), qPrintable(tip));
+
+            if (auto *box = qobject_cast<NumberTextBox *>(control)) {
+                // What takes the focus is what a screen reader asks.
+                QAccessibleInterface *edit = accessible(box->Text1());
+                QCOMPARE(edit->role(), QAccessible::EditableText);
+                QCOMPARE(edit->text(QAccessible::Name), caption);
+                const QString description = edit->text(QAccessible::Description);
+                const QString range = generalText(row.min) + QStringLiteral(" to ") + generalText(row.max);
+                QVERIFY2(description.contains(range), qPrintable(description));
+                QVERIFY2(tip.contains(QStringLiteral("Allowed: ") + range), qPrintable(tip));
+                if (row.unit) {
+                    QVERIFY2(description.contains(QLatin1String(row.unit)), qPrintable(description));
+                    QVERIFY2(tip.contains(QStringLiteral("Unit: ") + QLatin1String(row.unit)), qPrintable(tip));
+                }
+                QCOMPARE(box->Text1()->toolTip(), tip);
+                QCOMPARE(box->MinimumValue(), row.min);
+                QCOMPARE(box->MaximumValue(), row.max);
+
+                // Hovering over the line edit shows the field's tooltip.
+                const QPoint inside = box->Text1()->rect().center();
+                QHelpEvent hover(QEvent::ToolTip, inside, box->Text1()->mapToGlobal(inside));
+                QApplication::sendEvent(box->Text1(), &hover);
+                QCOMPARE(QToolTip::text(), tip);
+                QToolTip::hideText();
+            } else {
+                // A combo box is named through its label, as Qt relates them on Linux.
+                QAccessibleInterface *list = accessible(control);
+                QCOMPARE(list->role(), QAccessible::ComboBox);
+                QStringList labels;
+                for (const auto &relation : list->relations(QAccessible::Label))
+                    labels << relation.first->text(QAccessible::Name);
+                // Qt adds the frame's title after the label.
+                QVERIFY2(!labels.isEmpty() && labels.first() == caption, qPrintable(labels.join(u',')));
+                QCOMPARE(list->text(QAccessible::Description), tip);
+            }
+
+            // The line named, counted from 1, holds this control's value in the file.
+            const int layerLine = lineIn(tip, QStringLiteral("Written to line (\\d+) for layer 1"));
+            const int line = lineIn(tip, QStringLiteral("Written to line (\\d+) of"));
+            if (name.startsWith(QLatin1String("Layer"))) {
+                QVERIFY2(layerLine >= 1 && layerLine <= lines.size(), qPrintable(tip));
+                const std::vector<double> *column = name.startsWith(QLatin1String("LayerThermCond")) ? &set.LayerThermCond
+                                                    : name.startsWith(QLatin1String("LayerHtCap"))   ? &set.LayerHtCap
+                                                                                                     : &set.LayerThick;
+                QCOMPARE(lines[layerLine - 1].trimmed(), valueLineText(column->front()).trimmed());
+            } else if (line > 0) {
+                QVERIFY2(line <= lines.size(), qPrintable(tip));
+                QVERIFY2(lines[line - 1].endsWith("! " + parameterNameOf(name).toLatin1()),
+                         qPrintable(name + QStringLiteral(": ") + QString::fromLatin1(lines[line - 1])));
+            } else {
+                // Said to go nowhere: no line of this layout holds it, or the
+                // control is out of use in this Mode.
+                QVERIFY2(tip.endsWith(QLatin1String("Not written to the parameter file")), qPrintable(tip));
+                const int unusedFrame = layoutOf(mode) == Layout::Detailed ? SpecifiedBoreFrameIndex : BoreholeFrameIndex;
+                if (control->isHidden() || index == unusedFrame)
+                    continue;
+                for (const QByteArray &each : lines)
+                    QVERIFY2(!each.endsWith("! " + parameterNameOf(name).toLatin1()), qPrintable(name));
+            }
+        }
+    }
+}
+
+QTEST_MAIN(tst_FieldHelp)
+#include "tst_fieldhelp.moc"
