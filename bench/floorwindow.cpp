@@ -78,6 +78,7 @@ void buildFrame(QWidget *window, const FrameLayout &layout, bool shown, QList<QG
     frame->setGeometry(twipsRect(window, FrameLeft, FrameTop, FrameWidth, FrameHeight));
     frames.append(frame);
     const qreal pictureScale = window->logicalDpiX() / 96.0;
+    QList<QWidget *> controls;
 
     for (int r = 0; r < layout.rowCount; ++r) {
         const Row &row = layout.rows[r];
@@ -85,6 +86,7 @@ void buildFrame(QWidget *window, const FrameLayout &layout, bool shown, QList<QG
         if (row.kind == ControlKind::Picture) {
             auto *picture = new QLabel(frame);
             picture->setObjectName(name);
+            picture->setAttribute(Qt::WA_TransparentForMouseEvents);
             picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             picture->setGeometry(twipsRect(frame, row.left, row.top, row.width, row.height));
             const char *resource = row.picture;
@@ -117,6 +119,7 @@ void buildFrame(QWidget *window, const FrameLayout &layout, bool shown, QList<QG
         }
         control->setObjectName(name);
         control->setGeometry(twipsRect(frame, left, row.top, width, height));
+        controls.append(control);
 
         const QString stem = stemOf(name);
         const int labelLeft = row.labelLeft ? row.labelLeft : layout.labelLeft;
@@ -125,6 +128,7 @@ void buildFrame(QWidget *window, const FrameLayout &layout, bool shown, QList<QG
         caption->setObjectName(row.labelName ? QString::fromLatin1(row.labelName) : stem + QLatin1String("Label"));
         caption->setGeometry(twipsRect(frame, labelLeft, row.top, labelWidth, height));
         caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        caption->setAttribute(Qt::WA_TransparentForMouseEvents);
         caption->setBuddy(control);
 
         if (row.unit) {
@@ -133,8 +137,12 @@ void buildFrame(QWidget *window, const FrameLayout &layout, bool shown, QList<QG
             unit->setObjectName(row.unitName ? QString::fromLatin1(row.unitName) : stem + QLatin1String("Unit"));
             unit->setGeometry(twipsRect(frame, unitLeft, row.top, FrameWidth - unitLeft - LabelGap, height));
             unit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            unit->setAttribute(Qt::WA_TransparentForMouseEvents);
         }
     }
+    // Captions may run on under their controls: the controls lie on top.
+    for (QWidget *control : std::as_const(controls))
+        control->raise();
 }
 
 } // namespace
@@ -171,17 +179,13 @@ int main(int argc, char *argv[])
     for (int index = 0; index < FrameCount; ++index)
         buildFrame(&window, frameLayout(index), index == StorageVolumeFrameIndex, frames);
 
-    window.move(twipsToPixelsX(DefaultLeft, &window), twipsToPixelsY(DefaultTop, &window));
-    window.resize(twipsToPixelsX(DefaultSize, &window), twipsToPixelsY(DefaultSize, &window));
+    // The default geometry is the client area's.
+    window.setGeometry(twipsToPixelsX(DefaultLeft, &window), twipsToPixelsY(DefaultTop, &window),
+                       twipsToPixelsX(DefaultSize, &window), twipsToPixelsY(DefaultSize, &window));
     for (QGroupBox *frame : std::as_const(frames))
         frame->setVisible(frame == frames.first());
     first->setFocus();
 
     window.show();
-    // The default size is the outer one; the frame is known once shown.
-    const QSize outer = window.size();
-    const QSize frame = window.frameGeometry().size() - window.size();
-    if (!frame.isNull())
-        window.resize(outer - frame);
     return app.exec();
 }
