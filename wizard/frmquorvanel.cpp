@@ -219,6 +219,7 @@ void frmQuorvanel::buildControls()
             caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             caption->setAttribute(Qt::WA_TransparentForMouseEvents);
             caption->setBuddy(control);
+            m_captions.insert(control, caption);
 
             if (row.unit) {
                 const int unitLeft = row.unitLeft ? row.unitLeft : layout.unitLeft;
@@ -329,12 +330,8 @@ void frmQuorvanel::loadPicture(const QString &pictureBox, const QString &resourc
 
 QString frmQuorvanel::captionOf(const QString &name) const
 {
-    QWidget *named = control(name);
-    for (QWidget *widget : std::as_const(m_controls)) {
-        auto *caption = qobject_cast<QLabel *>(widget);
-        if (caption && caption->buddy() == named)
-            return caption->text();
-    }
+    if (const QLabel *caption = m_captions.value(control(name)))
+        return caption->text();
     return name;
 }
 

@@ -95,6 +95,8 @@ private:
     std::vector<LayerRow> m_layerTable;
     int m_layerCount = 0; // the count the layer list was last built for
     QHash<QString, QWidget *> m_controls;
+    // The label that names each field and combo box.
+    QHash<const QWidget *, QLabel *> m_captions;
     QList<QWidget *> m_focusOrder;
     QGroupBox *m_frames[6] = {};
     // Where the stored geometry put the window, and whether that is as stored.
