@@ -2,6 +2,7 @@
 #include "commandlineprocess.h"
 #include "errorreport.h"
 #include "frmquorvanel.h"
+#include "messages.h"
 #include "module1.h"
 #include "runtimeerror.h"
 
@@ -78,15 +79,20 @@ int main(int argc, char *argv[])
         return startUpFailed(error);
     }
     // Built while the lock is being taken; shown only once start-up is done.
+    // What it tells while it is built waits too, so that an error of start-up
+    // still comes first.
     std::unique_ptr<frmQuorvanel> window;
+    auto held = std::make_unique<Messages::Deferral>();
     if (Module1::StartUpReadAll())
         window = std::make_unique<frmQuorvanel>();
     try {
         Module1::FinishStartUp();
     } catch (const RuntimeError &error) {
+        held.reset();
         window.reset();
         return startUpFailed(error);
     }
+    held->showHeld();
 
     QObject::connect(window.get(), &frmQuorvanel::programFailed, &app, &QCoreApplication::exit);
     window->show();

@@ -225,6 +225,8 @@ private slots:
     void secondEditor();
     void startUpInTwoSteps_data();
     void startUpInTwoSteps();
+    void startUpErrorBeforeLoadMessages_data();
+    void startUpErrorBeforeLoadMessages();
     void readOnlyFolder_data();
     void readOnlyFolder();
 
@@ -625,6 +627,50 @@ void TestSharedFolder::startUpInTwoSteps()
         QCOMPARE(readBytes(backup), joinLines(badLine < 0 ? lines : lines.mid(0, badLine + 1)));
     }
     QCOMPARE(readBytes(path), joinLines(lines));
+}
+
+void TestSharedFolder::startUpErrorBeforeLoadMessages_data()
+{
+    QTest::addColumn<bool>("lockHeld");
+
+    QTest::newRow("another editor has the file") << true;
+    QTest::newRow("free to edit") << false;
+}
+
+// The window is built while the lock is taken. A value the field cannot show
+// is told in a box while the window is built; the program's refusal still
+// comes first, and the box only once start-up has written the backup.
+void TestSharedFolder::startUpErrorBeforeLoadMessages()
+{
+    QFETCH(bool, lockHeld);
+    QList<QByteArray> lines = splitLines(example());
+    lines[19] = "-5        ! Borehole depth (m), below the field's range";
+    const QString path = write(QStringLiteral("x.dat"), joinLines(lines));
+    const QString backup = m_dir->filePath(QStringLiteral("x.bak"));
+    QLockFile other(Module1::lockPathFor(backup));
+    if (lockHeld)
+        QVERIFY(other.tryLock(0));
+
+    Program program;
+    program.process.setProcessChannelMode(QProcess::SeparateChannels);
+    program.start({quoted(path)}, m_dir->filePath(QStringLiteral("config")), false);
+    QVERIFY(program.process.waitForStarted());
+    QByteArray err;
+    const auto refused = [&] {
+        err += program.process.readAllStandardError();
+        return err.contains("Run-time error '70'");
+    };
+    if (lockHeld) {
+        QTRY_VERIFY_WITH_TIMEOUT(refused(), 20000);
+        QVERIFY(!QFileInfo::exists(backup));
+    } else {
+        // The box about the borehole depth holds the program once the backup is there.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(backup), 20000);
+        QTest::qWait(300);
+        QCOMPARE(program.process.state(), QProcess::Running);
+        QVERIFY2(!refused(), err.constData());
+        QCOMPARE(readBytes(backup), joinLines(lines));
+    }
 }
 
 void TestSharedFolder::readOnlyFolder_data()
