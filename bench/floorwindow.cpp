@@ -61,15 +61,6 @@ QPixmap bitmap(const QString &path, qreal scale = 1)
     return pixmap;
 }
 
-QString stemOf(const QString &name)
-{
-    for (const char *suffix : {"NTB", "CB"}) {
-        if (name.endsWith(QLatin1String(suffix)))
-            return name.left(name.size() - int(qstrlen(suffix)));
-    }
-    return name;
-}
-
 // `shown`: the frame is the page shown first. A hidden field's line edit is
 // sized only when its page is first shown, as the window's are.
 void buildFrame(QWidget *window, const FrameLayout &layout, bool shown, QList<QGroupBox *> &frames)
@@ -101,10 +92,11 @@ void buildFrame(QWidget *window, const FrameLayout &layout, bool shown, QList<QG
         const int left = row.left ? row.left : layout.fieldLeft;
         const int width = row.width ? row.width : layout.fieldWidth;
         const int height = row.height ? row.height : layout.fieldHeight;
+        const FieldInfo &info = fieldInfo(*row.key);
         QWidget *control = nullptr;
         if (row.kind == ControlKind::Field) {
             control = new QWidget(frame);
-            auto *text = new QLineEdit(QString::number(row.start, 'f', row.digits), control);
+            auto *text = new QLineEdit(QString::number(info.start, 'f', info.digits), control);
             text->setObjectName(QStringLiteral("Text1"));
             control->setFocusProxy(text);
             if (shown)
@@ -113,25 +105,24 @@ void buildFrame(QWidget *window, const FrameLayout &layout, bool shown, QList<QG
         } else {
             auto *list = new QComboBox(frame);
             list->setFocusPolicy(Qt::StrongFocus);
-            list->addItems(QString::fromLatin1(row.items).split(QLatin1Char('|')));
+            list->addItems(QString::fromLatin1(info.items).split(QLatin1Char('|')));
             control = list;
         }
         control->setObjectName(name);
         control->setGeometry(twipsRect(frame, left, row.top, width, height));
 
-        const QString stem = stemOf(name);
         const int labelLeft = row.labelLeft ? row.labelLeft : layout.labelLeft;
         const int labelWidth = row.labelWidth ? row.labelWidth : left - labelLeft - LabelGap;
-        auto *caption = new QLabel(QString::fromLatin1(row.label), frame);
-        caption->setObjectName(row.labelName ? QString::fromLatin1(row.labelName) : stem + QLatin1String("Label"));
+        auto *caption = new QLabel(QString::fromLatin1(info.label), frame);
+        caption->setObjectName(labelNameOf(row));
         caption->setGeometry(twipsRect(frame, labelLeft, row.top, labelWidth, height));
         caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         caption->setBuddy(control);
 
-        if (row.unit) {
+        if (const char *unitText = unitOf(row)) {
             const int unitLeft = row.unitLeft ? row.unitLeft : layout.unitLeft;
-            auto *unit = new QLabel(QString::fromLatin1(row.unit), frame);
-            unit->setObjectName(row.unitName ? QString::fromLatin1(row.unitName) : stem + QLatin1String("Unit"));
+            auto *unit = new QLabel(QString::fromLatin1(unitText), frame);
+            unit->setObjectName(unitNameOf(row));
             unit->setGeometry(twipsRect(frame, unitLeft, row.top, FrameWidth - unitLeft - LabelGap, height));
             unit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         }

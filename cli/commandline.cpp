@@ -32,7 +32,7 @@ namespace {
 
 const char *const Description =
     "Edits the parameter file of a borehole ground heat storage component.\n"
-    "Started with one quoted path, as the host starts it, it opens the wizard;\n"
+    "Started with one quoted path, as the host starts it, it opens its window;\n"
     "with an option that starts with \"--\" it works without a window:\n"
     "\n"
     "  --print FILE                 every parameter, one per line: name, value,\n"
@@ -45,8 +45,8 @@ const char *const Description =
     "                               change; StorageVolume follows it unless given\n"
     "  --check FILE                 only reads the file\n"
     "\n"
-    "Values use \".\" as the decimal point and take the range of the wizard's\n"
-    "field. A refused --set changes nothing; while the wizard has the file\n"
+    "Values use \".\" as the decimal point and take the range of the window's\n"
+    "field. A refused --set changes nothing; while the window has the file\n"
     "open, --set stops with error 70. --print and --check write nothing.\n"
     "\n"
     "Exit codes: 0 done; 2 the command line is wrong or --set refused a name or\n"
@@ -60,10 +60,7 @@ void report(QTextStream &err, const QString &text)
 
 void reportError(QTextStream &err, const RuntimeError &error)
 {
-    QString text = QStringLiteral("Run-time error '%1': %2").arg(error.number()).arg(error.text());
-    if (!error.where().isEmpty())
-        text += QLatin1String(": ") + QString(error.where()).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    report(err, text);
+    report(err, error.oneLine());
 }
 
 int usageError(QTextStream &err, const QString &text)
@@ -72,7 +69,7 @@ int usageError(QTextStream &err, const QString &text)
     return UsageError;
 }
 
-// --set reads the file as the wizard starts, with the backup that write-back
+// --set reads the file as the window starts, with the backup that write-back
 // then deletes. This keeps the backup path as the command found it: a backup
 // that reading made is removed, and one that was there before, such as that
 // of a window closed by its close box, gets its bytes back.
@@ -158,7 +155,7 @@ int readingParameterFile(const QString &file, QTextStream &err, const std::funct
     }
 }
 
-// Reads FILE the way the wizard starts, with its lock, runs `work` on
+// Reads FILE the way the window starts, with its lock, runs `work` on
 // Module1::Params and puts the backup path back. Returns work's exit code, or
 // the number of the first run-time error; every error is reported.
 int editingParameterFile(const QString &file, QTextStream &err,
@@ -195,14 +192,12 @@ int editingParameterFile(const QString &file, QTextStream &err,
 
 QString layerUnit(const LayerArray &array)
 {
-    const Row *field = layerValueRule(array).control;
-    return QString::fromLatin1(field && field->unit ? field->unit : "");
+    return unitOf(layerValueRule(array.index));
 }
 
 QString spacingUnit()
 {
-    const Row *field = spacingValueRule().control;
-    return QString::fromLatin1(field && field->unit ? field->unit : "");
+    return unitOf(spacingValueRule());
 }
 
 int layerCount(const ParameterSet &set)
@@ -228,7 +223,7 @@ void printText(const ParameterSet &set, QTextStream &out)
     }
     for (int layer = 1; layer <= layerCount(set); ++layer) {
         for (int k = 0; k < 3; ++k) {
-            const LayerArray &array = layerArrays()[std::size_t(k)];
+            const LayerArray &array = layerArray(k);
             line(QStringLiteral("%1.%2").arg(QLatin1String(array.name)).arg(layer),
                  (set.*array.values)[std::size_t(layer - 1)], layerUnit(array),
                  layerLine(set.Mode, layer, k));
@@ -257,7 +252,7 @@ void printJson(const ParameterSet &set, const QString &path, QTextStream &out)
     for (int layer = 1; layer <= layerCount(set); ++layer) {
         QJsonObject values;
         for (int k = 0; k < 3; ++k) {
-            const LayerArray &array = layerArrays()[std::size_t(k)];
+            const LayerArray &array = layerArray(k);
             values.insert(QLatin1String(array.name),
                           jsonEntry((set.*array.values)[std::size_t(layer - 1)], layerUnit(array),
                                     layerLine(set.Mode, layer, k)));
@@ -416,7 +411,7 @@ int setValues(const std::vector<Assignment> &assignments, const BackupGuard &gua
                                 .arg(change.assignment->text, layers));
             continue;
         }
-        const ValueRule rule = layerValueRule(*change.array);
+        const ValueRule rule = layerValueRule(change.array->index);
         if (const std::optional<double> value = check(change, rule, layerUnit(*change.array)))
             (set.*change.array->values)[std::size_t(change.layer - 1)] = *value;
     }

@@ -291,11 +291,12 @@ void tst_FieldHelp::everyControlIsDescribed()
                 continue;
             }
 
+            const FieldInfo &info = fieldInfo(*row.key);
             QLabel *label = buddyOf(control);
             QVERIFY2(label, row.name);
             const QString caption = label->text();
             if (!name.contains(QLatin1String("Mode")))
-                QCOMPARE(caption, QLatin1String(row.label));
+                QCOMPARE(caption, QLatin1String(info.label));
             QCOMPARE(accessible(label)->role(), QAccessible::StaticText);
 
             const QString tip = control->toolTip();
@@ -307,16 +308,16 @@ void tst_FieldHelp::everyControlIsDescribed()
                 QCOMPARE(edit->role(), QAccessible::EditableText);
                 QCOMPARE(edit->text(QAccessible::Name), caption);
                 const QString description = edit->text(QAccessible::Description);
-                const QString range = generalText(row.min) + QStringLiteral(" to ") + generalText(row.max);
+                const QString range = generalText(info.min) + QStringLiteral(" to ") + generalText(info.max);
                 QVERIFY2(description.contains(range), qPrintable(description));
                 QVERIFY2(tip.contains(QStringLiteral("Allowed: ") + range), qPrintable(tip));
-                if (row.unit) {
-                    QVERIFY2(description.contains(QLatin1String(row.unit)), qPrintable(description));
-                    QVERIFY2(tip.contains(QStringLiteral("Unit: ") + QLatin1String(row.unit)), qPrintable(tip));
+                if (const char *unit = unitOf(row)) {
+                    QVERIFY2(description.contains(QLatin1String(unit)), qPrintable(description));
+                    QVERIFY2(tip.contains(QStringLiteral("Unit: ") + QLatin1String(unit)), qPrintable(tip));
                 }
                 QCOMPARE(box->Text1()->toolTip(), tip);
-                QCOMPARE(box->MinimumValue(), row.min);
-                QCOMPARE(box->MaximumValue(), row.max);
+                QCOMPARE(box->MinimumValue(), info.min);
+                QCOMPARE(box->MaximumValue(), info.max);
 
                 // Hovering over the line edit shows the field's tooltip.
                 const QPoint inside = box->Text1()->rect().center();

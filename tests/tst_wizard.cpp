@@ -509,7 +509,7 @@ void tst_Wizard::everyControlTakesItsClick()
             for (double candidate : {11.0 + typed.size(), 2.0, 0.5}) {
                 const bool modeField = name == QLatin1String("ModeNTB") || name == QLatin1String("SpecModeNTB");
                 if (candidate >= box->MinimumValue() && candidate <= box->MaximumValue()
-                    && (!modeField || modeRange(mode).allows(candidate))) {
+                    && (!modeField || (modeRange(mode) && modeRange(mode)->contains(candidate)))) {
                     value = candidate;
                     break;
                 }
@@ -528,20 +528,14 @@ void tst_Wizard::everyControlTakesItsClick()
     fixture.click("CompleteButton");
     QVERIFY(!window->isVisible());
     const ParameterSet written = fixture.reread();
-    const auto check = [&](const Binding &b) {
-        const QString name = QString::fromLatin1(b.control ? b.control : "");
+    for (const ValueStep &step : valueSteps(kindOf(mode))) {
+        const QString name = QString::fromLatin1(rowFor(step.param, geometryFormOf(kindOf(mode)))->name);
         if (!typed.contains(name))
-            return;
-        if (b.rule == Rule::AsIs || b.rule == Rule::Integer)
-            QVERIFY2(valueOf(written, b.param) == typed[name], qPrintable(name));
-        if (b.rule == Rule::MinusMode)
+            continue;
+        if (step.collect == Collect::AsIs || step.collect == Collect::Integer)
+            QVERIFY2(valueOf(written, step.param) == typed[name], qPrintable(name));
+        if (step.collect == Collect::MinusMode)
             QCOMPARE(written.Mode, -typed[name]);
-    };
-    for (const Binding *b = commonBindings().begin; b != commonBindings().end; ++b)
-        check(*b);
-    for (const BindingSpan &part : kindBindings(kindOf(mode)).parts) {
-        for (const Binding *b = part.begin; b != part.end; ++b)
-            check(*b);
     }
     QCOMPARE(written.LayerThermCond[0], typed[QStringLiteral("LayerThermCondNTB")]);
     QCOMPARE(written.LayerHtCap[0], typed[QStringLiteral("LayerHtCapNTB")]);

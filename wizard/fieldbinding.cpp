@@ -1,7 +1,9 @@
 // Moving values between Module1::Params and the window's fields.
 
 #include "binding.h"
+#include "fieldtable.h"
 #include "frmquorvanel.h"
+#include "layouttable.h"
 #include "messages.h"
 #include "module1.h"
 #include "numbertext.h"
@@ -15,20 +17,9 @@
 
 namespace {
 
-template <typename Visit>
-void forEachBinding(double mode, Visit visit)
+QString signName(GeometryForm form)
 {
-    const BindingSpan common = commonBindings();
-    for (const Binding *step = common.begin; step != common.end; ++step) {
-        if (step->rule != Rule::KindBlock) {
-            visit(*step);
-            continue;
-        }
-        for (const BindingSpan &part : kindBindings(kindOf(mode)).parts) {
-            for (const Binding *inner = part.begin; inner != part.end; ++inner)
-                visit(*inner);
-        }
-    }
+    return QString::fromLatin1(rowFor(Choice::PipeSign, form)->name);
 }
 
 // A value the file cannot take, found while collecting.
@@ -43,32 +34,45 @@ struct Refusal
 void frmQuorvanel::SetDisplay()
 {
     const ParameterSet &set = Module1::Params;
-    forEachBinding(set.Mode, [&](const Binding &b) {
-        const QString name = QString::fromLatin1(b.control ? b.control : "");
-        switch (b.rule) {
-        case Rule::AsIs:
-        case Rule::Integer:
-        case Rule::Mode:
-            loadValue(name, valueOf(set, b.param));
+    const ModeKind kind = kindOf(set.Mode);
+    const GeometryForm form = geometryFormOf(kind);
+
+    // The kind's caption first: a range message names the Mode field by it.
+    const KindDisplay &display = kindDisplay(kind);
+    label(labelNameOf(*rowFor(Param::Mode, form)))->setText(kindCaption(kind));
+    if (display.picture)
+        loadPicture(QStringLiteral("BorePicture"), QString::fromLatin1(display.picture));
+    for (const char *names : {display.shown, display.hidden}) {
+        for (const QString &each : QString::fromLatin1(names).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            control(each)->setVisible(names == display.shown);
+    }
+
+    for (const ValueStep &step : valueSteps(kind)) {
+        const QString name = QString::fromLatin1(rowFor(step.param, form)->name);
+        switch (step.collect) {
+        case Collect::AsIs:
+        case Collect::Integer:
+        case Collect::Mode:
+            loadValue(name, valueOf(set, step.param));
             break;
-        case Rule::MinusMode:
+        case Collect::MinusMode:
             loadValue(name, -set.Mode);
             break;
-        case Rule::Spacing:
+        case Collect::Spacing:
             loadValue(name, boreSpacing(set.StorageVolume, set.NumBore, set.BoreDepth));
             break;
-        case Rule::InsulIndex:
+        case Collect::InsulIndex:
             // An indicator without an item leaves the list without a selection.
             combo(name)->setSelectedIndex(set.InsulInd >= 0 && set.InsulInd <= 2 ? set.InsulInd : -1);
             break;
-        case Rule::CircIndex:
+        case Collect::CircIndex:
             combo(name)->setSelectedIndex(set.CircSwitch == 1 ? 0 : 1);
             break;
-        case Rule::PipeSign:
-            combo(QString::fromLatin1(b.text))->setSelectedIndex(set.PipePipeHtTrans > 0 ? 0 : 1);
+        case Collect::PipeSign:
+            combo(signName(form))->setSelectedIndex(set.PipePipeHtTrans > 0 ? 0 : 1);
             loadValue(name, set.PipePipeHtTrans > 0 ? set.PipePipeHtTrans : -set.PipePipeHtTrans);
             break;
-        case Rule::Layers: {
+        case Collect::Layers: {
             loadValue(name, set.NumGrndLayer, FieldHelp::LoadKind::LayerCount);
             std::vector<LayerRow> rows(size_t(qMax<int>(set.NumGrndLayer, 1)) + 1, LayerRow{});
             for (int i = 1; i <= set.NumGrndLayer; ++i)
@@ -77,27 +81,15 @@ void frmQuorvanel::SetDisplay()
             buildLayers(rows);
             break;
         }
-        case Rule::Caption:
-            label(name)->setText(QString::fromLatin1(b.text));
-            break;
-        case Rule::Picture:
-            loadPicture(name, QString::fromLatin1(b.text));
-            break;
-        case Rule::Show:
-        case Rule::Hide:
-            for (const QString &each : QString::fromLatin1(b.text).split(QLatin1Char(' ')))
-                control(each)->setVisible(b.rule == Rule::Show);
-            break;
-        case Rule::KindBlock:
-            break;
         }
-    });
+    }
 }
 
 void frmQuorvanel::loadValue(const QString &name, double value, FieldHelp::LoadKind kind)
 {
-    const Row *row = FieldHelp::rowOf(name);
-    const Messages::Context context(row ? FieldHelp::loadNote(captionOf(name), *row, value, kind) : QString());
+    const Row *row = rowNamed(name);
+    const Messages::Context context(
+        row ? FieldHelp::loadNote(captionOf(name), fieldInfo(*row->key), unitOf(*row), value, kind) : QString());
     field(name)->setValue(value);
 }
 
@@ -121,48 +113,46 @@ bool frmQuorvanel::GetValues()
         }
     };
 
-    forEachBinding(modeRead, [&](const Binding &b) {
-        const QString name = QString::fromLatin1(b.control ? b.control : "");
-        switch (b.rule) {
-        case Rule::AsIs:
-            setValue(set, b.param, field(name)->Value());
+    const GeometryForm form = geometryFormOf(kindOf(modeRead));
+    for (const ValueStep &step : valueSteps(kindOf(modeRead))) {
+        const QString name = QString::fromLatin1(rowFor(step.param, form)->name);
+        switch (step.collect) {
+        case Collect::AsIs:
+            setValue(set, step.param, field(name)->Value());
             break;
-        case Rule::Integer:
-            set.*(paramInfo(b.param).integer) = integer(name, field(name)->Value());
+        case Collect::Integer:
+            set.*(paramInfo(step.param).integer) = integer(name, field(name)->Value());
             break;
-        case Rule::Mode:
-        case Rule::MinusMode: {
-            const ModeRange range = modeRange(modeRead);
-            if (!range.collected)
+        case Collect::Mode:
+        case Collect::MinusMode: {
+            const std::optional<Interval> range = modeRange(modeRead);
+            if (!range)
                 break;
             const double value = field(name)->Value();
-            if (!range.allows(value)) {
-                refuse(name, QStringLiteral("%1 must be %2.")
-                                 .arg(captionOf(name), QString::fromLatin1(range.allowed)));
+            if (!range->contains(value)) {
+                refuse(name, QStringLiteral("%1 must be %2.").arg(captionOf(name), range->text()));
                 break;
             }
-            set.Mode = b.rule == Rule::Mode ? value : -value;
+            set.Mode = step.collect == Collect::Mode ? value : -value;
             break;
         }
-        case Rule::Spacing:
+        case Collect::Spacing:
             set.StorageVolume = storageVolumeFor(field(name)->Value(), set.NumBore, set.BoreDepth);
             break;
-        case Rule::InsulIndex: {
+        case Collect::InsulIndex: {
             // No selection: the indicator read had no item; it goes back as read.
             const int index = combo(name)->currentIndex();
             if (index >= 0)
                 set.InsulInd = qint16(index);
             break;
         }
-        case Rule::CircIndex:
+        case Collect::CircIndex:
             set.CircSwitch = circSwitchFor(combo(name)->currentIndex());
             break;
-        case Rule::PipeSign: {
-            const double value = field(name)->Value();
-            set.PipePipeHtTrans = pipePipeFor(combo(QString::fromLatin1(b.text))->currentIndex(), value);
+        case Collect::PipeSign:
+            set.PipePipeHtTrans = pipePipeFor(combo(signName(form))->currentIndex(), field(name)->Value());
             break;
-        }
-        case Rule::Layers: {
+        case Collect::Layers: {
             const qint16 count = integer(name, field(name)->Value());
             set.setLayerCount(qMax<qint16>(count, 0));
             for (int i = 1; i <= set.NumGrndLayer && size_t(i) < m_layerTable.size(); ++i) {
@@ -172,14 +162,8 @@ bool frmQuorvanel::GetValues()
             }
             break;
         }
-        case Rule::Caption:
-        case Rule::Picture:
-        case Rule::Show:
-        case Rule::Hide:
-        case Rule::KindBlock:
-            break;
         }
-    });
+    }
 
     if (!refusal.field.isEmpty()) {
         Messages::show(this, refusal.text, QMessageBox::Warning);

@@ -43,16 +43,6 @@ const GeometryKey GeometryKeys[] = {
 };
 constexpr double MostTwips = 1.0e7;
 
-// The stem of a control's name: "BoreDepthNTB" gives "BoreDepth".
-QString stemOf(const QString &name)
-{
-    for (const char *suffix : {"NTB", "CB"}) {
-        if (name.endsWith(QLatin1String(suffix)))
-            return name.left(name.size() - int(qstrlen(suffix)));
-    }
-    return name;
-}
-
 QRect twipsRect(const QWidget *widget, int left, int top, int width, int height)
 {
     return QRect(twipsToPixelsX(left, widget), twipsToPixelsY(top, widget),
@@ -118,16 +108,18 @@ void frmQuorvanel::describeControls()
             const QString name = QString::fromLatin1(row.name);
             if (row.kind == ControlKind::Picture)
                 continue;
+            const FieldInfo &info = fieldInfo(*row.key);
+            const char *unit = unitOf(row);
             const QString caption = captionOf(name);
-            const QString tip = FieldHelp::toolTip(caption, row, mode);
+            const QString tip = FieldHelp::toolTip(caption, row, unit, mode);
             control(name)->setToolTip(tip);
             if (NumberTextBox *box = field(name)) {
-                box->setRangeHint(FieldHelp::hint(caption, row));
+                box->setRangeHint(FieldHelp::hint(caption, info, unit));
                 // Screen readers ask the line edit, which takes the focus.
                 for (QWidget *widget : {static_cast<QWidget *>(box), static_cast<QWidget *>(box->Text1())}) {
                     widget->setToolTip(tip);
                     widget->setAccessibleName(caption);
-                    widget->setAccessibleDescription(FieldHelp::accessibleDescription(row));
+                    widget->setAccessibleDescription(FieldHelp::accessibleDescription(info, unit));
                 }
             }
         }
@@ -190,39 +182,37 @@ void frmQuorvanel::buildControls()
             const int left = row.left ? row.left : layout.fieldLeft;
             const int width = row.width ? row.width : layout.fieldWidth;
             const int height = row.height ? row.height : layout.fieldHeight;
+            const FieldInfo &info = fieldInfo(*row.key);
             QWidget *control = nullptr;
             if (row.kind == ControlKind::Field) {
                 auto *box = new NumberTextBox(frame);
-                box->readProperties({{QStringLiteral("minimumvalue"), row.min},
-                                     {QStringLiteral("maximumvalue"), row.max},
-                                     {QStringLiteral("numberofdigits"), row.digits},
-                                     {QStringLiteral("value"), row.start}});
+                box->readProperties({{QStringLiteral("minimumvalue"), info.min},
+                                     {QStringLiteral("maximumvalue"), info.max},
+                                     {QStringLiteral("numberofdigits"), info.digits},
+                                     {QStringLiteral("value"), info.start}});
                 control = box;
             } else {
                 auto *list = new SelectCombo(frame);
-                list->addItems(QString::fromLatin1(row.items).split(QLatin1Char('|')));
+                list->addItems(QString::fromLatin1(info.items).split(QLatin1Char('|')));
                 control = list;
             }
             add(control, name);
             control->setGeometry(twipsRect(frame, left, row.top, width, height));
             controls.append(control);
 
-            const QString stem = stemOf(name);
             const int labelLeft = row.labelLeft ? row.labelLeft : layout.labelLeft;
             const int labelWidth = row.labelWidth ? row.labelWidth : left - labelLeft - LabelGap;
-            auto *caption = new QLabel(QString::fromLatin1(row.label), frame);
-            add(caption, row.labelName ? QString::fromLatin1(row.labelName)
-                                       : stem + QLatin1String("Label"));
+            auto *caption = new QLabel(QString::fromLatin1(info.label), frame);
+            add(caption, labelNameOf(row));
             caption->setGeometry(twipsRect(frame, labelLeft, row.top, labelWidth, height));
             caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             caption->setAttribute(Qt::WA_TransparentForMouseEvents);
             caption->setBuddy(control);
 
-            if (row.unit) {
+            if (const char *unitText = unitOf(row)) {
                 const int unitLeft = row.unitLeft ? row.unitLeft : layout.unitLeft;
-                auto *unit = new QLabel(QString::fromLatin1(row.unit), frame);
-                add(unit, row.unitName ? QString::fromLatin1(row.unitName)
-                                       : stem + QLatin1String("Unit"));
+                auto *unit = new QLabel(QString::fromLatin1(unitText), frame);
+                add(unit, unitNameOf(row));
                 unit->setGeometry(twipsRect(frame, unitLeft, row.top,
                                             FrameWidth - unitLeft - LabelGap, height));
                 unit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -253,12 +243,9 @@ void frmQuorvanel::buildControls()
 void frmQuorvanel::fitFont()
 {
     // Captions that the binding may give the two Mode labels later.
-    const QStringList modeCaptions = {
-        QStringLiteral("Thermal Resistance between fluid and borehole wall"),
-        QStringLiteral("Thermal Resistances Read from File (Assign #)"),
-        QStringLiteral("Number of U-Tubes per Bore"),
-        QStringLiteral("Concentric Tube Ground Heat Exchangers"),
-    };
+    QStringList modeCaptions;
+    for (ModeKind kind : ModeKinds)
+        modeCaptions << kindCaption(kind);
     auto fits = [&](const QFont &font) {
         const QFontMetrics metrics(font);
         for (QWidget *widget : std::as_const(m_controls)) {

@@ -1,6 +1,7 @@
 // Page 4: the number of ground layers and the values of each layer.
 
 #include "frmquorvanel.h"
+#include "layouttable.h"
 #include "module1.h"
 #include "numbertext.h"
 #include "numbertextbox.h"
@@ -9,7 +10,11 @@
 
 namespace {
 
-const char *const LayerFields[] = {"LayerThermCondNTB", "LayerHtCapNTB", "LayerThickNTB"};
+// The field of layer array `array` on the layer page.
+QString layerField(int array)
+{
+    return QString::fromLatin1(rowFor(FieldKey::layer(array), GeometryForm::Resistance)->name);
+}
 
 } // namespace
 
@@ -20,7 +25,7 @@ void frmQuorvanel::connectLayerEditor()
     connect(field(QStringLiteral("NumGrndLayerNTB")), &NumberTextBox::LostFocus,
             this, &frmQuorvanel::NumGrndLayerNTB_LostFocus);
     for (int column = 1; column <= 3; ++column) {
-        const QString name = QString::fromLatin1(LayerFields[column - 1]);
+        const QString name = layerField(column - 1);
         connect(field(name), &NumberTextBox::LostFocus, this,
                 [this, column, name] { storeLayerValue(column, name); });
     }
@@ -73,7 +78,7 @@ void frmQuorvanel::GrndLayCB_Click()
     if (row >= m_layerTable.size())
         return;
     for (int column = 1; column <= 3; ++column)
-        loadValue(QString::fromLatin1(LayerFields[column - 1]), m_layerTable[row][size_t(column)],
+        loadValue(layerField(column - 1), m_layerTable[row][size_t(column)],
                   FieldHelp::LoadKind::LayerValue);
 }
 

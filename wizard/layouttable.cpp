@@ -4,27 +4,24 @@
 
 namespace {
 
-constexpr double Big = 99999;
-
 constexpr Row StorageVolumeRows[] = {
-    field(225, "Number of Boreholes", "NumBoreNTB", nullptr, 1, Big, 0, 1),
-    field(495, "Borehole Depth", "BoreDepthNTB", "m", 0, Big, 3),
-    field(765, "Borehole Spacing", "BoreSpaceNTB", "m", 0, Big, 3),
-    field(1035, "Header Depth", "HeaderDepthNTB", "m", 0, Big, 3),
-    field(1305, "Number of Boreholes in Series", "NumBoreSeriesNTB", nullptr, 1, Big, 0, 1),
-    field(1575, "Number of Radial Regions", "NumRadNTB", nullptr, 1, Big, 0, 1),
-    field(1845, "Number of Vertical Regions", "NumVertNTB", nullptr, 1, Big, 0, 1),
-    field(2115, "Storage Thermal Conductivity", "StorThermCondNTB", "kJ/hr m K", 0, Big, 3),
-    field(2385, "Storage Heat Capacity", "StorHtCapNTB", "kJ/m3 K", -Big, Big, 3),
-    field(2655, "Initial Surface Temperature", "InitSurfTempNTB", "C", -Big, Big, 3),
-    field(2925, "Initial Thermal Gradient", "InitThermGradNTB", "C/m", -Big, Big, 3),
-    combo(3195, "Insulation Indicator", "InsulIndCB", 2475, 2895,
-          "No Insulation|On Upper Side of Storage Volume|On Top of Storage Volume"),
-    field(3525, "Insulation Height Fraction", "InsFracNTB", nullptr, 0, 1, 3)
+    field(225, Param::NumBore, "NumBoreNTB"),
+    field(495, Param::BoreDepth, "BoreDepthNTB"),
+    field(765, Param::StorageVolume, "BoreSpaceNTB"),
+    field(1035, Param::HeaderDepth, "HeaderDepthNTB"),
+    field(1305, Param::NumBoreSeries, "NumBoreSeriesNTB"),
+    field(1575, Param::NumRad, "NumRadNTB"),
+    field(1845, Param::NumVert, "NumVertNTB"),
+    field(2115, Param::StorThermCond, "StorThermCondNTB"),
+    field(2385, Param::StorHtCap, "StorHtCapNTB"),
+    field(2655, Param::InitSurfTemp, "InitSurfTempNTB"),
+    field(2925, Param::InitThermGrad, "InitThermGradNTB"),
+    combo(3195, Param::InsulInd, "InsulIndCB", 2475, 2895),
+    field(3525, Param::InsFrac, "InsFracNTB")
         .labelNamed("InsFracLabel").labelAt(195),
-    field(3810, "Insulation Thickness", "InsThickNTB", "m", 0, Big, 3)
+    field(3810, Param::InsThick, "InsThickNTB")
         .labelNamed("InsThickLabel").unitNamed("InsThickUnit"),
-    field(4095, "Insulation Thermal Conductivity", "InsThermCondNTB", "kJ/hr m K", 0, Big, 3)
+    field(4095, Param::InsThermCond, "InsThermCondNTB")
         .labelNamed("InsThermCondLabel").unitNamed("InsThermCondUnit"),
     picture("Picture1", 3735, 180, 2355, 1725, "ID_STORVOL"),
     picture("PictureIns", 5985, 2160, 2265, 2220),
@@ -36,16 +33,15 @@ constexpr const char *StorageVolumeFocus[] = {
 };
 
 constexpr Row SpecifiedBoreRows[] = {
-    field(270, "Mode", "SpecModeNTB", "K h m/kJ", -Big, Big, 3)
+    field(270, Param::Mode, "SpecModeNTB")
         .labelNamed("SpecModeLabel").labelAt(135, 4650).at(4545).unitAt(5175),
-    field(720, "Borehole Radius", "SpecBoreRadNTB", "m", 0, Big, 3).at(1485).unitAt(2160),
-    combo(1035, "Ground Heat Exchanger Configuration", "HXConfCB", 3105, 2220,
-          "Concentric Tubes|U-Tubes")
+    field(720, Param::BoreRad, "SpecBoreRadNTB").at(1485).unitAt(2160),
+    combo(1035, Choice::PipeSign, "HXConfCB", 3105, 2220)
         .labelNamed("GrndHXConfLabel"),
-    field(1485, "Pipe to Pipe Heat Transfer", "PipePipeHtTransNTB", nullptr, -Big, Big, 3)
+    field(1485, Param::PipePipeHtTrans, "PipePipeHtTransNTB")
         .labelNamed("PipePipeHtTransLabel"),
-    field(1785, "Fluid Specific Heat", "SpecFluidCpNTB", "kJ/kg K", 0, Big, 3).unitAt(3105),
-    field(2085, "Fluid Density", "SpecFluidDensNTB", "kg/m3", 0, Big, 3).unitAt(3105),
+    field(1785, Param::FluidCp, "SpecFluidCpNTB").unitAt(3105),
+    field(2085, Param::FluidDens, "SpecFluidDensNTB").unitAt(3105),
 };
 constexpr const char *SpecifiedBoreFocus[] = {
     "SpecModeNTB", "SpecBoreRadNTB", "PipePipeHtTransNTB", "SpecFluidDensNTB",
@@ -53,63 +49,72 @@ constexpr const char *SpecifiedBoreFocus[] = {
 };
 
 constexpr Row BoreholeRows[] = {
-    field(240, "Mode", "ModeNTB", nullptr, -Big, Big, 3).labelNamed("ModeLabel").labelAt(0, 4650),
-    field(540, "Borehole Radius", "BoreRadNTB", "m", 0, Big, 3),
-    field(840, "Outer Radius of U-Tube Pipe", "OutRadUTubeNTB", "m", 0, Big, 3)
+    field(240, Param::Mode, "ModeNTB").labelNamed("ModeLabel").labelAt(0, 4650),
+    field(540, Param::BoreRad, "BoreRadNTB"),
+    field(840, Param::OutRadUTube, "OutRadUTubeNTB")
         .labelNamed("OutRadUTubeLabel"),
-    field(840, "Outer Radius of Inner Pipe", "OutRadInPipeNTB", nullptr, 0, Big, 3)
+    field(840, Param::OutRadInPipe, "OutRadInPipeNTB")
         .labelNamed("OutRadInPipeLabel"),
-    field(1140, "Inner Radius of U-Tube Pipe", "InRadUTubeNTB", "m", 0, Big, 3)
+    field(1140, Param::InRadUTube, "InRadUTubeNTB")
         .labelNamed("InRadUTubeLabel"),
-    field(1140, "Inner Radius of Inner Pipe", "InRadInPipeNTB", nullptr, 0, Big, 3)
+    field(1140, Param::InRadInPipe, "InRadInPipeNTB")
         .labelNamed("InRadInPipeLabel"),
-    field(1440, "Center-to-Center Half Distance", "CenCenHfDisNTB", "m", 0, Big, 3)
+    field(1440, Param::CenCenHfDis, "CenCenHfDisNTB")
         .labelNamed("CentCentLabel"),
-    field(1440, "Inner Radius of Outer Pipe", "InRadOutPipeNTB", nullptr, 0, Big, 3)
+    field(1440, Param::InRadOutPipe, "InRadOutPipeNTB")
         .labelNamed("InRadOutPipeLabel"),
-    field(1740, "Fill Thermal Conductivity", "FillThermCondNTB", "kJ/hr m K", 0, Big, 3),
-    field(2025, "Pipe Thermal Conductivity", "PipeThermCondNTB", "kJ/hr m K", 0, Big, 3),
-    field(2325, "Gap Thermal Conductivity", "GapThermCondNTB", "kJ/hr m K", 0, Big, 3),
-    field(2625, "Gap Thickness", "GapThickNTB", "m", 0, Big, 3),
-    field(2925, "Reference Borehole Flow Rate", "RefFlowNTB", "kg/hr", 0, Big, 3),
-    field(3225, "Reference Temperature", "RefTempNTB", "C", -Big, Big, 3),
-    field(3525, "Fluid Specific Heat", "FluidCpNTB", "kJ/kg K", 0, Big, 3),
-    field(3825, "Fluid Density", "FluidDensNTB", "kg/m3", 0, Big, 3),
+    field(1740, Param::FillThermCond, "FillThermCondNTB"),
+    field(2025, Param::PipeThermCond, "PipeThermCondNTB"),
+    field(2325, Param::GapThermCond, "GapThermCondNTB"),
+    field(2625, Param::GapThick, "GapThickNTB"),
+    field(2925, Param::RefFlow, "RefFlowNTB"),
+    field(3225, Param::RefTemp, "RefTempNTB"),
+    field(3525, Param::FluidCp, "FluidCpNTB"),
+    field(3825, Param::FluidDens, "FluidDensNTB"),
     picture("BorePicture", 4050, 285, 4110, 3795),
 };
 
 constexpr Row ThermalRows[] = {
-    field(315, "Number of Simulation Years", "NumSimYrNTB", nullptr, 1, 100, 0, 1),
-    field(615, "Maximum Storage Temperature", "MaxStorTempNTB", "C", -Big, Big, 3),
-    field(915, "Number of Preheating Years", "NumPreYrNTB", nullptr, 0, Big, 1),
-    field(1215, "Maximum Preheat Temperature", "MaxPreTempNTB", "C", -Big, Big, 3),
-    field(1515, "Minimum Preheat Temperature", "MinPreTempNTB", "C", -Big, Big, 3),
-    field(1815, "Preheat Phase Delay", "PrePhaseNTB", "day", 0, 365, 0),
-    field(2115, "Average Air Temperature", "AvgAirTempNTB", "C", -Big, Big, 3),
-    field(2415, "Amplitude of Air Temperature", "AmpAirTempNTB", "deltaC", 0, Big, 3),
-    field(2715, "Air Temperature Phase Delay", "AirTempPhaseNTB", "day", -365, 365, 0),
+    field(315, Param::NumSimYr, "NumSimYrNTB"),
+    field(615, Param::MaxStorTemp, "MaxStorTempNTB"),
+    field(915, Param::NumPreYr, "NumPreYrNTB"),
+    field(1215, Param::MaxPreTemp, "MaxPreTempNTB"),
+    field(1515, Param::MinPreTemp, "MinPreTempNTB"),
+    field(1815, Param::PrePhase, "PrePhaseNTB"),
+    field(2115, Param::AvgAirTemp, "AvgAirTempNTB"),
+    field(2415, Param::AmpAirTemp, "AmpAirTempNTB"),
+    field(2715, Param::AirTempPhase, "AirTempPhaseNTB"),
 };
 
-constexpr double LayerMax = 999999;
 constexpr Row GroundLayerRows[] = {
     picture("Image1", 3195, 315, 2730, 1545, "ID_GROUNDLAYERS"),
-    field(270, "Number of Ground Layers", "NumGrndLayerNTB", nullptr, 1, 10, 0, 1)
+    field(270, Param::NumGrndLayer, "NumGrndLayerNTB")
         .labelAt(135).at(2115),
-    combo(675, "Ground Layer #", "GrndLayCB", 1425, 915, "1").labelAt(180),
-    field(1035, "Thermal Conductivity of Layer", "LayerThermCondNTB", "kJ/hr m K", 0, LayerMax, 3)
+    combo(675, Choice::GroundLayer, "GrndLayCB", 1425, 915).labelAt(180),
+    field(1035, FieldKey::layer(0), "LayerThermCondNTB")
         .labelAt(270),
-    field(1335, "Heat Capacity of Layer", "LayerHtCapNTB", "kJ/m3 K", 0, LayerMax, 3).labelAt(270),
-    field(1635, "Thickness of Layer", "LayerThickNTB", "m", 0, LayerMax, 3).labelAt(270),
+    field(1335, FieldKey::layer(1), "LayerHtCapNTB").labelAt(270),
+    field(1635, FieldKey::layer(2), "LayerThickNTB").labelAt(270),
 };
 
 constexpr Row InputRows[] = {
-    field(360, "Inlet Fluid Temperature", "InletFluidTempNTB", "C", -Big, Big, 3),
-    field(675, "Inlet Flow Rate", "InletFlowRateNTB", "kg/hr", 0, Big, 3),
-    field(990, "Temperature on Top of Storage", "TempStorTopNTB", "C", -Big, Big, 3),
-    field(1305, "Air Temperature", "AirTempNTB", "C", -Big, Big, 3),
-    combo(1635, "Circulation Switch", "CircSwitchCB", 2655, 1905,
-          "Center to Border|Border to Center"),
+    field(360, Param::InletFluidTemp, "InletFluidTempNTB"),
+    field(675, Param::InletFlowRate, "InletFlowRateNTB"),
+    field(990, Param::TempStorTop, "TempStorTopNTB"),
+    field(1305, Param::AirTemp, "AirTempNTB"),
+    combo(1635, Param::CircSwitch, "CircSwitchCB", 2655, 1905),
 };
+
+// The stem of a control's name: "BoreDepthNTB" gives "BoreDepth".
+QString stemOf(const Row &row)
+{
+    const QString name = QString::fromLatin1(row.name);
+    for (const char *suffix : {"NTB", "CB"}) {
+        if (name.endsWith(QLatin1String(suffix)))
+            return name.left(name.size() - int(qstrlen(suffix)));
+    }
+    return name;
+}
 
 template <typename T, int N>
 constexpr int count(const T (&)[N]) { return N; }
@@ -134,4 +139,51 @@ const FrameLayout Frames[FrameCount] = {
 const FrameLayout &frameLayout(int index)
 {
     return Frames[index];
+}
+
+QString labelNameOf(const Row &row)
+{
+    return row.labelName ? QString::fromLatin1(row.labelName) : stemOf(row) + QLatin1String("Label");
+}
+
+QString unitNameOf(const Row &row)
+{
+    return row.unitName ? QString::fromLatin1(row.unitName) : stemOf(row) + QLatin1String("Unit");
+}
+
+const char *unitOf(const Row &row)
+{
+    // Page 2 has a frame per form; the others serve both.
+    const FrameLayout &tubes = Frames[BoreholeFrameIndex];
+    const bool inDetailed = &row >= tubes.rows && &row < tubes.rows + tubes.rowCount;
+    return row.key ? shownUnit(*row.key, inDetailed ? GeometryForm::Tubes : GeometryForm::Resistance) : nullptr;
+}
+
+const Row *rowFor(FieldKey key, GeometryForm form)
+{
+    const int unused = form == GeometryForm::Tubes ? SpecifiedBoreFrameIndex : BoreholeFrameIndex;
+    const Row *inUnusedFrame = nullptr;
+    for (int index = 0; index < FrameCount; ++index) {
+        const FrameLayout &frame = Frames[index];
+        for (int r = 0; r < frame.rowCount; ++r) {
+            const Row &row = frame.rows[r];
+            if (!row.key || *row.key != key)
+                continue;
+            if (index != unused)
+                return &row;
+            inUnusedFrame = &row;
+        }
+    }
+    return inUnusedFrame;
+}
+
+const Row *rowNamed(const QString &name)
+{
+    for (const FrameLayout &frame : Frames) {
+        for (int r = 0; r < frame.rowCount; ++r) {
+            if (name == QLatin1String(frame.rows[r].name))
+                return &frame.rows[r];
+        }
+    }
+    return nullptr;
 }

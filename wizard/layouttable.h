@@ -1,21 +1,24 @@
 #pragma once
 
+#include "fieldtable.h"
+
+#include <QString>
+
+#include <optional>
+
 // The window's layout as data: one table per frame, mirroring the field list.
 // Positions and sizes are in twips within the frame.
 
 enum class ControlKind { Field, Combo, Picture };
 
+// A control of a frame: where it stands, and which field of the field table
+// it shows; its caption, unit, limits and items come from there.
 struct Row
 {
     ControlKind kind = ControlKind::Field;
     int top = 0;
-    const char *label = nullptr;     // caption of the label to the left
+    std::optional<FieldKey> key;     // none for a picture
     const char *name = nullptr;      // the field, combo box or picture
-    const char *unit = nullptr;      // caption of the unit label to the right
-    double min = 0;
-    double max = 0;
-    int digits = 0;
-    double start = 0;
     // Zero or nullptr: the frame's column, or a name made from the stem.
     const char *labelName = nullptr;
     const char *unitName = nullptr;
@@ -25,7 +28,6 @@ struct Row
     int width = 0;
     int height = 0;
     int unitLeft = 0;
-    const char *items = nullptr;     // combo items, separated by '|'
     const char *picture = nullptr;   // resource loaded by the layout
 
     constexpr Row labelNamed(const char *n) const { Row r = *this; r.labelName = n; return r; }
@@ -33,26 +35,17 @@ struct Row
     constexpr Row labelAt(int l, int w = 0) const { Row r = *this; r.labelLeft = l; r.labelWidth = w; return r; }
     constexpr Row at(int l) const { Row r = *this; r.left = l; return r; }
     constexpr Row unitAt(int l) const { Row r = *this; r.unitLeft = l; return r; }
-    constexpr Row sized(int w, int h) const { Row r = *this; r.width = w; r.height = h; return r; }
-    constexpr Row withItems(const char *i) const { Row r = *this; r.items = i; return r; }
 };
 
-constexpr Row field(int top, const char *label, const char *name, const char *unit,
-                    double min, double max, int digits, double start = 0)
+constexpr Row field(int top, FieldKey key, const char *name)
 {
-    Row r;
-    r.top = top; r.label = label; r.name = name; r.unit = unit;
-    r.min = min; r.max = max; r.digits = digits; r.start = start;
-    return r;
+    return Row{ControlKind::Field, top, key, name};
 }
 
-constexpr Row combo(int top, const char *label, const char *name, int left, int width,
-                    const char *items)
+constexpr Row combo(int top, FieldKey key, const char *name, int left, int width)
 {
-    Row r;
-    r.kind = ControlKind::Combo;
-    r.top = top; r.label = label; r.name = name;
-    r.left = left; r.width = width; r.height = 315; r.items = items;
+    Row r = Row{ControlKind::Combo, top, key, name};
+    r.left = left; r.width = width; r.height = 315;
     return r;
 }
 
@@ -95,6 +88,16 @@ enum FrameIndex {
 };
 
 const FrameLayout &frameLayout(int index);
+
+// The names of the labels beside a field or combo box.
+QString labelNameOf(const Row &row);
+QString unitNameOf(const Row &row);
+// The unit shown beside the row's field; nullptr: none.
+const char *unitOf(const Row &row);
+// The row that shows `key` when page 2 has `form`; nullptr: none does.
+const Row *rowFor(FieldKey key, GeometryForm form);
+// The row of a field, combo box or picture by its name; nullptr: none.
+const Row *rowNamed(const QString &name);
 
 struct ButtonLayout
 {
