@@ -296,7 +296,7 @@ QSet<QString> captionsFromFile()
 {
     QSet<QString> names;
     for (GeometryForm form : {GeometryForm::Resistance, GeometryForm::Tubes})
-        names.insert(labelNameOf(*rowFor(Param::Mode, form)));
+        names.insert(QString::fromLatin1(controlName(rowFor(Param::Mode, form)->label)));
     return names;
 }
 

@@ -30,11 +30,11 @@ namespace {
 // the benchmark's example gives it: insulation on the upper side.
 struct ShownPicture
 {
-    const char *pictureBox;
+    Control pictureBox;
     const char *resource;
 };
 constexpr ShownPicture ExamplePictures[] = {
-    {"PictureIns", "ID_INS1"},
+    {Control::PictureIns, "ID_INS1"},
 };
 
 // The window's default geometry, in twips, with no settings stored.
@@ -66,14 +66,14 @@ QPixmap bitmap(const QString &path, qreal scale = 1)
 void buildFrame(QWidget *window, const FrameLayout &layout, bool shown, QList<QGroupBox *> &frames)
 {
     auto *frame = new QGroupBox(QString::fromLatin1(layout.caption), window);
-    frame->setObjectName(QString::fromLatin1(layout.name));
+    frame->setObjectName(QString::fromLatin1(controlName(layout.frame)));
     frame->setGeometry(twipsRect(window, FrameLeft, FrameTop, FrameWidth, FrameHeight));
     frames.append(frame);
     const qreal pictureScale = window->logicalDpiX() / 96.0;
 
     for (int r = 0; r < layout.rowCount; ++r) {
         const Row &row = layout.rows[r];
-        const QString name = QString::fromLatin1(row.name);
+        const QString name = QString::fromLatin1(controlName(row.control));
         if (row.kind == ControlKind::Picture) {
             auto *picture = new QLabel(frame);
             picture->setObjectName(name);
@@ -81,7 +81,7 @@ void buildFrame(QWidget *window, const FrameLayout &layout, bool shown, QList<QG
             picture->setGeometry(twipsRect(frame, row.left, row.top, row.width, row.height));
             const char *resource = row.picture;
             for (const ShownPicture &shown : ExamplePictures) {
-                if (qstrcmp(shown.pictureBox, row.name) == 0)
+                if (shown.pictureBox == row.control)
                     resource = shown.resource;
             }
             if (resource)
@@ -114,7 +114,7 @@ void buildFrame(QWidget *window, const FrameLayout &layout, bool shown, QList<QG
         const int labelLeft = row.labelLeft ? row.labelLeft : layout.labelLeft;
         const int labelWidth = row.labelWidth ? row.labelWidth : left - labelLeft - LabelGap;
         auto *caption = new QLabel(QString::fromLatin1(info.label), frame);
-        caption->setObjectName(labelNameOf(row));
+        caption->setObjectName(QString::fromLatin1(controlName(row.label)));
         caption->setGeometry(twipsRect(frame, labelLeft, row.top, labelWidth, height));
         caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         caption->setBuddy(control);
@@ -122,7 +122,7 @@ void buildFrame(QWidget *window, const FrameLayout &layout, bool shown, QList<QG
         if (const char *unitText = unitOf(row)) {
             const int unitLeft = row.unitLeft ? row.unitLeft : layout.unitLeft;
             auto *unit = new QLabel(QString::fromLatin1(unitText), frame);
-            unit->setObjectName(unitNameOf(row));
+            unit->setObjectName(QString::fromLatin1(controlName(row.unit)));
             unit->setGeometry(twipsRect(frame, unitLeft, row.top, FrameWidth - unitLeft - LabelGap, height));
             unit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         }
@@ -151,7 +151,7 @@ int main(int argc, char *argv[])
     QPushButton *first = nullptr;
     for (const ButtonLayout &button : Buttons) {
         auto *push = new QPushButton(QString::fromLatin1(button.caption), &window);
-        push->setObjectName(QString::fromLatin1(button.name));
+        push->setObjectName(QString::fromLatin1(controlName(button.control)));
         push->setGeometry(twipsRect(&window, button.left, ButtonTop, ButtonWidth, ButtonHeight));
         push->setFocusPolicy(Qt::StrongFocus);
         push->setAutoDefault(false);

@@ -10,6 +10,8 @@
 #include <QAbstractItemView>
 #include <QScreen>
 
+#include <set>
+
 class tst_Wizard : public QObject
 {
     Q_OBJECT
@@ -17,6 +19,7 @@ class tst_Wizard : public QObject
 private slots:
     void init() { QStandardPaths::setTestModeEnabled(true); }
 
+    void everyControlIsBuilt();
     void navigation_data();
     void navigation();
     void pageTwoFrame_data();
@@ -50,6 +53,27 @@ static QString visibleFrame(const frmQuorvanel &window)
             shown += (shown.isEmpty() ? QString() : QStringLiteral(",")) + frame->objectName();
     }
     return shown;
+}
+
+// Each control of the table is a widget of the window under its own name,
+// and a row names a unit label exactly where its field shows a unit.
+void tst_Wizard::everyControlIsBuilt()
+{
+    WindowFixture fixture(parameterFileFor(typicalSet(0.15, 1)));
+    std::set<QWidget *> widgets;
+    for (int i = 0; i < ControlCount; ++i) {
+        QWidget *widget = fixture.window->control(Control(i));
+        QVERIFY2(widget, controlName(Control(i)));
+        QCOMPARE(widget->objectName(), QLatin1String(controlName(Control(i))));
+        QVERIFY2(widgets.insert(widget).second, controlName(Control(i)));
+    }
+    for (int index = 0; index < FrameCount; ++index) {
+        const FrameLayout &layout = frameLayout(index);
+        for (int r = 0; r < layout.rowCount; ++r) {
+            const Row &row = layout.rows[r];
+            QVERIFY2((row.unit != Control::None) == (unitOf(row) != nullptr), controlName(row.control));
+        }
+    }
 }
 
 void tst_Wizard::navigation_data()
@@ -156,11 +180,11 @@ void tst_Wizard::insulationChoice()
 
     for (const char *name : {"InsFracLabel", "InsFracNTB", "InsThickLabel", "InsThickNTB", "InsThickUnit",
                              "InsThermCondLabel", "InsThermCondNTB", "InsThermCondUnit", "PictureIns"})
-        QVERIFY2(fixture.window->control(QLatin1String(name))->isVisible() == shown, name);
+        QVERIFY2(fixture.window->control(controlNamed(QLatin1String(name)))->isVisible() == shown, name);
     if (shown) {
         const QImage expected = QPixmap(QLatin1String(":/") + picture).toImage();
         QVERIFY(!expected.isNull());
-        QCOMPARE(fixture.window->label(QStringLiteral("PictureIns"))->pixmap().toImage(), expected);
+        QCOMPARE(fixture.window->label(Control::PictureIns)->pixmap().toImage(), expected);
     }
     QCOMPARE(fixture.field("InsFracNTB")->Value(), fraction);
 }
@@ -402,9 +426,9 @@ void tst_Wizard::reopeningKeepsStoredGeometry()
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         for (const ButtonLayout &layout : Buttons) {
-            QWidget *button = window.control(QLatin1String(layout.name));
+            QWidget *button = window.control(layout.control);
             const QRect drawn(button->mapToGlobal(QPoint(0, 0)), button->size());
-            QVERIFY2(screen.contains(drawn), layout.name);
+            QVERIFY2(screen.contains(drawn), controlName(layout.control));
         }
         window.close();
         QSettings settings(QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
@@ -472,9 +496,9 @@ void tst_Wizard::everyControlTakesItsClick()
     // A button held down and let go elsewhere takes the press without a click.
     fixture.goToPage(3);
     for (const ButtonLayout &layout : Buttons) {
-        QPushButton *button = fixture.button(layout.name);
+        QPushButton *button = fixture.button(controlName(layout.control));
         QTest::mousePress(screenWindow, Qt::LeftButton, {}, pointOf(button));
-        QVERIFY2(button->isDown(), layout.name);
+        QVERIFY2(button->isDown(), controlName(layout.control));
         QTest::mouseRelease(screenWindow, Qt::LeftButton, {}, QPoint(1, 1));
     }
     QCOMPARE(window->PageNum(), 3);
@@ -529,7 +553,7 @@ void tst_Wizard::everyControlTakesItsClick()
     QVERIFY(!window->isVisible());
     const ParameterSet written = fixture.reread();
     for (const ValueStep &step : valueSteps(kindOf(mode))) {
-        const QString name = QString::fromLatin1(rowFor(step.param, geometryFormOf(kindOf(mode)))->name);
+        const QString name = QString::fromLatin1(controlName(rowFor(step.param, geometryFormOf(kindOf(mode)))->control));
         if (!typed.contains(name))
             continue;
         if (step.collect == Collect::AsIs || step.collect == Collect::Integer)

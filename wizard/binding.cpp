@@ -2,19 +2,21 @@
 
 namespace {
 
-constexpr const char *PipeToPipeRow =
-    "GrndHXConfLabel HXConfCB PipePipeHtTransLabel PipePipeHtTransNTB";
-constexpr const char *UTubeTrio =
-    "OutRadUTubeLabel OutRadUTubeNTB InRadUTubeLabel InRadUTubeNTB CentCentLabel CenCenHfDisNTB";
-constexpr const char *ConcentricTrio =
-    "OutRadInPipeLabel OutRadInPipeNTB InRadInPipeLabel InRadInPipeNTB InRadOutPipeLabel InRadOutPipeNTB";
+using C = Control;
+
+constexpr Control PipeToPipeRow[] = {C::GrndHXConfLabel, C::HXConfCB, C::PipePipeHtTransLabel,
+                                     C::PipePipeHtTransNTB};
+constexpr Control UTubeTrio[] = {C::OutRadUTubeLabel, C::OutRadUTubeNTB, C::InRadUTubeLabel,
+                                 C::InRadUTubeNTB, C::CentCentLabel, C::CenCenHfDisNTB};
+constexpr Control ConcentricTrio[] = {C::OutRadInPipeLabel, C::OutRadInPipeNTB, C::InRadInPipeLabel,
+                                      C::InRadInPipeNTB, C::InRadOutPipeLabel, C::InRadOutPipeNTB};
+constexpr Control ModeField[] = {C::ModeNTB};
 
 const KindDisplay Displays[] = {
-    {ModeKind::Resistance, nullptr, PipeToPipeRow, ""},
-    {ModeKind::UTube, "ID_UTUBE", UTubeTrio, ConcentricTrio},
-    {ModeKind::Concentric, "ID_CONCTUBE", ConcentricTrio, "ModeNTB OutRadUTubeLabel OutRadUTubeNTB "
-     "InRadUTubeLabel InRadUTubeNTB CentCentLabel CenCenHfDisNTB"},
-    {ModeKind::FileResistance, nullptr, "", PipeToPipeRow},
+    {ModeKind::Resistance, nullptr, span(PipeToPipeRow), {}},
+    {ModeKind::UTube, "ID_UTUBE", span(UTubeTrio), {span(ConcentricTrio)}},
+    {ModeKind::Concentric, "ID_CONCTUBE", span(ConcentricTrio), {span(ModeField), span(UTubeTrio)}},
+    {ModeKind::FileResistance, nullptr, {}, {span(PipeToPipeRow)}},
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls.h"
 #include "fieldtable.h"
 #include "moderules.h"
 
@@ -10,7 +11,7 @@ struct KindDisplay
 {
     ModeKind kind;
     const char *picture; // the resource the borehole picture shows; nullptr: none
-    const char *shown;   // control names, separated by blanks
-    const char *hidden;
+    ControlSpan shown;
+    ControlSpan hidden[2];
 };
 const KindDisplay &kindDisplay(ModeKind kind);

@@ -17,15 +17,15 @@
 
 namespace {
 
-QString signName(GeometryForm form)
+Control controlFor(FieldKey key, GeometryForm form)
 {
-    return QString::fromLatin1(rowFor(Choice::PipeSign, form)->name);
+    return rowFor(key, form)->control;
 }
 
 // A value the file cannot take, found while collecting.
 struct Refusal
 {
-    QString field;
+    Control field = Control::None;
     QString text;
 };
 
@@ -39,41 +39,43 @@ void frmQuorvanel::SetDisplay()
 
     // The kind's caption first: a range message names the Mode field by it.
     const KindDisplay &display = kindDisplay(kind);
-    label(labelNameOf(*rowFor(Param::Mode, form)))->setText(kindCaption(kind));
+    label(rowFor(Param::Mode, form)->label)->setText(kindCaption(kind));
     if (display.picture)
-        loadPicture(QStringLiteral("BorePicture"), QString::fromLatin1(display.picture));
-    for (const char *names : {display.shown, display.hidden}) {
-        for (const QString &each : QString::fromLatin1(names).split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            control(each)->setVisible(names == display.shown);
+        loadPicture(Control::BorePicture, QString::fromLatin1(display.picture));
+    for (Control each : display.shown)
+        control(each)->setVisible(true);
+    for (const ControlSpan &hidden : display.hidden) {
+        for (Control each : hidden)
+            control(each)->setVisible(false);
     }
 
     for (const ValueStep &step : valueSteps(kind)) {
-        const QString name = QString::fromLatin1(rowFor(step.param, form)->name);
+        const Control target = controlFor(step.param, form);
         switch (step.collect) {
         case Collect::AsIs:
         case Collect::Integer:
         case Collect::Mode:
-            loadValue(name, valueOf(set, step.param));
+            loadValue(target, valueOf(set, step.param));
             break;
         case Collect::MinusMode:
-            loadValue(name, -set.Mode);
+            loadValue(target, -set.Mode);
             break;
         case Collect::Spacing:
-            loadValue(name, boreSpacing(set.StorageVolume, set.NumBore, set.BoreDepth));
+            loadValue(target, boreSpacing(set.StorageVolume, set.NumBore, set.BoreDepth));
             break;
         case Collect::InsulIndex:
             // An indicator without an item leaves the list without a selection.
-            combo(name)->setSelectedIndex(set.InsulInd >= 0 && set.InsulInd <= 2 ? set.InsulInd : -1);
+            combo(target)->setSelectedIndex(set.InsulInd >= 0 && set.InsulInd <= 2 ? set.InsulInd : -1);
             break;
         case Collect::CircIndex:
-            combo(name)->setSelectedIndex(set.CircSwitch == 1 ? 0 : 1);
+            combo(target)->setSelectedIndex(set.CircSwitch == 1 ? 0 : 1);
             break;
         case Collect::PipeSign:
-            combo(signName(form))->setSelectedIndex(set.PipePipeHtTrans > 0 ? 0 : 1);
-            loadValue(name, set.PipePipeHtTrans > 0 ? set.PipePipeHtTrans : -set.PipePipeHtTrans);
+            combo(controlFor(Choice::PipeSign, form))->setSelectedIndex(set.PipePipeHtTrans > 0 ? 0 : 1);
+            loadValue(target, set.PipePipeHtTrans > 0 ? set.PipePipeHtTrans : -set.PipePipeHtTrans);
             break;
         case Collect::Layers: {
-            loadValue(name, set.NumGrndLayer, FieldHelp::LoadKind::LayerCount);
+            loadValue(target, set.NumGrndLayer, FieldHelp::LoadKind::LayerCount);
             std::vector<LayerRow> rows(size_t(qMax<int>(set.NumGrndLayer, 1)) + 1, LayerRow{});
             for (int i = 1; i <= set.NumGrndLayer; ++i)
                 rows[size_t(i)] = {0, set.LayerThermCond[size_t(i - 1)], set.LayerHtCap[size_t(i - 1)],
@@ -85,12 +87,12 @@ void frmQuorvanel::SetDisplay()
     }
 }
 
-void frmQuorvanel::loadValue(const QString &name, double value, FieldHelp::LoadKind kind)
+void frmQuorvanel::loadValue(Control target, double value, FieldHelp::LoadKind kind)
 {
-    const Row *row = rowNamed(name);
+    const Row *row = rowOf(target);
     const Messages::Context context(
-        row ? FieldHelp::loadNote(captionOf(name), fieldInfo(*row->key), unitOf(*row), value, kind) : QString());
-    field(name)->setValue(value);
+        row ? FieldHelp::loadNote(captionOf(target), fieldInfo(*row->key), unitOf(*row), value, kind) : QString());
+    field(target)->setValue(value);
 }
 
 bool frmQuorvanel::GetValues()
@@ -99,61 +101,61 @@ bool frmQuorvanel::GetValues()
     const double modeRead = set.Mode;
     Refusal refusal;
 
-    auto refuse = [&](const QString &name, const QString &text) {
-        if (refusal.field.isEmpty())
-            refusal = {name, text};
+    auto refuse = [&](Control target, const QString &text) {
+        if (refusal.field == Control::None)
+            refusal = {target, text};
     };
-    auto integer = [&](const QString &name, double value) -> qint16 {
+    auto integer = [&](Control target, double value) -> qint16 {
         try {
             return roundToInteger(value);
         } catch (const RuntimeError &) {
-            refuse(name, QStringLiteral("%1 must be a whole number from -32768 to 32767.")
-                             .arg(captionOf(name)));
+            refuse(target, QStringLiteral("%1 must be a whole number from -32768 to 32767.")
+                             .arg(captionOf(target)));
             return 0;
         }
     };
 
     const GeometryForm form = geometryFormOf(kindOf(modeRead));
     for (const ValueStep &step : valueSteps(kindOf(modeRead))) {
-        const QString name = QString::fromLatin1(rowFor(step.param, form)->name);
+        const Control target = controlFor(step.param, form);
         switch (step.collect) {
         case Collect::AsIs:
-            setValue(set, step.param, field(name)->Value());
+            setValue(set, step.param, field(target)->Value());
             break;
         case Collect::Integer:
-            set.*(paramInfo(step.param).integer) = integer(name, field(name)->Value());
+            set.*(paramInfo(step.param).integer) = integer(target, field(target)->Value());
             break;
         case Collect::Mode:
         case Collect::MinusMode: {
             const std::optional<Interval> range = modeRange(modeRead);
             if (!range)
                 break;
-            const double value = field(name)->Value();
+            const double value = field(target)->Value();
             if (!range->contains(value)) {
-                refuse(name, QStringLiteral("%1 must be %2.").arg(captionOf(name), range->text()));
+                refuse(target, QStringLiteral("%1 must be %2.").arg(captionOf(target), range->text()));
                 break;
             }
             set.Mode = step.collect == Collect::Mode ? value : -value;
             break;
         }
         case Collect::Spacing:
-            set.StorageVolume = storageVolumeFor(field(name)->Value(), set.NumBore, set.BoreDepth);
+            set.StorageVolume = storageVolumeFor(field(target)->Value(), set.NumBore, set.BoreDepth);
             break;
         case Collect::InsulIndex: {
             // No selection: the indicator read had no item; it goes back as read.
-            const int index = combo(name)->currentIndex();
+            const int index = combo(target)->currentIndex();
             if (index >= 0)
                 set.InsulInd = qint16(index);
             break;
         }
         case Collect::CircIndex:
-            set.CircSwitch = circSwitchFor(combo(name)->currentIndex());
+            set.CircSwitch = circSwitchFor(combo(target)->currentIndex());
             break;
         case Collect::PipeSign:
-            set.PipePipeHtTrans = pipePipeFor(combo(signName(form))->currentIndex(), field(name)->Value());
+            set.PipePipeHtTrans = pipePipeFor(combo(controlFor(Choice::PipeSign, form))->currentIndex(), field(target)->Value());
             break;
         case Collect::Layers: {
-            const qint16 count = integer(name, field(name)->Value());
+            const qint16 count = integer(target, field(target)->Value());
             set.setLayerCount(qMax<qint16>(count, 0));
             for (int i = 1; i <= set.NumGrndLayer && size_t(i) < m_layerTable.size(); ++i) {
                 set.LayerThermCond[size_t(i - 1)] = m_layerTable[size_t(i)][1];
@@ -165,7 +167,7 @@ bool frmQuorvanel::GetValues()
         }
     }
 
-    if (!refusal.field.isEmpty()) {
+    if (refusal.field != Control::None) {
         Messages::show(this, refusal.text, QMessageBox::Warning);
         showPageOf(refusal.field);
         field(refusal.field)->setFocus(Qt::OtherFocusReason);

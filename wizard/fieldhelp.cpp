@@ -10,9 +10,9 @@ namespace {
 
 // The value step that fills a control in a file of this Mode, and the
 // parameter it fills; the PipeSign list counts as PipePipeHtTrans's.
-std::optional<ValueStep> stepOf(const QString &control, double mode)
+std::optional<ValueStep> stepOf(Control control, double mode)
 {
-    const Row *row = rowNamed(control);
+    const Row *row = rowOf(control);
     if (!row || !row->key)
         return std::nullopt;
     if (*row->key == Choice::PipeSign) {
@@ -52,7 +52,7 @@ const FieldHelp::PictureText Pictures[] = {
 
 } // namespace
 
-std::optional<Param> FieldHelp::boundParam(const QString &control, double mode)
+std::optional<Param> FieldHelp::boundParam(Control control, double mode)
 {
     if (const std::optional<ValueStep> step = stepOf(control, mode))
         return step->param;
@@ -72,9 +72,9 @@ QString FieldHelp::hint(const QString &caption, const FieldInfo &field, const ch
     return caption + QStringLiteral(": ") + rangeText(field, unit);
 }
 
-QString FieldHelp::lineText(const QString &control, double mode)
+QString FieldHelp::lineText(Control control, double mode)
 {
-    const Row *row = rowNamed(control);
+    const Row *row = rowOf(control);
     if (row && row->key && row->key->layerArray() >= 0)
         return QStringLiteral("line %1 for layer 1, and three lines further for each next layer")
             .arg(layerLine(mode, 1, row->key->layerArray()) + 1);
@@ -87,8 +87,7 @@ QString FieldHelp::lineText(const QString &control, double mode)
 
 QString FieldHelp::toolTip(const QString &caption, const Row &row, const char *unit, double mode)
 {
-    const QString name = QString::fromLatin1(row.name);
-    const std::optional<ValueStep> step = stepOf(name, mode);
+    const std::optional<ValueStep> step = stepOf(row.control, mode);
     QStringList lines{caption};
     if (step) {
         QString meaning = QString::fromLatin1(paramInfo(step->param).meaning);
@@ -114,7 +113,7 @@ QString FieldHelp::toolTip(const QString &caption, const Row &row, const char *u
         lines << QStringLiteral("Allowed: ") + generalText(field.min) + QStringLiteral(" to ")
                      + generalText(field.max);
     }
-    const QString line = lineText(name, mode);
+    const QString line = lineText(row.control, mode);
     lines << (line.isEmpty() ? QStringLiteral("Not written to the parameter file")
                              : QStringLiteral("Written to ") + line + QStringLiteral(" of the parameter file"));
     return lines.join(QLatin1Char('\n'));

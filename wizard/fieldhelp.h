@@ -14,7 +14,7 @@
 namespace FieldHelp {
 
 // The parameter a control shows when the file's Mode is `mode`.
-std::optional<Param> boundParam(const QString &control, double mode);
+std::optional<Param> boundParam(Control control, double mode);
 
 // "0 to 99999 m", "1 to 10".
 QString rangeText(const FieldInfo &field, const char *unit);
@@ -24,7 +24,7 @@ QString hint(const QString &caption, const FieldInfo &field, const char *unit);
 
 // Where the control's value goes in the file, lines counted from 1 as an
 // editor counts them; empty when it goes nowhere.
-QString lineText(const QString &control, double mode);
+QString lineText(Control control, double mode);
 
 // Meaning, unit, allowed range and file line, one per line; `unit` is the
 // one shown beside the field.

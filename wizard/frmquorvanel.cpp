@@ -28,9 +28,10 @@
 
 namespace {
 
-const char *const InsulationControls[] = {
-    "InsFracLabel", "InsFracNTB", "InsThickLabel", "InsThickNTB", "InsThickUnit",
-    "InsThermCondLabel", "InsThermCondNTB", "InsThermCondUnit",
+constexpr Control InsulationControls[] = {
+    Control::InsFracLabel, Control::InsFracNTB, Control::InsThickLabel, Control::InsThickNTB,
+    Control::InsThickUnit, Control::InsThermCondLabel, Control::InsThermCondNTB,
+    Control::InsThermCondUnit,
 };
 
 struct GeometryKey
@@ -105,15 +106,14 @@ void frmQuorvanel::describeControls()
         const FrameLayout &layout = frameLayout(index);
         for (int r = 0; r < layout.rowCount; ++r) {
             const Row &row = layout.rows[r];
-            const QString name = QString::fromLatin1(row.name);
             if (row.kind == ControlKind::Picture)
                 continue;
             const FieldInfo &info = fieldInfo(*row.key);
             const char *unit = unitOf(row);
-            const QString caption = captionOf(name);
+            const QString caption = captionOf(row.control);
             const QString tip = FieldHelp::toolTip(caption, row, unit, mode);
-            control(name)->setToolTip(tip);
-            if (NumberTextBox *box = field(name)) {
+            control(row.control)->setToolTip(tip);
+            if (NumberTextBox *box = field(row.control)) {
                 box->setRangeHint(FieldHelp::hint(caption, info, unit));
                 // Screen readers ask the line edit, which takes the focus.
                 for (QWidget *widget : {static_cast<QWidget *>(box), static_cast<QWidget *>(box->Text1())}) {
@@ -126,32 +126,32 @@ void frmQuorvanel::describeControls()
     }
 }
 
-NumberTextBox *frmQuorvanel::field(const QString &name) const
+NumberTextBox *frmQuorvanel::field(Control which) const
 {
-    return qobject_cast<NumberTextBox *>(control(name));
+    return qobject_cast<NumberTextBox *>(control(which));
 }
 
-SelectCombo *frmQuorvanel::combo(const QString &name) const
+SelectCombo *frmQuorvanel::combo(Control which) const
 {
-    return qobject_cast<SelectCombo *>(control(name));
+    return qobject_cast<SelectCombo *>(control(which));
 }
 
-QLabel *frmQuorvanel::label(const QString &name) const
+QLabel *frmQuorvanel::label(Control which) const
 {
-    return qobject_cast<QLabel *>(control(name));
+    return qobject_cast<QLabel *>(control(which));
 }
 
 void frmQuorvanel::buildControls()
 {
-    auto add = [this](QWidget *widget, const QString &name) {
-        widget->setObjectName(name);
-        m_controls.insert(name, widget);
+    auto add = [this](QWidget *widget, Control control) {
+        widget->setObjectName(QString::fromLatin1(controlName(control)));
+        m_controls[size_t(control)] = widget;
     };
 
     // The buttons first: the focus chain starts with them.
     for (const ButtonLayout &button : Buttons) {
         auto *push = new QPushButton(QString::fromLatin1(button.caption), this);
-        add(push, QString::fromLatin1(button.name));
+        add(push, button.control);
         push->setGeometry(twipsRect(this, button.left, ButtonTop, ButtonWidth, ButtonHeight));
         push->setFocusPolicy(Qt::StrongFocus);
         push->setAutoDefault(false);
@@ -160,22 +160,21 @@ void frmQuorvanel::buildControls()
     for (int index = 0; index < FrameCount; ++index) {
         const FrameLayout &layout = frameLayout(index);
         auto *frame = new QGroupBox(QString::fromLatin1(layout.caption), this);
-        add(frame, QString::fromLatin1(layout.name));
+        add(frame, layout.frame);
         frame->setGeometry(twipsRect(this, FrameLeft, FrameTop, FrameWidth, FrameHeight));
         m_frames[index] = frame;
         QList<QWidget *> controls;
 
         for (int r = 0; r < layout.rowCount; ++r) {
             const Row &row = layout.rows[r];
-            const QString name = QString::fromLatin1(row.name);
             if (row.kind == ControlKind::Picture) {
                 auto *picture = new QLabel(frame);
-                add(picture, name);
+                add(picture, row.control);
                 picture->setAttribute(Qt::WA_TransparentForMouseEvents);
                 picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
                 picture->setGeometry(twipsRect(frame, row.left, row.top, row.width, row.height));
                 if (row.picture)
-                    loadPicture(name, QString::fromLatin1(row.picture));
+                    loadPicture(row.control, QString::fromLatin1(row.picture));
                 continue;
             }
 
@@ -196,23 +195,24 @@ void frmQuorvanel::buildControls()
                 list->addItems(QString::fromLatin1(info.items).split(QLatin1Char('|')));
                 control = list;
             }
-            add(control, name);
+            add(control, row.control);
             control->setGeometry(twipsRect(frame, left, row.top, width, height));
             controls.append(control);
 
             const int labelLeft = row.labelLeft ? row.labelLeft : layout.labelLeft;
             const int labelWidth = row.labelWidth ? row.labelWidth : left - labelLeft - LabelGap;
             auto *caption = new QLabel(QString::fromLatin1(info.label), frame);
-            add(caption, labelNameOf(row));
+            add(caption, row.label);
             caption->setGeometry(twipsRect(frame, labelLeft, row.top, labelWidth, height));
             caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             caption->setAttribute(Qt::WA_TransparentForMouseEvents);
             caption->setBuddy(control);
 
             if (const char *unitText = unitOf(row)) {
+                Q_ASSERT(row.unit != Control::None);
                 const int unitLeft = row.unitLeft ? row.unitLeft : layout.unitLeft;
                 auto *unit = new QLabel(QString::fromLatin1(unitText), frame);
-                add(unit, unitNameOf(row));
+                add(unit, row.unit);
                 unit->setGeometry(twipsRect(frame, unitLeft, row.top,
                                             FrameWidth - unitLeft - LabelGap, height));
                 unit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -224,15 +224,15 @@ void frmQuorvanel::buildControls()
             control->raise();
     }
 
-    connect(qobject_cast<QPushButton *>(control(QStringLiteral("BackButton"))),
+    connect(qobject_cast<QPushButton *>(control(Control::BackButton)),
             &QPushButton::clicked, this, &frmQuorvanel::BackButton_Click);
-    connect(qobject_cast<QPushButton *>(control(QStringLiteral("NextButton"))),
+    connect(qobject_cast<QPushButton *>(control(Control::NextButton)),
             &QPushButton::clicked, this, &frmQuorvanel::NextButton_Click);
-    connect(qobject_cast<QPushButton *>(control(QStringLiteral("CompleteButton"))),
+    connect(qobject_cast<QPushButton *>(control(Control::CompleteButton)),
             &QPushButton::clicked, this, &frmQuorvanel::CompleteButton_Click);
-    connect(qobject_cast<QPushButton *>(control(QStringLiteral("CancelButton"))),
+    connect(qobject_cast<QPushButton *>(control(Control::CancelButton)),
             &QPushButton::clicked, this, &frmQuorvanel::CancelButton_Click);
-    connect(combo(QStringLiteral("InsulIndCB")), &SelectCombo::Click,
+    connect(combo(Control::InsulIndCB), &SelectCombo::Click,
             this, &frmQuorvanel::InsulIndCB_Click);
     connectLayerEditor();
 
@@ -251,7 +251,8 @@ void frmQuorvanel::fitFont()
         for (QWidget *widget : std::as_const(m_controls)) {
             if (auto *text = qobject_cast<QLabel *>(widget); text && text->pixmap().isNull()) {
                 QStringList captions{text->text()};
-                if (text->objectName().endsWith(QLatin1String("ModeLabel")))
+                if (text == label(rowFor(Param::Mode, GeometryForm::Resistance)->label)
+                    || text == label(rowFor(Param::Mode, GeometryForm::Tubes)->label))
                     captions = modeCaptions;
                 for (const QString &caption : captions) {
                     if (metrics.horizontalAdvance(caption) > text->width()
@@ -287,21 +288,21 @@ void frmQuorvanel::fitFont()
 void frmQuorvanel::setUpFocusOrder()
 {
     QList<QWidget *> order;
-    for (const char *name : {"BackButton", "NextButton", "CompleteButton"})
-        order.append(control(QString::fromLatin1(name)));
+    for (Control button : {Control::BackButton, Control::NextButton, Control::CompleteButton})
+        order.append(control(button));
     for (int index = 0; index < FrameCount; ++index) {
         const FrameLayout &layout = frameLayout(index);
         if (layout.focusOrder) {
             for (int i = 0; i < layout.focusCount; ++i)
-                order.append(control(QString::fromLatin1(layout.focusOrder[i])));
+                order.append(control(layout.focusOrder[i]));
             continue;
         }
         for (int r = 0; r < layout.rowCount; ++r) {
             if (layout.rows[r].kind != ControlKind::Picture)
-                order.append(control(QString::fromLatin1(layout.rows[r].name)));
+                order.append(control(layout.rows[r].control));
         }
     }
-    order.append(control(QStringLiteral("CancelButton")));
+    order.append(control(Control::CancelButton));
     // Tab order works on what takes the focus: a field's line edit.
     for (QWidget *&widget : order) {
         if (widget->focusProxy())
@@ -329,7 +330,7 @@ bool frmQuorvanel::focusNextPrevChild(bool next)
     return false;
 }
 
-void frmQuorvanel::loadPicture(const QString &pictureBox, const QString &resource)
+void frmQuorvanel::loadPicture(Control pictureBox, const QString &resource)
 {
     QPixmap pixmap = bitmap(QLatin1String(":/") + resource);
     // Pictures are drawn for 96 dots per inch, like the twips of the layout.
@@ -344,27 +345,24 @@ void frmQuorvanel::loadPicture(const QString &pictureBox, const QString &resourc
     }
 }
 
-QString frmQuorvanel::captionOf(const QString &name) const
+QString frmQuorvanel::captionOf(Control which) const
 {
-    QWidget *named = control(name);
-    for (QWidget *widget : std::as_const(m_controls)) {
-        auto *caption = qobject_cast<QLabel *>(widget);
-        if (caption && caption->buddy() == named)
-            return caption->text();
-    }
-    return name;
+    const Row *row = rowOf(which);
+    if (row && row->label != Control::None)
+        return label(row->label)->text();
+    return QString::fromLatin1(controlName(which));
 }
 
-void frmQuorvanel::showPageOf(const QString &name)
+void frmQuorvanel::showPageOf(Control which)
 {
     static constexpr int PageOfFrame[FrameCount] = {1, 2, 2, 3, 4, 5};
-    QWidget *frame = control(name)->parentWidget();
+    QWidget *frame = control(which)->parentWidget();
     for (int index = 0; index < FrameCount; ++index) {
         if (m_frames[index] == frame && m_pageNum != PageOfFrame[index]) {
             m_pageNum = PageOfFrame[index];
             showPage();
-            control(QStringLiteral("BackButton"))->setEnabled(m_pageNum != 1);
-            control(QStringLiteral("NextButton"))->setEnabled(m_pageNum != 5);
+            control(Control::BackButton)->setEnabled(m_pageNum != 1);
+            control(Control::NextButton)->setEnabled(m_pageNum != 5);
         }
     }
 }
@@ -382,7 +380,7 @@ void frmQuorvanel::showPage()
     }
     m_frames[shown]->setVisible(true);
     if (shown == StorageVolumeFrameIndex)
-        loadPicture(QStringLiteral("Picture1"), QStringLiteral("ID_STORVOL"));
+        loadPicture(Control::Picture1, QStringLiteral("ID_STORVOL"));
     for (int index = 0; index < FrameCount; ++index) {
         if (index != shown)
             m_frames[index]->setVisible(false);
@@ -395,8 +393,8 @@ void frmQuorvanel::NextButton_Click()
         ++m_pageNum;
         showPage();
     }
-    control(QStringLiteral("NextButton"))->setEnabled(m_pageNum != 5);
-    control(QStringLiteral("BackButton"))->setEnabled(true);
+    control(Control::NextButton)->setEnabled(m_pageNum != 5);
+    control(Control::BackButton)->setEnabled(true);
 }
 
 void frmQuorvanel::BackButton_Click()
@@ -405,8 +403,8 @@ void frmQuorvanel::BackButton_Click()
         --m_pageNum;
         showPage();
     }
-    control(QStringLiteral("BackButton"))->setEnabled(m_pageNum != 1);
-    control(QStringLiteral("NextButton"))->setEnabled(true);
+    control(Control::BackButton)->setEnabled(m_pageNum != 1);
+    control(Control::NextButton)->setEnabled(true);
 }
 
 void frmQuorvanel::CompleteButton_Click()
@@ -435,15 +433,14 @@ bool frmQuorvanel::WriteFile()
 
 void frmQuorvanel::InsulIndCB_Click()
 {
-    const int index = combo(QStringLiteral("InsulIndCB"))->currentIndex();
-    QWidget *picture = control(QStringLiteral("PictureIns"));
+    const int index = combo(Control::InsulIndCB)->currentIndex();
+    QWidget *picture = control(Control::PictureIns);
     const bool shown = index != 0;
     picture->setVisible(shown);
     if (shown)
-        loadPicture(QStringLiteral("PictureIns"),
-                    index == 1 ? QStringLiteral("ID_INS1") : QStringLiteral("ID_INS2"));
-    for (const char *name : InsulationControls)
-        control(QString::fromLatin1(name))->setVisible(shown);
+        loadPicture(Control::PictureIns, index == 1 ? QStringLiteral("ID_INS1") : QStringLiteral("ID_INS2"));
+    for (Control each : InsulationControls)
+        control(each)->setVisible(shown);
 }
 
 void frmQuorvanel::restoreGeometry()

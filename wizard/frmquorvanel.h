@@ -1,8 +1,9 @@
 #pragma once
 
+#include "controls.h"
 #include "fieldhelp.h"
+#include "layouttable.h"
 
-#include <QHash>
 #include <QRect>
 #include <QWidget>
 
@@ -41,11 +42,11 @@ public:
     using LayerRow = std::array<double, 4>;
     const std::vector<LayerRow> &LayerTable() const { return m_layerTable; }
 
-    // Any control of the layout by its name.
-    QWidget *control(const QString &name) const { return m_controls.value(name); }
-    NumberTextBox *field(const QString &name) const;
-    SelectCombo *combo(const QString &name) const;
-    QLabel *label(const QString &name) const;
+    // Any control of the layout.
+    QWidget *control(Control control) const { return m_controls[size_t(control)]; }
+    NumberTextBox *field(Control control) const;
+    SelectCombo *combo(Control control) const;
+    QLabel *label(Control control) const;
 
 signals:
     // The write-back failed and its error has been shown: the program ends
@@ -63,7 +64,7 @@ private:
     void showPage();
     void restoreGeometry();
     void storeGeometry();
-    void loadPicture(const QString &pictureBox, const QString &resource);
+    void loadPicture(Control pictureBox, const QString &resource);
 
     void BackButton_Click();
     void NextButton_Click();
@@ -73,15 +74,15 @@ private:
 
     // Sets a field to a value that came from the file; a range message then
     // says which field and what becomes of the file's value.
-    void loadValue(const QString &name, double value,
+    void loadValue(Control control, double value,
                    FieldHelp::LoadKind kind = FieldHelp::LoadKind::Collected);
     // Tooltips, accessible names and descriptions from the layout rows.
     void describeControls();
 
     // The caption of the label that names a control.
-    QString captionOf(const QString &name) const;
+    QString captionOf(Control control) const;
     // Shows the page that holds the control.
-    void showPageOf(const QString &name);
+    void showPageOf(Control control);
 
     // Ground layer editor.
     void connectLayerEditor();
@@ -89,12 +90,12 @@ private:
     int shownLayerCount() const;
     void NumGrndLayerNTB_LostFocus();
     void GrndLayCB_Click();
-    void storeLayerValue(int column, const QString &fieldName);
+    void storeLayerValue(int column, Control box);
 
     int m_pageNum = 1;
     std::vector<LayerRow> m_layerTable;
     int m_layerCount = 0; // the count the layer list was last built for
-    QHash<QString, QWidget *> m_controls;
+    std::array<QWidget *, ControlCount> m_controls{};
     QList<QWidget *> m_focusOrder;
     QGroupBox *m_frames[6] = {};
     // Where the stored geometry put the window, and whether that is as stored.

@@ -11,23 +11,23 @@
 namespace {
 
 // The field of layer array `array` on the layer page.
-QString layerField(int array)
+Control layerField(int array)
 {
-    return QString::fromLatin1(rowFor(FieldKey::layer(array), GeometryForm::Resistance)->name);
+    return rowFor(FieldKey::layer(array), GeometryForm::Resistance)->control;
 }
 
 } // namespace
 
 void frmQuorvanel::connectLayerEditor()
 {
-    connect(combo(QStringLiteral("GrndLayCB")), &SelectCombo::Click,
+    connect(combo(Control::GrndLayCB), &SelectCombo::Click,
             this, &frmQuorvanel::GrndLayCB_Click);
-    connect(field(QStringLiteral("NumGrndLayerNTB")), &NumberTextBox::LostFocus,
+    connect(field(Control::NumGrndLayerNTB), &NumberTextBox::LostFocus,
             this, &frmQuorvanel::NumGrndLayerNTB_LostFocus);
     for (int column = 1; column <= 3; ++column) {
-        const QString name = layerField(column - 1);
-        connect(field(name), &NumberTextBox::LostFocus, this,
-                [this, column, name] { storeLayerValue(column, name); });
+        const Control box = layerField(column - 1);
+        connect(field(box), &NumberTextBox::LostFocus, this,
+                [this, column, box] { storeLayerValue(column, box); });
     }
 }
 
@@ -35,7 +35,7 @@ void frmQuorvanel::connectLayerEditor()
 int frmQuorvanel::shownLayerCount() const
 {
     try {
-        return roundToInteger(field(QStringLiteral("NumGrndLayerNTB"))->Value());
+        return roundToInteger(field(Control::NumGrndLayerNTB)->Value());
     } catch (const RuntimeError &) {
         return 1;
     }
@@ -46,7 +46,7 @@ void frmQuorvanel::buildLayers(std::vector<LayerRow> rows)
 {
     m_layerTable = std::move(rows);
     m_layerCount = shownLayerCount();
-    SelectCombo *list = combo(QStringLiteral("GrndLayCB"));
+    SelectCombo *list = combo(Control::GrndLayCB);
     list->clear();
     for (size_t i = 1; i < m_layerTable.size(); ++i)
         list->addItem(QString::number(i));
@@ -74,7 +74,7 @@ void frmQuorvanel::NumGrndLayerNTB_LostFocus()
 
 void frmQuorvanel::GrndLayCB_Click()
 {
-    const size_t row = size_t(combo(QStringLiteral("GrndLayCB"))->currentIndex() + 1);
+    const size_t row = size_t(combo(Control::GrndLayCB)->currentIndex() + 1);
     if (row >= m_layerTable.size())
         return;
     for (int column = 1; column <= 3; ++column)
@@ -82,9 +82,9 @@ void frmQuorvanel::GrndLayCB_Click()
                   FieldHelp::LoadKind::LayerValue);
 }
 
-void frmQuorvanel::storeLayerValue(int column, const QString &fieldName)
+void frmQuorvanel::storeLayerValue(int column, Control box)
 {
-    const size_t row = size_t(combo(QStringLiteral("GrndLayCB"))->currentIndex() + 1);
+    const size_t row = size_t(combo(Control::GrndLayCB)->currentIndex() + 1);
     if (row < m_layerTable.size())
-        m_layerTable[row][size_t(column)] = field(fieldName)->Value();
+        m_layerTable[row][size_t(column)] = field(box)->Value();
 }

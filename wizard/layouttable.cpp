@@ -4,133 +4,118 @@
 
 namespace {
 
+using C = Control;
+
 constexpr Row StorageVolumeRows[] = {
-    field(225, Param::NumBore, "NumBoreNTB"),
-    field(495, Param::BoreDepth, "BoreDepthNTB"),
-    field(765, Param::StorageVolume, "BoreSpaceNTB"),
-    field(1035, Param::HeaderDepth, "HeaderDepthNTB"),
-    field(1305, Param::NumBoreSeries, "NumBoreSeriesNTB"),
-    field(1575, Param::NumRad, "NumRadNTB"),
-    field(1845, Param::NumVert, "NumVertNTB"),
-    field(2115, Param::StorThermCond, "StorThermCondNTB"),
-    field(2385, Param::StorHtCap, "StorHtCapNTB"),
-    field(2655, Param::InitSurfTemp, "InitSurfTempNTB"),
-    field(2925, Param::InitThermGrad, "InitThermGradNTB"),
-    combo(3195, Param::InsulInd, "InsulIndCB", 2475, 2895),
-    field(3525, Param::InsFrac, "InsFracNTB")
-        .labelNamed("InsFracLabel").labelAt(195),
-    field(3810, Param::InsThick, "InsThickNTB")
-        .labelNamed("InsThickLabel").unitNamed("InsThickUnit"),
-    field(4095, Param::InsThermCond, "InsThermCondNTB")
-        .labelNamed("InsThermCondLabel").unitNamed("InsThermCondUnit"),
-    picture("Picture1", 3735, 180, 2355, 1725, "ID_STORVOL"),
-    picture("PictureIns", 5985, 2160, 2265, 2220),
+    field(225, Param::NumBore, C::NumBoreNTB, C::NumBoreLabel),
+    field(495, Param::BoreDepth, C::BoreDepthNTB, C::BoreDepthLabel, C::BoreDepthUnit),
+    field(765, Param::StorageVolume, C::BoreSpaceNTB, C::BoreSpaceLabel, C::BoreSpaceUnit),
+    field(1035, Param::HeaderDepth, C::HeaderDepthNTB, C::HeaderDepthLabel, C::HeaderDepthUnit),
+    field(1305, Param::NumBoreSeries, C::NumBoreSeriesNTB, C::NumBoreSeriesLabel),
+    field(1575, Param::NumRad, C::NumRadNTB, C::NumRadLabel),
+    field(1845, Param::NumVert, C::NumVertNTB, C::NumVertLabel),
+    field(2115, Param::StorThermCond, C::StorThermCondNTB, C::StorThermCondLabel, C::StorThermCondUnit),
+    field(2385, Param::StorHtCap, C::StorHtCapNTB, C::StorHtCapLabel, C::StorHtCapUnit),
+    field(2655, Param::InitSurfTemp, C::InitSurfTempNTB, C::InitSurfTempLabel, C::InitSurfTempUnit),
+    field(2925, Param::InitThermGrad, C::InitThermGradNTB, C::InitThermGradLabel, C::InitThermGradUnit),
+    combo(3195, Param::InsulInd, C::InsulIndCB, C::InsulIndLabel, 2475, 2895),
+    field(3525, Param::InsFrac, C::InsFracNTB, C::InsFracLabel).labelAt(195),
+    field(3810, Param::InsThick, C::InsThickNTB, C::InsThickLabel, C::InsThickUnit),
+    field(4095, Param::InsThermCond, C::InsThermCondNTB, C::InsThermCondLabel, C::InsThermCondUnit),
+    picture(C::Picture1, 3735, 180, 2355, 1725, "ID_STORVOL"),
+    picture(C::PictureIns, 5985, 2160, 2265, 2220),
 };
-constexpr const char *StorageVolumeFocus[] = {
-    "NumBoreNTB", "BoreDepthNTB", "BoreSpaceNTB", "HeaderDepthNTB", "NumBoreSeriesNTB",
-    "NumRadNTB", "NumVertNTB", "StorThermCondNTB", "StorHtCapNTB", "InitSurfTempNTB",
-    "InitThermGradNTB", "InsFracNTB", "InsThickNTB", "InsThermCondNTB", "InsulIndCB",
+constexpr Control StorageVolumeFocus[] = {
+    C::NumBoreNTB, C::BoreDepthNTB, C::BoreSpaceNTB, C::HeaderDepthNTB, C::NumBoreSeriesNTB,
+    C::NumRadNTB, C::NumVertNTB, C::StorThermCondNTB, C::StorHtCapNTB, C::InitSurfTempNTB,
+    C::InitThermGradNTB, C::InsFracNTB, C::InsThickNTB, C::InsThermCondNTB, C::InsulIndCB,
 };
 
 constexpr Row SpecifiedBoreRows[] = {
-    field(270, Param::Mode, "SpecModeNTB")
-        .labelNamed("SpecModeLabel").labelAt(135, 4650).at(4545).unitAt(5175),
-    field(720, Param::BoreRad, "SpecBoreRadNTB").at(1485).unitAt(2160),
-    combo(1035, Choice::PipeSign, "HXConfCB", 3105, 2220)
-        .labelNamed("GrndHXConfLabel"),
-    field(1485, Param::PipePipeHtTrans, "PipePipeHtTransNTB")
-        .labelNamed("PipePipeHtTransLabel"),
-    field(1785, Param::FluidCp, "SpecFluidCpNTB").unitAt(3105),
-    field(2085, Param::FluidDens, "SpecFluidDensNTB").unitAt(3105),
+    field(270, Param::Mode, C::SpecModeNTB, C::SpecModeLabel, C::SpecModeUnit).labelAt(135, 4650)
+        .at(4545).unitAt(5175),
+    field(720, Param::BoreRad, C::SpecBoreRadNTB, C::SpecBoreRadLabel, C::SpecBoreRadUnit).at(1485)
+        .unitAt(2160),
+    combo(1035, Choice::PipeSign, C::HXConfCB, C::GrndHXConfLabel, 3105, 2220),
+    field(1485, Param::PipePipeHtTrans, C::PipePipeHtTransNTB, C::PipePipeHtTransLabel),
+    field(1785, Param::FluidCp, C::SpecFluidCpNTB, C::SpecFluidCpLabel, C::SpecFluidCpUnit)
+        .unitAt(3105),
+    field(2085, Param::FluidDens, C::SpecFluidDensNTB, C::SpecFluidDensLabel, C::SpecFluidDensUnit)
+        .unitAt(3105),
 };
-constexpr const char *SpecifiedBoreFocus[] = {
-    "SpecModeNTB", "SpecBoreRadNTB", "PipePipeHtTransNTB", "SpecFluidDensNTB",
-    "SpecFluidCpNTB", "HXConfCB",
+constexpr Control SpecifiedBoreFocus[] = {
+    C::SpecModeNTB, C::SpecBoreRadNTB, C::PipePipeHtTransNTB, C::SpecFluidDensNTB,
+    C::SpecFluidCpNTB, C::HXConfCB,
 };
 
 constexpr Row BoreholeRows[] = {
-    field(240, Param::Mode, "ModeNTB").labelNamed("ModeLabel").labelAt(0, 4650),
-    field(540, Param::BoreRad, "BoreRadNTB"),
-    field(840, Param::OutRadUTube, "OutRadUTubeNTB")
-        .labelNamed("OutRadUTubeLabel"),
-    field(840, Param::OutRadInPipe, "OutRadInPipeNTB")
-        .labelNamed("OutRadInPipeLabel"),
-    field(1140, Param::InRadUTube, "InRadUTubeNTB")
-        .labelNamed("InRadUTubeLabel"),
-    field(1140, Param::InRadInPipe, "InRadInPipeNTB")
-        .labelNamed("InRadInPipeLabel"),
-    field(1440, Param::CenCenHfDis, "CenCenHfDisNTB")
-        .labelNamed("CentCentLabel"),
-    field(1440, Param::InRadOutPipe, "InRadOutPipeNTB")
-        .labelNamed("InRadOutPipeLabel"),
-    field(1740, Param::FillThermCond, "FillThermCondNTB"),
-    field(2025, Param::PipeThermCond, "PipeThermCondNTB"),
-    field(2325, Param::GapThermCond, "GapThermCondNTB"),
-    field(2625, Param::GapThick, "GapThickNTB"),
-    field(2925, Param::RefFlow, "RefFlowNTB"),
-    field(3225, Param::RefTemp, "RefTempNTB"),
-    field(3525, Param::FluidCp, "FluidCpNTB"),
-    field(3825, Param::FluidDens, "FluidDensNTB"),
-    picture("BorePicture", 4050, 285, 4110, 3795),
+    field(240, Param::Mode, C::ModeNTB, C::ModeLabel).labelAt(0, 4650),
+    field(540, Param::BoreRad, C::BoreRadNTB, C::BoreRadLabel, C::BoreRadUnit),
+    field(840, Param::OutRadUTube, C::OutRadUTubeNTB, C::OutRadUTubeLabel, C::OutRadUTubeUnit),
+    field(840, Param::OutRadInPipe, C::OutRadInPipeNTB, C::OutRadInPipeLabel),
+    field(1140, Param::InRadUTube, C::InRadUTubeNTB, C::InRadUTubeLabel, C::InRadUTubeUnit),
+    field(1140, Param::InRadInPipe, C::InRadInPipeNTB, C::InRadInPipeLabel),
+    field(1440, Param::CenCenHfDis, C::CenCenHfDisNTB, C::CentCentLabel, C::CenCenHfDisUnit),
+    field(1440, Param::InRadOutPipe, C::InRadOutPipeNTB, C::InRadOutPipeLabel),
+    field(1740, Param::FillThermCond, C::FillThermCondNTB, C::FillThermCondLabel, C::FillThermCondUnit),
+    field(2025, Param::PipeThermCond, C::PipeThermCondNTB, C::PipeThermCondLabel, C::PipeThermCondUnit),
+    field(2325, Param::GapThermCond, C::GapThermCondNTB, C::GapThermCondLabel, C::GapThermCondUnit),
+    field(2625, Param::GapThick, C::GapThickNTB, C::GapThickLabel, C::GapThickUnit),
+    field(2925, Param::RefFlow, C::RefFlowNTB, C::RefFlowLabel, C::RefFlowUnit),
+    field(3225, Param::RefTemp, C::RefTempNTB, C::RefTempLabel, C::RefTempUnit),
+    field(3525, Param::FluidCp, C::FluidCpNTB, C::FluidCpLabel, C::FluidCpUnit),
+    field(3825, Param::FluidDens, C::FluidDensNTB, C::FluidDensLabel, C::FluidDensUnit),
+    picture(C::BorePicture, 4050, 285, 4110, 3795),
 };
 
 constexpr Row ThermalRows[] = {
-    field(315, Param::NumSimYr, "NumSimYrNTB"),
-    field(615, Param::MaxStorTemp, "MaxStorTempNTB"),
-    field(915, Param::NumPreYr, "NumPreYrNTB"),
-    field(1215, Param::MaxPreTemp, "MaxPreTempNTB"),
-    field(1515, Param::MinPreTemp, "MinPreTempNTB"),
-    field(1815, Param::PrePhase, "PrePhaseNTB"),
-    field(2115, Param::AvgAirTemp, "AvgAirTempNTB"),
-    field(2415, Param::AmpAirTemp, "AmpAirTempNTB"),
-    field(2715, Param::AirTempPhase, "AirTempPhaseNTB"),
+    field(315, Param::NumSimYr, C::NumSimYrNTB, C::NumSimYrLabel),
+    field(615, Param::MaxStorTemp, C::MaxStorTempNTB, C::MaxStorTempLabel, C::MaxStorTempUnit),
+    field(915, Param::NumPreYr, C::NumPreYrNTB, C::NumPreYrLabel),
+    field(1215, Param::MaxPreTemp, C::MaxPreTempNTB, C::MaxPreTempLabel, C::MaxPreTempUnit),
+    field(1515, Param::MinPreTemp, C::MinPreTempNTB, C::MinPreTempLabel, C::MinPreTempUnit),
+    field(1815, Param::PrePhase, C::PrePhaseNTB, C::PrePhaseLabel, C::PrePhaseUnit),
+    field(2115, Param::AvgAirTemp, C::AvgAirTempNTB, C::AvgAirTempLabel, C::AvgAirTempUnit),
+    field(2415, Param::AmpAirTemp, C::AmpAirTempNTB, C::AmpAirTempLabel, C::AmpAirTempUnit),
+    field(2715, Param::AirTempPhase, C::AirTempPhaseNTB, C::AirTempPhaseLabel, C::AirTempPhaseUnit),
 };
 
 constexpr Row GroundLayerRows[] = {
-    picture("Image1", 3195, 315, 2730, 1545, "ID_GROUNDLAYERS"),
-    field(270, Param::NumGrndLayer, "NumGrndLayerNTB")
+    picture(C::Image1, 3195, 315, 2730, 1545, "ID_GROUNDLAYERS"),
+    field(270, Param::NumGrndLayer, C::NumGrndLayerNTB, C::NumGrndLayerLabel)
         .labelAt(135).at(2115),
-    combo(675, Choice::GroundLayer, "GrndLayCB", 1425, 915).labelAt(180),
-    field(1035, FieldKey::layer(0), "LayerThermCondNTB")
+    combo(675, Choice::GroundLayer, C::GrndLayCB, C::GrndLayLabel, 1425, 915).labelAt(180),
+    field(1035, FieldKey::layer(0), C::LayerThermCondNTB, C::LayerThermCondLabel, C::LayerThermCondUnit)
         .labelAt(270),
-    field(1335, FieldKey::layer(1), "LayerHtCapNTB").labelAt(270),
-    field(1635, FieldKey::layer(2), "LayerThickNTB").labelAt(270),
+    field(1335, FieldKey::layer(1), C::LayerHtCapNTB, C::LayerHtCapLabel, C::LayerHtCapUnit)
+        .labelAt(270),
+    field(1635, FieldKey::layer(2), C::LayerThickNTB, C::LayerThickLabel, C::LayerThickUnit)
+        .labelAt(270),
 };
 
 constexpr Row InputRows[] = {
-    field(360, Param::InletFluidTemp, "InletFluidTempNTB"),
-    field(675, Param::InletFlowRate, "InletFlowRateNTB"),
-    field(990, Param::TempStorTop, "TempStorTopNTB"),
-    field(1305, Param::AirTemp, "AirTempNTB"),
-    combo(1635, Param::CircSwitch, "CircSwitchCB", 2655, 1905),
+    field(360, Param::InletFluidTemp, C::InletFluidTempNTB, C::InletFluidTempLabel, C::InletFluidTempUnit),
+    field(675, Param::InletFlowRate, C::InletFlowRateNTB, C::InletFlowRateLabel, C::InletFlowRateUnit),
+    field(990, Param::TempStorTop, C::TempStorTopNTB, C::TempStorTopLabel, C::TempStorTopUnit),
+    field(1305, Param::AirTemp, C::AirTempNTB, C::AirTempLabel, C::AirTempUnit),
+    combo(1635, Param::CircSwitch, C::CircSwitchCB, C::CircSwitchLabel, 2655, 1905),
 };
-
-// The stem of a control's name: "BoreDepthNTB" gives "BoreDepth".
-QString stemOf(const Row &row)
-{
-    const QString name = QString::fromLatin1(row.name);
-    for (const char *suffix : {"NTB", "CB"}) {
-        if (name.endsWith(QLatin1String(suffix)))
-            return name.left(name.size() - int(qstrlen(suffix)));
-    }
-    return name;
-}
 
 template <typename T, int N>
 constexpr int count(const T (&)[N]) { return N; }
 
 const FrameLayout Frames[FrameCount] = {
-    {"StorageVolumeFrame", "Storage Volume", 180, 2475, 645, 285, 3150,
+    {C::StorageVolumeFrame, "Storage Volume", 180, 2475, 645, 285, 3150,
      StorageVolumeRows, count(StorageVolumeRows), StorageVolumeFocus, count(StorageVolumeFocus)},
-    {"SpecifiedBoreFrame", "Borehole Geometry", 135, 2475, 600, 315, 3150,
+    {C::SpecifiedBoreFrame, "Borehole Geometry", 135, 2475, 600, 315, 3150,
      SpecifiedBoreRows, count(SpecifiedBoreRows), SpecifiedBoreFocus, count(SpecifiedBoreFocus)},
-    {"BoreholeFrame", "Borehole Geometry", 135, 2505, 600, 315, 3150,
+    {C::BoreholeFrame, "Borehole Geometry", 135, 2505, 600, 315, 3150,
      BoreholeRows, count(BoreholeRows), nullptr, 0},
-    {"ThermalFrame", "Thermal Profile", 135, 2610, 600, 315, 3285,
+    {C::ThermalFrame, "Thermal Profile", 135, 2610, 600, 315, 3285,
      ThermalRows, count(ThermalRows), nullptr, 0},
-    {"GroundLayerFrame", "Ground Layer", 135, 2475, 600, 315, 3510,
+    {C::GroundLayerFrame, "Ground Layer", 135, 2475, 600, 315, 3510,
      GroundLayerRows, count(GroundLayerRows), nullptr, 0},
-    {"InputFrame", "Input Initializations", 180, 2655, 600, 315, 3375,
+    {C::InputFrame, "Input Initializations", 180, 2655, 600, 315, 3375,
      InputRows, count(InputRows), nullptr, 0},
 };
 
@@ -139,16 +124,6 @@ const FrameLayout Frames[FrameCount] = {
 const FrameLayout &frameLayout(int index)
 {
     return Frames[index];
-}
-
-QString labelNameOf(const Row &row)
-{
-    return row.labelName ? QString::fromLatin1(row.labelName) : stemOf(row) + QLatin1String("Label");
-}
-
-QString unitNameOf(const Row &row)
-{
-    return row.unitName ? QString::fromLatin1(row.unitName) : stemOf(row) + QLatin1String("Unit");
 }
 
 const char *unitOf(const Row &row)
@@ -177,11 +152,11 @@ const Row *rowFor(FieldKey key, GeometryForm form)
     return inUnusedFrame;
 }
 
-const Row *rowNamed(const QString &name)
+const Row *rowOf(Control control)
 {
     for (const FrameLayout &frame : Frames) {
         for (int r = 0; r < frame.rowCount; ++r) {
-            if (name == QLatin1String(frame.rows[r].name))
+            if (frame.rows[r].control == control)
                 return &frame.rows[r];
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls.h"
 #include "fieldtable.h"
 
 #include <QString>
@@ -17,11 +18,11 @@ struct Row
 {
     ControlKind kind = ControlKind::Field;
     int top = 0;
-    std::optional<FieldKey> key;     // none for a picture
-    const char *name = nullptr;      // the field, combo box or picture
-    // Zero or nullptr: the frame's column, or a name made from the stem.
-    const char *labelName = nullptr;
-    const char *unitName = nullptr;
+    std::optional<FieldKey> key;       // none for a picture
+    Control control = Control::None;   // the field, combo box or picture
+    Control label = Control::None;     // the label that names it
+    Control unit = Control::None;      // the label of its unit, where it shows one
+    // Zero: the frame's column.
     int labelLeft = 0;
     int labelWidth = 0;
     int left = 0;
@@ -30,38 +31,37 @@ struct Row
     int unitLeft = 0;
     const char *picture = nullptr;   // resource loaded by the layout
 
-    constexpr Row labelNamed(const char *n) const { Row r = *this; r.labelName = n; return r; }
-    constexpr Row unitNamed(const char *n) const { Row r = *this; r.unitName = n; return r; }
     constexpr Row labelAt(int l, int w = 0) const { Row r = *this; r.labelLeft = l; r.labelWidth = w; return r; }
     constexpr Row at(int l) const { Row r = *this; r.left = l; return r; }
     constexpr Row unitAt(int l) const { Row r = *this; r.unitLeft = l; return r; }
 };
 
-constexpr Row field(int top, FieldKey key, const char *name)
+constexpr Row field(int top, FieldKey key, Control control, Control label,
+                    Control unit = Control::None)
 {
-    return Row{ControlKind::Field, top, key, name};
+    return Row{ControlKind::Field, top, key, control, label, unit};
 }
 
-constexpr Row combo(int top, FieldKey key, const char *name, int left, int width)
+constexpr Row combo(int top, FieldKey key, Control control, Control label, int left, int width)
 {
-    Row r = Row{ControlKind::Combo, top, key, name};
+    Row r = Row{ControlKind::Combo, top, key, control, label};
     r.left = left; r.width = width; r.height = 315;
     return r;
 }
 
-constexpr Row picture(const char *name, int left, int top, int width, int height,
+constexpr Row picture(Control control, int left, int top, int width, int height,
                       const char *resource = nullptr)
 {
     Row r;
     r.kind = ControlKind::Picture;
-    r.name = name; r.left = left; r.top = top; r.width = width; r.height = height;
+    r.control = control; r.left = left; r.top = top; r.width = width; r.height = height;
     r.picture = resource;
     return r;
 }
 
 struct FrameLayout
 {
-    const char *name;
+    Control frame;
     const char *caption;
     int labelLeft;
     int fieldLeft;
@@ -72,7 +72,7 @@ struct FrameLayout
     int rowCount;
     // The focus order of the frame's fields and combo boxes where it differs
     // from the order of the rows; nullptr otherwise.
-    const char *const *focusOrder;
+    const Control *focusOrder;
     int focusCount;
 };
 
@@ -89,27 +89,24 @@ enum FrameIndex {
 
 const FrameLayout &frameLayout(int index);
 
-// The names of the labels beside a field or combo box.
-QString labelNameOf(const Row &row);
-QString unitNameOf(const Row &row);
 // The unit shown beside the row's field; nullptr: none.
 const char *unitOf(const Row &row);
 // The row that shows `key` when page 2 has `form`; nullptr: none does.
 const Row *rowFor(FieldKey key, GeometryForm form);
-// The row of a field, combo box or picture by its name; nullptr: none.
-const Row *rowNamed(const QString &name);
+// The row of a field, combo box or picture; nullptr for other controls.
+const Row *rowOf(Control control);
 
 struct ButtonLayout
 {
-    const char *name;
+    Control control;
     const char *caption;
     int left;
 };
 inline constexpr ButtonLayout Buttons[] = {
-    {"BackButton", "Back", 2513},
-    {"NextButton", "Next", 3413},
-    {"CompleteButton", "Complete", 4313},
-    {"CancelButton", "Cancel", 5213},
+    {Control::BackButton, "Back", 2513},
+    {Control::NextButton, "Next", 3413},
+    {Control::CompleteButton, "Complete", 4313},
+    {Control::CancelButton, "Cancel", 5213},
 };
 inline constexpr int ButtonTop = 4815;
 inline constexpr int ButtonWidth = 825;
