@@ -4,6 +4,7 @@
 #include "moderules.h"
 #include "module1.h"
 #include "numbertext.h"
+#include "parameterfile.h"
 #include "parameterset.h"
 #include "runtimeerror.h"
 #include "sharedfile.h"
@@ -142,24 +143,25 @@ void reportAll(QTextStream &err, const std::vector<RuntimeError> &errors)
         reportError(err, error);
 }
 
-// Reads FILE without writing anything and runs `work` on Module1::Params.
+// Reads FILE without writing anything and runs `work` on what it read.
 // Returns work's exit code, or the number of the run-time error, reported.
-int readingParameterFile(const QString &file, QTextStream &err, const std::function<int()> &work)
+int readingParameterFile(const QString &file, QTextStream &err,
+                         const std::function<int(const FileSession &)> &work)
 {
     try {
         Module1::ReadOnly(file);
-        return work();
+        return work(Module1::session());
     } catch (const RuntimeError &error) {
         reportAll(err, {error});
         return error.number();
     }
 }
 
-// Reads FILE the way the window starts, with its lock, runs `work` on
-// Module1::Params and puts the backup path back. Returns work's exit code, or
-// the number of the first run-time error; every error is reported.
+// Reads FILE the way the window starts, with its lock, runs `work` on what it
+// read and puts the backup path back. Returns work's exit code, or the number
+// of the first run-time error; every error is reported.
 int editingParameterFile(const QString &file, QTextStream &err,
-                         const std::function<int(const BackupGuard &)> &work)
+                         const std::function<int(const FileSession &, const BackupGuard &)> &work)
 {
     std::vector<RuntimeError> errors;
     int code = 0;
@@ -168,7 +170,7 @@ int editingParameterFile(const QString &file, QTextStream &err,
         const BackupGuard guard(Module1::backupPathFor(path));
         try {
             Module1::StartUp(file);
-            code = work(guard);
+            code = work(Module1::session(), guard);
         } catch (const RuntimeError &error) {
             errors.push_back(error);
         }
@@ -304,12 +306,12 @@ void resizeLayers(ParameterSet &set)
         (set.*array.values).resize(count, 0.0);
 }
 
-// Applies the assignments to Module1::Params and writes the file back, or
-// refuses them all when one name or value is not allowed.
-int setValues(const std::vector<Assignment> &assignments, const BackupGuard &guard,
-              QTextStream &err)
+// Applies the assignments to the session's values and writes the file back,
+// or refuses them all when one name or value is not allowed.
+int setValues(const std::vector<Assignment> &assignments, const FileSession &session,
+              const BackupGuard &guard, QTextStream &err)
 {
-    const ParameterSet &read = Module1::Params;
+    const ParameterSet &read = session.params;
     ParameterSet set = read;
     QStringList refusals;
 
@@ -422,11 +424,11 @@ int setValues(const std::vector<Assignment> &assignments, const BackupGuard &gua
         report(err, QStringLiteral("Nothing was changed."));
         return UsageError;
     }
-    Module1::Params = set;
-    Module1::WriteFile();
+    session.params = set;
+    writeParameterFile(session.paramPath, session.backupPath, session.params);
     if (guard.keepsEarlierBackup()) {
         report(err, QStringLiteral("The backup file %1 was there before and is left as it was.")
-                        .arg(QDir::toNativeSeparators(Module1::BackupFilePath)));
+                        .arg(QDir::toNativeSeparators(session.backupPath)));
     }
     return 0;
 }
@@ -487,13 +489,13 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     const QString &file = files.first();
 
     if (parser.isSet(check))
-        return readingParameterFile(file, err, [] { return 0; });
+        return readingParameterFile(file, err, [](const FileSession &) { return 0; });
     if (parser.isSet(print)) {
-        return readingParameterFile(file, err, [&] {
+        return readingParameterFile(file, err, [&](const FileSession &session) {
             if (parser.isSet(json))
-                printJson(Module1::Params, Module1::ParamFilePath, out);
+                printJson(session.params, session.paramPath, out);
             else
-                printText(Module1::Params, out);
+                printText(session.params, out);
             return 0;
         });
     }
@@ -508,8 +510,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         }
         assignments.push_back({text, text.left(equals), text.mid(equals + 1)});
     }
-    return editingParameterFile(file, err, [&](const BackupGuard &guard) {
-        return setValues(assignments, guard, err);
+    return editingParameterFile(file, err, [&](const FileSession &session, const BackupGuard &guard) {
+        return setValues(assignments, session, guard, err);
     });
 }
 

@@ -361,7 +361,7 @@ void tst_Wizard::geometryIsRemembered()
 
     // The next run opens a normal window with those bounds.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir);
-    frmQuorvanel next;
+    frmQuorvanel next(Module1::session());
     next.show();
     QVERIFY(QTest::qWaitForWindowExposed(&next));
     QCOMPARE(next.windowState(), Qt::WindowNoState);
@@ -373,7 +373,7 @@ void tst_Wizard::badStoredGeometryFallsBack()
     QTemporaryDir settingsDir;
     storeTwips(settingsDir.path(), {{"MainLeft", "wide"}, {"MainTop", "1500"},
                                     {"MainWidth", "9000.5"}, {"MainHeight", ""}});
-    frmQuorvanel window;
+    frmQuorvanel window(Module1::session());
     QCOMPARE(window.frameGeometry(), QRect(twipsToPixelsX(1000, &window), twipsToPixelsY(1500, &window),
                                            twipsToPixelsX(9000, &window), twipsToPixelsY(6500, &window)));
 }
@@ -382,7 +382,7 @@ void tst_Wizard::offScreenWindowMovesOntoScreen()
 {
     QTemporaryDir settingsDir;
     storeTwips(settingsDir.path(), {{"MainLeft", "900000"}, {"MainTop", "-900000"}});
-    frmQuorvanel window;
+    frmQuorvanel window(Module1::session());
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY(screen.intersects(window.frameGeometry()));
     QCOMPARE(window.frameGeometry().size(),
@@ -422,7 +422,7 @@ void tst_Wizard::reopeningKeepsStoredGeometry()
     QStringList settled = onScreen ? texts : QStringList();
     for (int run = 1; run <= 3; ++run) {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
-        frmQuorvanel window;
+        frmQuorvanel window(Module1::session());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         for (const ButtonLayout &layout : Buttons) {

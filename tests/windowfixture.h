@@ -159,7 +159,8 @@ struct WindowFixture
             file.write(content);
         file.close();
         Module1::StartUp(QLatin1Char('"') + path + QLatin1Char('"'));
-        window = std::make_unique<frmQuorvanel>();
+        window = std::make_unique<frmQuorvanel>(Module1::session());
+        QObject::connect(window.get(), &frmQuorvanel::editingEnded, [] { Module1::EndSession(); });
     }
 
     // The run ends with the fixture: its lock goes before its folder does.

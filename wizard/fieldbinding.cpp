@@ -1,11 +1,10 @@
-// Moving values between Module1::Params and the window's fields.
+// Moving values between the session's values and the window's fields.
 
 #include "binding.h"
 #include "fieldtable.h"
 #include "frmquorvanel.h"
 #include "layouttable.h"
 #include "messages.h"
-#include "module1.h"
 #include "numbertext.h"
 #include "numbertextbox.h"
 #include "runtimeerror.h"
@@ -33,7 +32,7 @@ struct Refusal
 
 void frmQuorvanel::SetDisplay()
 {
-    const ParameterSet &set = Module1::Params;
+    const ParameterSet &set = m_params;
     const ModeKind kind = kindOf(set.Mode);
     const GeometryForm form = geometryFormOf(kind);
 
@@ -97,7 +96,7 @@ void frmQuorvanel::loadValue(Control target, double value, FieldHelp::LoadKind k
 
 bool frmQuorvanel::GetValues()
 {
-    ParameterSet set = Module1::Params;
+    ParameterSet set = m_params;
     const double modeRead = set.Mode;
     Refusal refusal;
 
@@ -173,6 +172,6 @@ bool frmQuorvanel::GetValues()
         field(refusal.field)->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    Module1::Params = set;
+    m_params = set;
     return true;
 }

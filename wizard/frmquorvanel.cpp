@@ -2,7 +2,7 @@
 
 #include "errorreport.h"
 #include "layouttable.h"
-#include "module1.h"
+#include "parameterfile.h"
 #include "moderules.h"
 #include "numbertextbox.h"
 #include "runtimeerror.h"
@@ -73,7 +73,9 @@ const char *const SettingsGroup = "Settings";
 
 } // namespace
 
-frmQuorvanel::frmQuorvanel(QWidget *parent) : QWidget(parent)
+frmQuorvanel::frmQuorvanel(const FileSession &session, QWidget *parent)
+    : QWidget(parent), m_params(session.params), m_paramPath(session.paramPath),
+      m_backupPath(session.backupPath)
 {
     static const bool accessibleWindow = [] {
         QAccessible::installFactory(windowAccessible);
@@ -101,7 +103,7 @@ frmQuorvanel::frmQuorvanel(QWidget *parent) : QWidget(parent)
 
 void frmQuorvanel::describeControls()
 {
-    const double mode = Module1::Params.Mode;
+    const double mode = m_params.Mode;
     for (int index = 0; index < FrameCount; ++index) {
         const FrameLayout &layout = frameLayout(index);
         for (int r = 0; r < layout.rowCount; ++r) {
@@ -369,7 +371,7 @@ void frmQuorvanel::showPageOf(Control which)
 
 void frmQuorvanel::showPage()
 {
-    const bool detailed = layoutOf(Module1::Params.Mode) == Layout::Detailed;
+    const bool detailed = layoutOf(m_params.Mode) == Layout::Detailed;
     int shown = StorageVolumeFrameIndex;
     switch (m_pageNum) {
     case 1: shown = StorageVolumeFrameIndex; break;
@@ -422,7 +424,7 @@ void frmQuorvanel::CancelButton_Click()
 bool frmQuorvanel::WriteFile()
 {
     try {
-        Module1::WriteFile();
+        writeParameterFile(m_paramPath, m_backupPath, m_params);
         return true;
     } catch (const RuntimeError &error) {
         showRuntimeError(this, error);
@@ -516,6 +518,6 @@ void frmQuorvanel::closeEvent(QCloseEvent *event)
 {
     storeGeometry();
     // The window is the editing session: once it is gone another editor may start.
-    Module1::EndSession();
+    emit editingEnded();
     QWidget::closeEvent(event);
 }

@@ -3,6 +3,7 @@
 #include "controls.h"
 #include "fieldhelp.h"
 #include "layouttable.h"
+#include "module1.h"
 
 #include <QRect>
 #include <QWidget>
@@ -23,14 +24,14 @@ class frmQuorvanel : public QWidget
 
 public:
     // Runs the creation steps: page 1, the remembered geometry, and every
-    // field loaded from Module1::Params.
-    explicit frmQuorvanel(QWidget *parent = nullptr);
+    // field loaded from the session's values, which the window edits.
+    explicit frmQuorvanel(const FileSession &session, QWidget *parent = nullptr);
 
     // Write-back; on failure the run-time error is shown, programFailed() is
     // emitted and false returned.
     bool WriteFile();
     void SetDisplay();
-    // Collects every field into Module1::Params. When a field holds a value the
+    // Collects every field into the session's values. When a field holds a value the
     // file cannot take, says so, puts the focus there, changes nothing and
     // returns false.
     bool GetValues();
@@ -52,6 +53,9 @@ signals:
     // The write-back failed and its error has been shown: the program ends
     // with this exit code.
     void programFailed(int exitCode);
+    // The window is closed: the editing session is over, and another editor
+    // may start on the file.
+    void editingEnded();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -92,12 +96,15 @@ private:
     void GrndLayCB_Click();
     void storeLayerValue(int column, Control box);
 
+    ParameterSet &m_params;
+    const QString m_paramPath;
+    const QString m_backupPath;
     int m_pageNum = 1;
     std::vector<LayerRow> m_layerTable;
     int m_layerCount = 0; // the count the layer list was last built for
     std::array<QWidget *, ControlCount> m_controls{};
     QList<QWidget *> m_focusOrder;
-    QGroupBox *m_frames[6] = {};
+    QGroupBox *m_frames[FrameCount] = {};
     // Where the stored geometry put the window, and whether that is as stored.
     QRect m_restoredGeometry;
     bool m_restoredUnchanged = false;

@@ -2,7 +2,6 @@
 
 #include "frmquorvanel.h"
 #include "layouttable.h"
-#include "module1.h"
 #include "numbertext.h"
 #include "numbertextbox.h"
 #include "runtimeerror.h"
@@ -60,7 +59,7 @@ void frmQuorvanel::NumGrndLayerNTB_LostFocus()
         return;
     // Rows that remain keep their values, edits included; new rows start from
     // the file's layer where there was one.
-    const ParameterSet &set = Module1::Params;
+    const ParameterSet &set = m_params;
     std::vector<LayerRow> rows(size_t(count) + 1, LayerRow{});
     for (int i = 1; i <= count; ++i) {
         if (size_t(i) < m_layerTable.size())

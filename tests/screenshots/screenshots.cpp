@@ -46,7 +46,7 @@ bool render(const Shot &shot, const QDir &examples, const QDir &output, const QT
         return false;
     Module1::StartUp(QLatin1Char('"') + path + QLatin1Char('"'));
 
-    frmQuorvanel window;
+    frmQuorvanel window(Module1::session());
     window.show();
     for (int guard = 0; guard < 5 && window.PageNum() < shot.page; ++guard)
         qobject_cast<QPushButton *>(window.control(Control::NextButton))->click();
