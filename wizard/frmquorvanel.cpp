@@ -90,7 +90,7 @@ frmQuorvanel::frmQuorvanel(const FileSession &session, QWidget *parent)
     buildControls();
     fitFont();
     setUpFocusOrder();
-    restoreGeometry();
+    loadGeometry();
 
     m_frames[StorageVolumeFrameIndex]->setVisible(true);
     for (int index : {BoreholeFrameIndex, SpecifiedBoreFrameIndex, ThermalFrameIndex,
@@ -445,7 +445,7 @@ void frmQuorvanel::InsulIndCB_Click()
         control(each)->setVisible(shown);
 }
 
-void frmQuorvanel::restoreGeometry()
+void frmQuorvanel::loadGeometry()
 {
     QSettings settings{QString::fromLatin1(SettingsApplication), QString::fromLatin1(SettingsApplication)};
     settings.beginGroup(QLatin1String(SettingsGroup));

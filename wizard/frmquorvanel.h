@@ -66,7 +66,8 @@ private:
     void fitFont();
     void setUpFocusOrder();
     void showPage();
-    void restoreGeometry();
+    // The window's place and size from the settings, kept on a screen; and back.
+    void loadGeometry();
     void storeGeometry();
     void loadPicture(Control pictureBox, const QString &resource);
 
