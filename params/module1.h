@@ -1,18 +1,10 @@
 #pragma once
 
+#include "filesession.h"
 #include "parameterset.h"
 
 #include <QString>
 #include <QStringList>
-
-// What the window and the command-line mode work on: the values of one
-// parameter file and its two paths.
-struct FileSession
-{
-    ParameterSet &params;
-    QString paramPath;
-    QString backupPath;
-};
 
 // The process-wide state of one run: the parameter file's values and paths.
 // main sets it up and hands it on as a FileSession.

@@ -3,7 +3,7 @@
 #include "controls.h"
 #include "fieldhelp.h"
 #include "layouttable.h"
-#include "module1.h"
+#include "filesession.h"
 
 #include <QRect>
 #include <QWidget>
