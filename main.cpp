@@ -74,8 +74,9 @@ int main(int argc, char *argv[])
         return error.number();
     }
 
-    frmQuorvanel window;
+    frmQuorvanel window(Module1::session());
     QObject::connect(&window, &frmQuorvanel::programFailed, &app, &QCoreApplication::exit);
+    QObject::connect(&window, &frmQuorvanel::editingEnded, [] { Module1::EndSession(); });
     window.show();
     const int code = app.exec();
     Module1::EndSession();
