@@ -84,7 +84,7 @@ int main(int argc, char *argv[])
     std::unique_ptr<frmQuorvanel> window;
     auto held = std::make_unique<Messages::Deferral>();
     if (Module1::StartUpReadAll())
-        window = std::make_unique<frmQuorvanel>();
+        window = std::make_unique<frmQuorvanel>(Module1::session());
     try {
         Module1::FinishStartUp();
     } catch (const RuntimeError &error) {
@@ -95,6 +95,7 @@ int main(int argc, char *argv[])
     held->showHeld();
 
     QObject::connect(window.get(), &frmQuorvanel::programFailed, &app, &QCoreApplication::exit);
+    QObject::connect(window.get(), &frmQuorvanel::editingEnded, [] { Module1::EndSession(); });
     window->show();
     const int code = app.exec();
     Module1::EndSession();

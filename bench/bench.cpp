@@ -15,7 +15,7 @@
 // Exit status: 0 when every figure was measured, whether or not it met its
 // goal; 1 when a run failed; 3 when the floor's tree differs from the window's.
 
-#include "binding.h"
+#include "layouttable.h"
 #include "parameterfile.h"
 #include "parameterset.h"
 
@@ -290,22 +290,13 @@ std::optional<std::vector<TreeLine>> treeOf(const StartUpSetting &setting,
     return lines;
 }
 
-// Labels whose captions the window sets from the file's Mode.
+// Labels whose captions the window sets from the file's Mode: those of the
+// Mode field on either form of page 2.
 QSet<QString> captionsFromFile()
 {
     QSet<QString> names;
-    auto add = [&](BindingSpan span) {
-        for (const Binding *b = span.begin; b != span.end; ++b) {
-            if (b->rule == Rule::Caption)
-                names.insert(QString::fromLatin1(b->control));
-        }
-    };
-    add(commonBindings());
-    for (ModeKind kind : {ModeKind::Resistance, ModeKind::UTube, ModeKind::Concentric,
-                          ModeKind::FileResistance}) {
-        for (const BindingSpan &span : kindBindings(kind).parts)
-            add(span);
-    }
+    for (GeometryForm form : {GeometryForm::Resistance, GeometryForm::Tubes})
+        names.insert(QString::fromLatin1(controlName(rowFor(Param::Mode, form)->label)));
     return names;
 }
 

@@ -29,11 +29,11 @@ namespace {
 // the benchmark's example gives it: insulation on the upper side.
 struct ShownPicture
 {
-    const char *pictureBox;
+    Control pictureBox;
     const char *resource;
 };
 constexpr ShownPicture ExamplePictures[] = {
-    {"PictureIns", "ID_INS1"},
+    {Control::PictureIns, "ID_INS1"},
 };
 
 // The window's default geometry, in twips, with no settings stored.
@@ -60,21 +60,12 @@ QPixmap bitmap(const QString &path, qreal scale = 1)
     return pixmap;
 }
 
-QString stemOf(const QString &name)
-{
-    for (const char *suffix : {"NTB", "CB"}) {
-        if (name.endsWith(QLatin1String(suffix)))
-            return name.left(name.size() - int(qstrlen(suffix)));
-    }
-    return name;
-}
-
 // `shown`: the frame is the page shown first. A hidden field's line edit is
 // sized only when its page is first shown, as the window's are.
 void buildFrame(QWidget *window, const FrameLayout &layout, bool shown, QList<QGroupBox *> &frames)
 {
     auto *frame = new QGroupBox(QString::fromLatin1(layout.caption), window);
-    frame->setObjectName(QString::fromLatin1(layout.name));
+    frame->setObjectName(QString::fromLatin1(controlName(layout.frame)));
     frame->setGeometry(twipsRect(window, FrameLeft, FrameTop, FrameWidth, FrameHeight));
     frames.append(frame);
     const qreal pictureScale = window->logicalDpiX() / 96.0;
@@ -82,7 +73,7 @@ void buildFrame(QWidget *window, const FrameLayout &layout, bool shown, QList<QG
 
     for (int r = 0; r < layout.rowCount; ++r) {
         const Row &row = layout.rows[r];
-        const QString name = QString::fromLatin1(row.name);
+        const QString name = QString::fromLatin1(controlName(row.control));
         if (row.kind == ControlKind::Picture) {
             auto *picture = new QLabel(frame);
             picture->setObjectName(name);
@@ -91,7 +82,7 @@ void buildFrame(QWidget *window, const FrameLayout &layout, bool shown, QList<QG
             picture->setGeometry(twipsRect(frame, row.left, row.top, row.width, row.height));
             const char *resource = row.picture;
             for (const ShownPicture &shown : ExamplePictures) {
-                if (qstrcmp(shown.pictureBox, row.name) == 0)
+                if (shown.pictureBox == row.control)
                     resource = shown.resource;
             }
             if (resource)
@@ -102,10 +93,11 @@ void buildFrame(QWidget *window, const FrameLayout &layout, bool shown, QList<QG
         const int left = row.left ? row.left : layout.fieldLeft;
         const int width = row.width ? row.width : layout.fieldWidth;
         const int height = row.height ? row.height : layout.fieldHeight;
+        const FieldInfo &info = fieldInfo(*row.key);
         QWidget *control = nullptr;
         if (row.kind == ControlKind::Field) {
             control = new QWidget(frame);
-            auto *text = new QLineEdit(QString::number(row.start, 'f', row.digits), control);
+            auto *text = new QLineEdit(QString::number(info.start, 'f', info.digits), control);
             text->setObjectName(QStringLiteral("Text1"));
             control->setFocusProxy(text);
             if (shown)
@@ -114,27 +106,26 @@ void buildFrame(QWidget *window, const FrameLayout &layout, bool shown, QList<QG
         } else {
             auto *list = new QComboBox(frame);
             list->setFocusPolicy(Qt::StrongFocus);
-            list->addItems(QString::fromLatin1(row.items).split(QLatin1Char('|')));
+            list->addItems(QString::fromLatin1(info.items).split(QLatin1Char('|')));
             control = list;
         }
         control->setObjectName(name);
         control->setGeometry(twipsRect(frame, left, row.top, width, height));
         controls.append(control);
 
-        const QString stem = stemOf(name);
         const int labelLeft = row.labelLeft ? row.labelLeft : layout.labelLeft;
         const int labelWidth = row.labelWidth ? row.labelWidth : left - labelLeft - LabelGap;
-        auto *caption = new QLabel(QString::fromLatin1(row.label), frame);
-        caption->setObjectName(row.labelName ? QString::fromLatin1(row.labelName) : stem + QLatin1String("Label"));
+        auto *caption = new QLabel(QString::fromLatin1(info.label), frame);
+        caption->setObjectName(QString::fromLatin1(controlName(row.label)));
         caption->setGeometry(twipsRect(frame, labelLeft, row.top, labelWidth, height));
         caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         caption->setAttribute(Qt::WA_TransparentForMouseEvents);
         caption->setBuddy(control);
 
-        if (row.unit) {
+        if (const char *unitText = unitOf(row)) {
             const int unitLeft = row.unitLeft ? row.unitLeft : layout.unitLeft;
-            auto *unit = new QLabel(QString::fromLatin1(row.unit), frame);
-            unit->setObjectName(row.unitName ? QString::fromLatin1(row.unitName) : stem + QLatin1String("Unit"));
+            auto *unit = new QLabel(QString::fromLatin1(unitText), frame);
+            unit->setObjectName(QString::fromLatin1(controlName(row.unit)));
             unit->setGeometry(twipsRect(frame, unitLeft, row.top, FrameWidth - unitLeft - LabelGap, height));
             unit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             unit->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -168,7 +159,7 @@ int main(int argc, char *argv[])
     QPushButton *first = nullptr;
     for (const ButtonLayout &button : Buttons) {
         auto *push = new QPushButton(QString::fromLatin1(button.caption), &window);
-        push->setObjectName(QString::fromLatin1(button.name));
+        push->setObjectName(QString::fromLatin1(controlName(button.control)));
         push->setGeometry(twipsRect(&window, button.left, ButtonTop, ButtonWidth, ButtonHeight));
         push->setFocusPolicy(Qt::StrongFocus);
         push->setAutoDefault(false);

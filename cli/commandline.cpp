@@ -4,6 +4,7 @@
 #include "moderules.h"
 #include "module1.h"
 #include "numbertext.h"
+#include "parameterfile.h"
 #include "parameterset.h"
 #include "runtimeerror.h"
 #include "sharedfile.h"
@@ -32,7 +33,7 @@ namespace {
 
 const char *const Description =
     "Edits the parameter file of a borehole ground heat storage component.\n"
-    "Started with one quoted path, as the host starts it, it opens the wizard;\n"
+    "Started with one quoted path, as the host starts it, it opens its window;\n"
     "with an option that starts with \"--\" it works without a window:\n"
     "\n"
     "  --print FILE                 every parameter, one per line: name, value,\n"
@@ -45,8 +46,8 @@ const char *const Description =
     "                               change; StorageVolume follows it unless given\n"
     "  --check FILE                 only reads the file\n"
     "\n"
-    "Values use \".\" as the decimal point and take the range of the wizard's\n"
-    "field. A refused --set changes nothing; while the wizard has the file\n"
+    "Values use \".\" as the decimal point and take the range of the window's\n"
+    "field. A refused --set changes nothing; while the window has the file\n"
     "open, --set stops with error 70. --print and --check write nothing.\n"
     "\n"
     "Exit codes: 0 done; 2 the command line is wrong or --set refused a name or\n"
@@ -60,10 +61,7 @@ void report(QTextStream &err, const QString &text)
 
 void reportError(QTextStream &err, const RuntimeError &error)
 {
-    QString text = QStringLiteral("Run-time error '%1': %2").arg(error.number()).arg(error.text());
-    if (!error.where().isEmpty())
-        text += QLatin1String(": ") + QString(error.where()).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    report(err, text);
+    report(err, error.oneLine());
 }
 
 int usageError(QTextStream &err, const QString &text)
@@ -72,7 +70,7 @@ int usageError(QTextStream &err, const QString &text)
     return UsageError;
 }
 
-// --set reads the file as the wizard starts, with the backup that write-back
+// --set reads the file as the window starts, with the backup that write-back
 // then deletes. This keeps the backup path as the command found it: a backup
 // that reading made is removed, and one that was there before, such as that
 // of a window closed by its close box, gets its bytes back.
@@ -145,24 +143,25 @@ void reportAll(QTextStream &err, const std::vector<RuntimeError> &errors)
         reportError(err, error);
 }
 
-// Reads FILE without writing anything and runs `work` on Module1::Params.
+// Reads FILE without writing anything and runs `work` on what it read.
 // Returns work's exit code, or the number of the run-time error, reported.
-int readingParameterFile(const QString &file, QTextStream &err, const std::function<int()> &work)
+int readingParameterFile(const QString &file, QTextStream &err,
+                         const std::function<int(const FileSession &)> &work)
 {
     try {
         Module1::ReadOnly(file);
-        return work();
+        return work(Module1::session());
     } catch (const RuntimeError &error) {
         reportAll(err, {error});
         return error.number();
     }
 }
 
-// Reads FILE the way the wizard starts, with its lock, runs `work` on
-// Module1::Params and puts the backup path back. Returns work's exit code, or
-// the number of the first run-time error; every error is reported.
+// Reads FILE the way the window starts, with its lock, runs `work` on what it
+// read and puts the backup path back. Returns work's exit code, or the number
+// of the first run-time error; every error is reported.
 int editingParameterFile(const QString &file, QTextStream &err,
-                         const std::function<int(const BackupGuard &)> &work)
+                         const std::function<int(const FileSession &, const BackupGuard &)> &work)
 {
     std::vector<RuntimeError> errors;
     int code = 0;
@@ -171,7 +170,7 @@ int editingParameterFile(const QString &file, QTextStream &err,
         const BackupGuard guard(Module1::backupPathFor(path));
         try {
             Module1::StartUp(file);
-            code = work(guard);
+            code = work(Module1::session(), guard);
         } catch (const RuntimeError &error) {
             errors.push_back(error);
         }
@@ -195,14 +194,12 @@ int editingParameterFile(const QString &file, QTextStream &err,
 
 QString layerUnit(const LayerArray &array)
 {
-    const Row *field = layerValueRule(array).control;
-    return QString::fromLatin1(field && field->unit ? field->unit : "");
+    return unitOf(layerValueRule(array.index));
 }
 
 QString spacingUnit()
 {
-    const Row *field = spacingValueRule().control;
-    return QString::fromLatin1(field && field->unit ? field->unit : "");
+    return unitOf(spacingValueRule());
 }
 
 int layerCount(const ParameterSet &set)
@@ -228,7 +225,7 @@ void printText(const ParameterSet &set, QTextStream &out)
     }
     for (int layer = 1; layer <= layerCount(set); ++layer) {
         for (int k = 0; k < 3; ++k) {
-            const LayerArray &array = layerArrays()[std::size_t(k)];
+            const LayerArray &array = layerArray(k);
             line(QStringLiteral("%1.%2").arg(QLatin1String(array.name)).arg(layer),
                  (set.*array.values)[std::size_t(layer - 1)], layerUnit(array),
                  layerLine(set.Mode, layer, k));
@@ -257,7 +254,7 @@ void printJson(const ParameterSet &set, const QString &path, QTextStream &out)
     for (int layer = 1; layer <= layerCount(set); ++layer) {
         QJsonObject values;
         for (int k = 0; k < 3; ++k) {
-            const LayerArray &array = layerArrays()[std::size_t(k)];
+            const LayerArray &array = layerArray(k);
             values.insert(QLatin1String(array.name),
                           jsonEntry((set.*array.values)[std::size_t(layer - 1)], layerUnit(array),
                                     layerLine(set.Mode, layer, k)));
@@ -309,12 +306,12 @@ void resizeLayers(ParameterSet &set)
         (set.*array.values).resize(count, 0.0);
 }
 
-// Applies the assignments to Module1::Params and writes the file back, or
-// refuses them all when one name or value is not allowed.
-int setValues(const std::vector<Assignment> &assignments, const BackupGuard &guard,
-              QTextStream &err)
+// Applies the assignments to the session's values and writes the file back,
+// or refuses them all when one name or value is not allowed.
+int setValues(const std::vector<Assignment> &assignments, const FileSession &session,
+              const BackupGuard &guard, QTextStream &err)
 {
-    const ParameterSet &read = Module1::Params;
+    const ParameterSet &read = session.params;
     ParameterSet set = read;
     QStringList refusals;
 
@@ -416,7 +413,7 @@ int setValues(const std::vector<Assignment> &assignments, const BackupGuard &gua
                                 .arg(change.assignment->text, layers));
             continue;
         }
-        const ValueRule rule = layerValueRule(*change.array);
+        const ValueRule rule = layerValueRule(change.array->index);
         if (const std::optional<double> value = check(change, rule, layerUnit(*change.array)))
             (set.*change.array->values)[std::size_t(change.layer - 1)] = *value;
     }
@@ -427,11 +424,11 @@ int setValues(const std::vector<Assignment> &assignments, const BackupGuard &gua
         report(err, QStringLiteral("Nothing was changed."));
         return UsageError;
     }
-    Module1::Params = set;
-    Module1::WriteFile();
+    session.params = set;
+    writeParameterFile(session.paramPath, session.backupPath, session.params);
     if (guard.keepsEarlierBackup()) {
         report(err, QStringLiteral("The backup file %1 was there before and is left as it was.")
-                        .arg(QDir::toNativeSeparators(Module1::BackupFilePath)));
+                        .arg(QDir::toNativeSeparators(session.backupPath)));
     }
     return 0;
 }
@@ -492,13 +489,13 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     const QString &file = files.first();
 
     if (parser.isSet(check))
-        return readingParameterFile(file, err, [] { return 0; });
+        return readingParameterFile(file, err, [](const FileSession &) { return 0; });
     if (parser.isSet(print)) {
-        return readingParameterFile(file, err, [&] {
+        return readingParameterFile(file, err, [&](const FileSession &session) {
             if (parser.isSet(json))
-                printJson(Module1::Params, Module1::ParamFilePath, out);
+                printJson(session.params, session.paramPath, out);
             else
-                printText(Module1::Params, out);
+                printText(session.params, out);
             return 0;
         });
     }
@@ -513,8 +510,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         }
         assignments.push_back({text, text.left(equals), text.mid(equals + 1)});
     }
-    return editingParameterFile(file, err, [&](const BackupGuard &guard) {
-        return setValues(assignments, guard, err);
+    return editingParameterFile(file, err, [&](const FileSession &session, const BackupGuard &guard) {
+        return setValues(assignments, session, guard, err);
     });
 }
 

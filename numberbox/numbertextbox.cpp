@@ -166,7 +166,7 @@ bool NumberTextBox::Enabled() const
     return m_text->isEnabledTo(this);
 }
 
-void NumberTextBox::setEnabledText(bool New_Enabled)
+void NumberTextBox::setFieldEnabled(bool New_Enabled)
 {
     m_text->setEnabled(New_Enabled);
     emit propertyChanged(QStringLiteral("Enabled"));

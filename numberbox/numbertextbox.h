@@ -15,7 +15,7 @@ class NumberTextBox : public QWidget
     Q_PROPERTY(double MaximumValue READ MaximumValue WRITE setMaximumValue)
     Q_PROPERTY(double MinimumValue READ MinimumValue WRITE setMinimumValue)
     Q_PROPERTY(double Value READ Value WRITE setValue)
-    Q_PROPERTY(bool Enabled READ Enabled WRITE setEnabledText)
+    Q_PROPERTY(bool Enabled READ Enabled WRITE setFieldEnabled)
     Q_PROPERTY(int NumberOfDigits READ NumberOfDigits WRITE setNumberOfDigits)
 
 public:
@@ -31,7 +31,7 @@ public:
     // Returns/sets a value that determines whether an object can respond to
     // user-generated events.
     bool Enabled() const;
-    void setEnabledText(bool New_Enabled);
+    void setFieldEnabled(bool New_Enabled);
     int NumberOfDigits() const { return m_digits; }
     void setNumberOfDigits(int New_NumberOfDigits);
 

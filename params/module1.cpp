@@ -165,6 +165,11 @@ void ReadOnly(const QString &argumentText)
     readParameterFileOnly(ParamFilePath, BackupFilePath, Params);
 }
 
+FileSession session()
+{
+    return {Params, ParamFilePath, BackupFilePath};
+}
+
 bool HoldsLock()
 {
     return EditLock != nullptr;

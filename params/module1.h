@@ -1,11 +1,13 @@
 #pragma once
 
+#include "filesession.h"
 #include "parameterset.h"
 
 #include <QString>
 #include <QStringList>
 
 // The process-wide state of one run: the parameter file's values and paths.
+// main sets it up and hands it on as a FileSession.
 namespace Module1 {
 
 extern ParameterSet Params;
@@ -53,6 +55,9 @@ bool StartUpReadAll();
 // Sets the paths and reads the parameter file into a fresh Params, with the
 // errors of StartUp; writes nothing, no backup and no lock.
 void ReadOnly(const QString &argumentText);
+
+// Params and the paths that StartUp or ReadOnly set.
+FileSession session();
 
 // Whether this process holds the lock of BackupFilePath.
 bool HoldsLock();

@@ -46,6 +46,14 @@ QString RuntimeError::message() const
     return result;
 }
 
+QString RuntimeError::oneLine() const
+{
+    QString result = QStringLiteral("Run-time error '%1': %2").arg(m_number).arg(text());
+    if (!m_where.isEmpty())
+        result += QLatin1String(": ") + QString(m_where).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return result;
+}
+
 QString RuntimeError::textOf(int number)
 {
     for (const ErrorText &entry : ErrorTexts) {

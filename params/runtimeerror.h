@@ -33,6 +33,9 @@ public:
     QString where() const { return m_where; }
     // "Run-time error '13':" then the text, then where it happened.
     QString message() const;
+    // The same on one line, for standard error:
+    // "Run-time error '53': File not found: where".
+    QString oneLine() const;
 
     const char *what() const noexcept override { return m_what.c_str(); }
 

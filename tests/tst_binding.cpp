@@ -109,25 +109,25 @@ void tst_Binding::modeKinds()
     QVERIFY(fixture.show());
     QVERIFY(fixture.messages.texts.isEmpty());
     fixture.goToPage(2);
-    QVERIFY(fixture.window->control(frame)->isVisible());
+    QVERIFY(fixture.window->control(controlNamed(frame))->isVisible());
 
-    QTEST(fixture.window->label(label)->text(), "caption");
+    QTEST(fixture.window->label(controlNamed(label))->text(), "caption");
     const QString otherLabel = label == QLatin1String("ModeLabel") ? QStringLiteral("SpecModeLabel")
                                                                      : QStringLiteral("ModeLabel");
-    QCOMPARE(fixture.window->label(otherLabel)->text(), QStringLiteral("Mode"));
-    const QPixmap bore = fixture.window->label(QStringLiteral("BorePicture"))->pixmap();
+    QCOMPARE(fixture.window->label(controlNamed(otherLabel))->text(), QStringLiteral("Mode"));
+    const QPixmap bore = fixture.window->label(Control::BorePicture)->pixmap();
     if (picture.isEmpty())
         QVERIFY(bore.isNull());
     else
         QCOMPARE(bore.toImage(), resourceImage(picture));
 
     if (!modeField.isEmpty())
-        QTEST(fixture.window->field(modeField)->Value(), "modeShown");
-    QCOMPARE(fixture.window->field(radiusField)->Value(), 0.075);
+        QTEST(fixture.window->field(controlNamed(modeField))->Value(), "modeShown");
+    QCOMPARE(fixture.window->field(controlNamed(radiusField))->Value(), 0.075);
     for (const QString &name : shown)
-        QVERIFY2(!fixture.window->control(name)->isHidden(), qPrintable(name));
+        QVERIFY2(!fixture.window->control(controlNamed(name))->isHidden(), qPrintable(name));
     for (const QString &name : hidden)
-        QVERIFY2(fixture.window->control(name)->isHidden(), qPrintable(name));
+        QVERIFY2(fixture.window->control(controlNamed(name))->isHidden(), qPrintable(name));
 
     // Nothing edited: the file comes back as Cancel writes it.
     const QByteArray asRead = writeBackBytes(original, Module1::Params, fixture.path);
@@ -454,7 +454,7 @@ void tst_Binding::modeStaysInItsKind()
     WindowFixture fixture(original);
     QVERIFY(fixture.show());
     fixture.goToPage(2);
-    NumberTextBox *modeBox = fixture.window->field(fieldName);
+    NumberTextBox *modeBox = fixture.window->field(controlNamed(fieldName));
     // The assignment number of -11.5 sits on the frame that page 2 does not show.
     if (modeBox->isVisible())
         fixture.type(qPrintable(fieldName), typed);
@@ -466,7 +466,7 @@ void tst_Binding::modeStaysInItsKind()
         QCOMPARE(fixture.messages.texts, QStringList{message});
         QVERIFY(fixture.window->isVisible());
         QCOMPARE(fixture.window->PageNum(), 2);
-        QCOMPARE(QApplication::focusWidget(), fixture.window->field(fieldName)->Text1());
+        QCOMPARE(QApplication::focusWidget(), fixture.window->field(controlNamed(fieldName))->Text1());
         QCOMPARE(fixture.fileBytes(), original);
         QVERIFY(fixture.backupExists());
         QCOMPARE(Module1::Params.Mode, mode);
@@ -560,7 +560,7 @@ void tst_Binding::insulationIndicatorWithoutItem()
         QCOMPARE(fixture.combo("InsulIndCB")->currentIndex(), -1);
         // Any other index shows the fields and the picture of index 2.
         QVERIFY(fixture.field("InsFracNTB")->isVisible());
-        QCOMPARE(fixture.window->label(QStringLiteral("PictureIns"))->pixmap().toImage(),
+        QCOMPARE(fixture.window->label(Control::PictureIns)->pixmap().toImage(),
                  resourceImage(QStringLiteral("ID_INS2")));
         fixture.click("CompleteButton");
         QCOMPARE(int(fixture.reread().InsulInd), 3);

@@ -196,7 +196,7 @@ void tst_FieldHelp::refusedTypedValueShowsHint()
     fixture.type(qPrintable(field), typed);
     QTest::keyClick(box->Text1(), Qt::Key_Tab);
 
-    QWidget *nextControl = fixture.window->control(next);
+    QWidget *nextControl = fixture.window->control(controlNamed(next));
     QWidget *focusTarget = nextControl->focusProxy() ? nextControl->focusProxy() : nextControl;
     QTRY_COMPARE(QApplication::focusWidget(), focusTarget);
     QCOMPARE(box->Value(), value);
@@ -261,7 +261,7 @@ void tst_FieldHelp::everyControlIsDescribed()
     QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Quorvanel"));
 
     for (const ButtonLayout &button : Buttons) {
-        QAccessibleInterface *push = accessible(fixture.window->control(QLatin1String(button.name)));
+        QAccessibleInterface *push = accessible(fixture.window->control(button.control));
         QCOMPARE(push->role(), QAccessible::Button);
         QCOMPARE(push->text(QAccessible::Name), QLatin1String(button.caption));
     }
@@ -269,15 +269,15 @@ void tst_FieldHelp::everyControlIsDescribed()
     std::set<QString> pictureNames;
     for (int index = 0; index < FrameCount; ++index) {
         const FrameLayout &layout = frameLayout(index);
-        QWidget *frame = fixture.window->control(QLatin1String(layout.name));
+        QWidget *frame = fixture.window->control(layout.frame);
         QCOMPARE(accessible(frame)->role(), QAccessible::Grouping);
         QCOMPARE(accessible(frame)->text(QAccessible::Name), QLatin1String(layout.caption));
 
         for (int r = 0; r < layout.rowCount; ++r) {
             const Row &row = layout.rows[r];
-            const QString name = QLatin1String(row.name);
-            QWidget *control = fixture.window->control(name);
-            QVERIFY2(control, row.name);
+            const QString name = QLatin1String(controlName(row.control));
+            QWidget *control = fixture.window->control(row.control);
+            QVERIFY2(control, qPrintable(name));
 
             if (row.kind == ControlKind::Picture) {
                 auto *picture = qobject_cast<QLabel *>(control);
@@ -285,17 +285,18 @@ void tst_FieldHelp::everyControlIsDescribed()
                     continue; // nothing to describe in this Mode
                 QAccessibleInterface *shown = accessible(picture);
                 const QString pictureName = shown->text(QAccessible::Name);
-                QVERIFY2(!pictureName.isEmpty(), row.name);
-                QVERIFY2(!shown->text(QAccessible::Description).isEmpty(), row.name);
+                QVERIFY2(!pictureName.isEmpty(), qPrintable(name));
+                QVERIFY2(!shown->text(QAccessible::Description).isEmpty(), qPrintable(name));
                 QVERIFY2(pictureNames.insert(pictureName).second, qPrintable(pictureName));
                 continue;
             }
 
+            const FieldInfo &info = fieldInfo(*row.key);
             QLabel *label = buddyOf(control);
-            QVERIFY2(label, row.name);
+            QVERIFY2(label, qPrintable(name));
             const QString caption = label->text();
             if (!name.contains(QLatin1String("Mode")))
-                QCOMPARE(caption, QLatin1String(row.label));
+                QCOMPARE(caption, QLatin1String(info.label));
             QCOMPARE(accessible(label)->role(), QAccessible::StaticText);
 
             const QString tip = control->toolTip();
@@ -307,16 +308,16 @@ void tst_FieldHelp::everyControlIsDescribed()
                 QCOMPARE(edit->role(), QAccessible::EditableText);
                 QCOMPARE(edit->text(QAccessible::Name), caption);
                 const QString description = edit->text(QAccessible::Description);
-                const QString range = generalText(row.min) + QStringLiteral(" to ") + generalText(row.max);
+                const QString range = generalText(info.min) + QStringLiteral(" to ") + generalText(info.max);
                 QVERIFY2(description.contains(range), qPrintable(description));
                 QVERIFY2(tip.contains(QStringLiteral("Allowed: ") + range), qPrintable(tip));
-                if (row.unit) {
-                    QVERIFY2(description.contains(QLatin1String(row.unit)), qPrintable(description));
-                    QVERIFY2(tip.contains(QStringLiteral("Unit: ") + QLatin1String(row.unit)), qPrintable(tip));
+                if (const char *unit = unitOf(row)) {
+                    QVERIFY2(description.contains(QLatin1String(unit)), qPrintable(description));
+                    QVERIFY2(tip.contains(QStringLiteral("Unit: ") + QLatin1String(unit)), qPrintable(tip));
                 }
                 QCOMPARE(box->Text1()->toolTip(), tip);
-                QCOMPARE(box->MinimumValue(), row.min);
-                QCOMPARE(box->MaximumValue(), row.max);
+                QCOMPARE(box->MinimumValue(), info.min);
+                QCOMPARE(box->MaximumValue(), info.max);
 
                 // Hovering over the line edit shows the field's tooltip.
                 const QPoint inside = box->Text1()->rect().center();

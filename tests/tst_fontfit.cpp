@@ -150,7 +150,7 @@ void tst_FontFit::roomsAreThoseOfTheControls()
     for (double mode : Modes) {
         WindowFixture fixture(parameterFileFor(typicalSet(mode, 1)));
         frmQuorvanel &window = *fixture.window;
-        auto *next = qobject_cast<QPushButton *>(window.control(QStringLiteral("NextButton")));
+        auto *next = qobject_cast<QPushButton *>(window.control(Control::NextButton));
         for (int page = 1; page <= 5; ++page) {
             QCOMPARE(window.PageNum(), page);
             shown.unite(roomsOfControls(window));
@@ -232,7 +232,7 @@ void tst_FontFit::listsMadeOnFirstOpen()
     for (const QComboBox *list : lists)
         QVERIFY2(list->findChildren<QFrame *>().isEmpty(), qPrintable(list->objectName()));
 
-    QComboBox *insulation = fixture.window->combo(QStringLiteral("InsulIndCB"));
+    QComboBox *insulation = fixture.window->combo(Control::InsulIndCB);
     insulation->showPopup();
     QTRY_VERIFY(insulation->view()->isVisible());
     QCOMPARE(insulation->view()->font(), fixture.window->font());

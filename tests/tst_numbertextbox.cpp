@@ -611,7 +611,7 @@ void TestNumberTextBox::enabledIsTextBoxState()
     QWidget window;
     auto *field = new NumberTextBox(&window);
     QSignalSpy changed(field, &NumberTextBox::propertyChanged);
-    field->setEnabledText(false);
+    field->setFieldEnabled(false);
     QVERIFY(!field->Enabled());
     QVERIFY(!field->Text1()->isEnabled());
     QVERIFY(field->isEnabled());
@@ -620,7 +620,7 @@ void TestNumberTextBox::enabledIsTextBoxState()
     QCOMPARE(field->writeProperties(), (QVariantMap{{"Enabled", false}}));
 
     // A disabled window does not change the field's own setting.
-    field->setEnabledText(true);
+    field->setFieldEnabled(true);
     window.setEnabled(false);
     QVERIFY(field->Enabled());
     QCOMPARE(field->writeProperties(), QVariantMap());

@@ -10,6 +10,8 @@
 #include <QAbstractItemView>
 #include <QScreen>
 
+#include <set>
+
 class tst_Wizard : public QObject
 {
     Q_OBJECT
@@ -17,6 +19,7 @@ class tst_Wizard : public QObject
 private slots:
     void init() { QStandardPaths::setTestModeEnabled(true); }
 
+    void everyControlIsBuilt();
     void navigation_data();
     void navigation();
     void pageTwoFrame_data();
@@ -50,6 +53,27 @@ static QString visibleFrame(const frmQuorvanel &window)
             shown += (shown.isEmpty() ? QString() : QStringLiteral(",")) + frame->objectName();
     }
     return shown;
+}
+
+// Each control of the table is a widget of the window under its own name,
+// and a row names a unit label exactly where its field shows a unit.
+void tst_Wizard::everyControlIsBuilt()
+{
+    WindowFixture fixture(parameterFileFor(typicalSet(0.15, 1)));
+    std::set<QWidget *> widgets;
+    for (int i = 0; i < ControlCount; ++i) {
+        QWidget *widget = fixture.window->control(Control(i));
+        QVERIFY2(widget, controlName(Control(i)));
+        QCOMPARE(widget->objectName(), QLatin1String(controlName(Control(i))));
+        QVERIFY2(widgets.insert(widget).second, controlName(Control(i)));
+    }
+    for (int index = 0; index < FrameCount; ++index) {
+        const FrameLayout &layout = frameLayout(index);
+        for (int r = 0; r < layout.rowCount; ++r) {
+            const Row &row = layout.rows[r];
+            QVERIFY2((row.unit != Control::None) == (unitOf(row) != nullptr), controlName(row.control));
+        }
+    }
 }
 
 void tst_Wizard::navigation_data()
@@ -156,11 +180,11 @@ void tst_Wizard::insulationChoice()
 
     for (const char *name : {"InsFracLabel", "InsFracNTB", "InsThickLabel", "InsThickNTB", "InsThickUnit",
                              "InsThermCondLabel", "InsThermCondNTB", "InsThermCondUnit", "PictureIns"})
-        QVERIFY2(fixture.window->control(QLatin1String(name))->isVisible() == shown, name);
+        QVERIFY2(fixture.window->control(controlNamed(QLatin1String(name)))->isVisible() == shown, name);
     if (shown) {
         const QImage expected = QPixmap(QLatin1String(":/") + picture).toImage();
         QVERIFY(!expected.isNull());
-        QCOMPARE(fixture.window->label(QStringLiteral("PictureIns"))->pixmap().toImage(), expected);
+        QCOMPARE(fixture.window->label(Control::PictureIns)->pixmap().toImage(), expected);
     }
     QCOMPARE(fixture.field("InsFracNTB")->Value(), fraction);
 }
@@ -337,7 +361,7 @@ void tst_Wizard::geometryIsRemembered()
 
     // The next run opens a normal window with those bounds.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir);
-    frmQuorvanel next;
+    frmQuorvanel next(Module1::session());
     next.show();
     QVERIFY(QTest::qWaitForWindowExposed(&next));
     QCOMPARE(next.windowState(), Qt::WindowNoState);
@@ -349,7 +373,7 @@ void tst_Wizard::badStoredGeometryFallsBack()
     QTemporaryDir settingsDir;
     storeTwips(settingsDir.path(), {{"MainLeft", "wide"}, {"MainTop", "1500"},
                                     {"MainWidth", "9000.5"}, {"MainHeight", ""}});
-    frmQuorvanel window;
+    frmQuorvanel window(Module1::session());
     QCOMPARE(window.frameGeometry(), QRect(twipsToPixelsX(1000, &window), twipsToPixelsY(1500, &window),
                                            twipsToPixelsX(9000, &window), twipsToPixelsY(6500, &window)));
 }
@@ -358,7 +382,7 @@ void tst_Wizard::offScreenWindowMovesOntoScreen()
 {
     QTemporaryDir settingsDir;
     storeTwips(settingsDir.path(), {{"MainLeft", "900000"}, {"MainTop", "-900000"}});
-    frmQuorvanel window;
+    frmQuorvanel window(Module1::session());
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY(screen.intersects(window.frameGeometry()));
     QCOMPARE(window.frameGeometry().size(),
@@ -398,13 +422,13 @@ void tst_Wizard::reopeningKeepsStoredGeometry()
     QStringList settled = onScreen ? texts : QStringList();
     for (int run = 1; run <= 3; ++run) {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
-        frmQuorvanel window;
+        frmQuorvanel window(Module1::session());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         for (const ButtonLayout &layout : Buttons) {
-            QWidget *button = window.control(QLatin1String(layout.name));
+            QWidget *button = window.control(layout.control);
             const QRect drawn(button->mapToGlobal(QPoint(0, 0)), button->size());
-            QVERIFY2(screen.contains(drawn), layout.name);
+            QVERIFY2(screen.contains(drawn), controlName(layout.control));
         }
         window.close();
         QSettings settings(QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
@@ -472,9 +496,9 @@ void tst_Wizard::everyControlTakesItsClick()
     // A button held down and let go elsewhere takes the press without a click.
     fixture.goToPage(3);
     for (const ButtonLayout &layout : Buttons) {
-        QPushButton *button = fixture.button(layout.name);
+        QPushButton *button = fixture.button(controlName(layout.control));
         QTest::mousePress(screenWindow, Qt::LeftButton, {}, pointOf(button));
-        QVERIFY2(button->isDown(), layout.name);
+        QVERIFY2(button->isDown(), controlName(layout.control));
         QTest::mouseRelease(screenWindow, Qt::LeftButton, {}, QPoint(1, 1));
     }
     QCOMPARE(window->PageNum(), 3);
@@ -509,7 +533,7 @@ void tst_Wizard::everyControlTakesItsClick()
             for (double candidate : {11.0 + typed.size(), 2.0, 0.5}) {
                 const bool modeField = name == QLatin1String("ModeNTB") || name == QLatin1String("SpecModeNTB");
                 if (candidate >= box->MinimumValue() && candidate <= box->MaximumValue()
-                    && (!modeField || modeRange(mode).allows(candidate))) {
+                    && (!modeField || (modeRange(mode) && modeRange(mode)->contains(candidate)))) {
                     value = candidate;
                     break;
                 }
@@ -528,20 +552,14 @@ void tst_Wizard::everyControlTakesItsClick()
     fixture.click("CompleteButton");
     QVERIFY(!window->isVisible());
     const ParameterSet written = fixture.reread();
-    const auto check = [&](const Binding &b) {
-        const QString name = QString::fromLatin1(b.control ? b.control : "");
+    for (const ValueStep &step : valueSteps(kindOf(mode))) {
+        const QString name = QString::fromLatin1(controlName(rowFor(step.param, geometryFormOf(kindOf(mode)))->control));
         if (!typed.contains(name))
-            return;
-        if (b.rule == Rule::AsIs || b.rule == Rule::Integer)
-            QVERIFY2(valueOf(written, b.param) == typed[name], qPrintable(name));
-        if (b.rule == Rule::MinusMode)
+            continue;
+        if (step.collect == Collect::AsIs || step.collect == Collect::Integer)
+            QVERIFY2(valueOf(written, step.param) == typed[name], qPrintable(name));
+        if (step.collect == Collect::MinusMode)
             QCOMPARE(written.Mode, -typed[name]);
-    };
-    for (const Binding *b = commonBindings().begin; b != commonBindings().end; ++b)
-        check(*b);
-    for (const BindingSpan &part : kindBindings(kindOf(mode)).parts) {
-        for (const Binding *b = part.begin; b != part.end; ++b)
-            check(*b);
     }
     QCOMPARE(written.LayerThermCond[0], typed[QStringLiteral("LayerThermCondNTB")]);
     QCOMPARE(written.LayerHtCap[0], typed[QStringLiteral("LayerHtCapNTB")]);

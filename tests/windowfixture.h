@@ -26,6 +26,17 @@
 
 #include <memory>
 
+// A control by the name it carries, for tables of names; a name the window
+// does not have ends the test.
+inline Control controlNamed(const QString &name)
+{
+    for (int i = 0; i < ControlCount; ++i) {
+        if (name == QLatin1String(controlName(Control(i))))
+            return Control(i);
+    }
+    qFatal("the window has no control named %s", qPrintable(name));
+}
+
 // Plausible values, all inside the window's field ranges.
 inline ParameterSet typicalSet(double mode, int layers)
 {
@@ -148,7 +159,8 @@ struct WindowFixture
             file.write(content);
         file.close();
         Module1::StartUp(QLatin1Char('"') + path + QLatin1Char('"'));
-        window = std::make_unique<frmQuorvanel>();
+        window = std::make_unique<frmQuorvanel>(Module1::session());
+        QObject::connect(window.get(), &frmQuorvanel::editingEnded, [] { Module1::EndSession(); });
     }
 
     // The run ends with the fixture: its lock goes before its folder does.
@@ -168,11 +180,11 @@ struct WindowFixture
 
     bool backupExists() const { return QFile::exists(Module1::BackupFilePath); }
 
-    NumberTextBox *field(const char *name) const { return window->field(QLatin1String(name)); }
-    SelectCombo *combo(const char *name) const { return window->combo(QLatin1String(name)); }
+    NumberTextBox *field(const char *name) const { return window->field(controlNamed(QLatin1String(name))); }
+    SelectCombo *combo(const char *name) const { return window->combo(controlNamed(QLatin1String(name))); }
     QPushButton *button(const char *name) const
     {
-        return qobject_cast<QPushButton *>(window->control(QLatin1String(name)));
+        return qobject_cast<QPushButton *>(window->control(controlNamed(QLatin1String(name))));
     }
 
     void click(const char *buttonName) { QTest::mouseClick(button(buttonName), Qt::LeftButton); }

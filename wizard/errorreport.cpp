@@ -7,8 +7,7 @@
 
 void printRuntimeError(const RuntimeError &error)
 {
-    const QString text = error.message();
-    std::fprintf(stderr, "Quorvanel: %s\n", qPrintable(QString(text).replace(QLatin1String("\n\n"), QLatin1String(" "))));
+    std::fprintf(stderr, "Quorvanel: %s\n", qPrintable(error.oneLine()));
     std::fflush(stderr);
 }
 

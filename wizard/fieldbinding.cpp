@@ -1,9 +1,10 @@
-// Moving values between Module1::Params and the window's fields.
+// Moving values between the session's values and the window's fields.
 
 #include "binding.h"
+#include "fieldtable.h"
 #include "frmquorvanel.h"
+#include "layouttable.h"
 #include "messages.h"
-#include "module1.h"
 #include "numbertext.h"
 #include "numbertextbox.h"
 #include "runtimeerror.h"
@@ -15,26 +16,15 @@
 
 namespace {
 
-template <typename Visit>
-void forEachBinding(double mode, Visit visit)
+Control controlFor(FieldKey key, GeometryForm form)
 {
-    const BindingSpan common = commonBindings();
-    for (const Binding *step = common.begin; step != common.end; ++step) {
-        if (step->rule != Rule::KindBlock) {
-            visit(*step);
-            continue;
-        }
-        for (const BindingSpan &part : kindBindings(kindOf(mode)).parts) {
-            for (const Binding *inner = part.begin; inner != part.end; ++inner)
-                visit(*inner);
-        }
-    }
+    return rowFor(key, form)->control;
 }
 
 // A value the file cannot take, found while collecting.
 struct Refusal
 {
-    QString field;
+    Control field = Control::None;
     QString text;
 };
 
@@ -42,34 +32,49 @@ struct Refusal
 
 void frmQuorvanel::SetDisplay()
 {
-    const ParameterSet &set = Module1::Params;
-    forEachBinding(set.Mode, [&](const Binding &b) {
-        const QString name = QString::fromLatin1(b.control ? b.control : "");
-        switch (b.rule) {
-        case Rule::AsIs:
-        case Rule::Integer:
-        case Rule::Mode:
-            loadValue(name, valueOf(set, b.param));
+    const ParameterSet &set = m_params;
+    const ModeKind kind = kindOf(set.Mode);
+    const GeometryForm form = geometryFormOf(kind);
+
+    // The kind's caption first: a range message names the Mode field by it.
+    const KindDisplay &display = kindDisplay(kind);
+    label(rowFor(Param::Mode, form)->label)->setText(kindCaption(kind));
+    if (display.picture)
+        loadPicture(Control::BorePicture, QString::fromLatin1(display.picture));
+    for (Control each : display.shown)
+        control(each)->setVisible(true);
+    for (const ControlSpan &hidden : display.hidden) {
+        for (Control each : hidden)
+            control(each)->setVisible(false);
+    }
+
+    for (const ValueStep &step : valueSteps(kind)) {
+        const Control target = controlFor(step.param, form);
+        switch (step.collect) {
+        case Collect::AsIs:
+        case Collect::Integer:
+        case Collect::Mode:
+            loadValue(target, valueOf(set, step.param));
             break;
-        case Rule::MinusMode:
-            loadValue(name, -set.Mode);
+        case Collect::MinusMode:
+            loadValue(target, -set.Mode);
             break;
-        case Rule::Spacing:
-            loadValue(name, boreSpacing(set.StorageVolume, set.NumBore, set.BoreDepth));
+        case Collect::Spacing:
+            loadValue(target, boreSpacing(set.StorageVolume, set.NumBore, set.BoreDepth));
             break;
-        case Rule::InsulIndex:
+        case Collect::InsulIndex:
             // An indicator without an item leaves the list without a selection.
-            combo(name)->setSelectedIndex(set.InsulInd >= 0 && set.InsulInd <= 2 ? set.InsulInd : -1);
+            combo(target)->setSelectedIndex(set.InsulInd >= 0 && set.InsulInd <= 2 ? set.InsulInd : -1);
             break;
-        case Rule::CircIndex:
-            combo(name)->setSelectedIndex(set.CircSwitch == 1 ? 0 : 1);
+        case Collect::CircIndex:
+            combo(target)->setSelectedIndex(set.CircSwitch == 1 ? 0 : 1);
             break;
-        case Rule::PipeSign:
-            combo(QString::fromLatin1(b.text))->setSelectedIndex(set.PipePipeHtTrans > 0 ? 0 : 1);
-            loadValue(name, set.PipePipeHtTrans > 0 ? set.PipePipeHtTrans : -set.PipePipeHtTrans);
+        case Collect::PipeSign:
+            combo(controlFor(Choice::PipeSign, form))->setSelectedIndex(set.PipePipeHtTrans > 0 ? 0 : 1);
+            loadValue(target, set.PipePipeHtTrans > 0 ? set.PipePipeHtTrans : -set.PipePipeHtTrans);
             break;
-        case Rule::Layers: {
-            loadValue(name, set.NumGrndLayer, FieldHelp::LoadKind::LayerCount);
+        case Collect::Layers: {
+            loadValue(target, set.NumGrndLayer, FieldHelp::LoadKind::LayerCount);
             std::vector<LayerRow> rows(size_t(qMax<int>(set.NumGrndLayer, 1)) + 1, LayerRow{});
             for (int i = 1; i <= set.NumGrndLayer; ++i)
                 rows[size_t(i)] = {0, set.LayerThermCond[size_t(i - 1)], set.LayerHtCap[size_t(i - 1)],
@@ -77,93 +82,79 @@ void frmQuorvanel::SetDisplay()
             buildLayers(rows);
             break;
         }
-        case Rule::Caption:
-            label(name)->setText(QString::fromLatin1(b.text));
-            break;
-        case Rule::Picture:
-            loadPicture(name, QString::fromLatin1(b.text));
-            break;
-        case Rule::Show:
-        case Rule::Hide:
-            for (const QString &each : QString::fromLatin1(b.text).split(QLatin1Char(' ')))
-                control(each)->setVisible(b.rule == Rule::Show);
-            break;
-        case Rule::KindBlock:
-            break;
         }
-    });
+    }
 }
 
-void frmQuorvanel::loadValue(const QString &name, double value, FieldHelp::LoadKind kind)
+void frmQuorvanel::loadValue(Control target, double value, FieldHelp::LoadKind kind)
 {
-    const Row *row = FieldHelp::rowOf(name);
-    const Messages::Context context(row ? FieldHelp::loadNote(captionOf(name), *row, value, kind) : QString());
-    field(name)->setValue(value);
+    const Row *row = rowOf(target);
+    const Messages::Context context(
+        row ? FieldHelp::loadNote(captionOf(target), fieldInfo(*row->key), unitOf(*row), value, kind) : QString());
+    field(target)->setValue(value);
 }
 
 bool frmQuorvanel::GetValues()
 {
-    ParameterSet set = Module1::Params;
+    ParameterSet set = m_params;
     const double modeRead = set.Mode;
     Refusal refusal;
 
-    auto refuse = [&](const QString &name, const QString &text) {
-        if (refusal.field.isEmpty())
-            refusal = {name, text};
+    auto refuse = [&](Control target, const QString &text) {
+        if (refusal.field == Control::None)
+            refusal = {target, text};
     };
-    auto integer = [&](const QString &name, double value) -> qint16 {
+    auto integer = [&](Control target, double value) -> qint16 {
         try {
             return roundToInteger(value);
         } catch (const RuntimeError &) {
-            refuse(name, QStringLiteral("%1 must be a whole number from -32768 to 32767.")
-                             .arg(captionOf(name)));
+            refuse(target, QStringLiteral("%1 must be a whole number from -32768 to 32767.")
+                             .arg(captionOf(target)));
             return 0;
         }
     };
 
-    forEachBinding(modeRead, [&](const Binding &b) {
-        const QString name = QString::fromLatin1(b.control ? b.control : "");
-        switch (b.rule) {
-        case Rule::AsIs:
-            setValue(set, b.param, field(name)->Value());
+    const GeometryForm form = geometryFormOf(kindOf(modeRead));
+    for (const ValueStep &step : valueSteps(kindOf(modeRead))) {
+        const Control target = controlFor(step.param, form);
+        switch (step.collect) {
+        case Collect::AsIs:
+            setValue(set, step.param, field(target)->Value());
             break;
-        case Rule::Integer:
-            set.*(paramInfo(b.param).integer) = integer(name, field(name)->Value());
+        case Collect::Integer:
+            set.*(paramInfo(step.param).integer) = integer(target, field(target)->Value());
             break;
-        case Rule::Mode:
-        case Rule::MinusMode: {
-            const ModeRange range = modeRange(modeRead);
-            if (!range.collected)
+        case Collect::Mode:
+        case Collect::MinusMode: {
+            const std::optional<Interval> range = modeRange(modeRead);
+            if (!range)
                 break;
-            const double value = field(name)->Value();
-            if (!range.allows(value)) {
-                refuse(name, QStringLiteral("%1 must be %2.")
-                                 .arg(captionOf(name), QString::fromLatin1(range.allowed)));
+            const double value = field(target)->Value();
+            if (!range->contains(value)) {
+                refuse(target, QStringLiteral("%1 must be %2.").arg(captionOf(target), range->text()));
                 break;
             }
-            set.Mode = b.rule == Rule::Mode ? value : -value;
+            set.Mode = step.collect == Collect::Mode ? value : -value;
             break;
         }
-        case Rule::Spacing:
-            set.StorageVolume = storageVolumeFor(field(name)->Value(), set.NumBore, set.BoreDepth);
+        case Collect::Spacing:
+            set.StorageVolume = storageVolumeFor(field(target)->Value(), set.NumBore, set.BoreDepth);
             break;
-        case Rule::InsulIndex: {
+        case Collect::InsulIndex: {
             // No selection: the indicator read had no item; it goes back as read.
-            const int index = combo(name)->currentIndex();
+            const int index = combo(target)->currentIndex();
             if (index >= 0)
                 set.InsulInd = qint16(index);
             break;
         }
-        case Rule::CircIndex:
-            set.CircSwitch = circSwitchFor(combo(name)->currentIndex());
+        case Collect::CircIndex:
+            set.CircSwitch = circSwitchFor(combo(target)->currentIndex());
             break;
-        case Rule::PipeSign: {
-            const double value = field(name)->Value();
-            set.PipePipeHtTrans = pipePipeFor(combo(QString::fromLatin1(b.text))->currentIndex(), value);
+        case Collect::PipeSign:
+            set.PipePipeHtTrans = pipePipeFor(combo(controlFor(Choice::PipeSign, form))->currentIndex(), field(target)->Value());
             break;
-        }
-        case Rule::Layers: {
-            const qint16 count = integer(name, field(name)->Value());
+        case Collect::Layers: {
+            const qint16 count = integer(target, field(target)->Value());
             set.setLayerCount(qMax<qint16>(count, 0));
             for (int i = 1; i <= set.NumGrndLayer && size_t(i) < m_layerTable.size(); ++i) {
                 set.LayerThermCond[size_t(i - 1)] = m_layerTable[size_t(i)][1];
@@ -172,21 +163,15 @@ bool frmQuorvanel::GetValues()
             }
             break;
         }
-        case Rule::Caption:
-        case Rule::Picture:
-        case Rule::Show:
-        case Rule::Hide:
-        case Rule::KindBlock:
-            break;
         }
-    });
+    }
 
-    if (!refusal.field.isEmpty()) {
+    if (refusal.field != Control::None) {
         Messages::show(this, refusal.text, QMessageBox::Warning);
         showPageOf(refusal.field);
         field(refusal.field)->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    Module1::Params = set;
+    m_params = set;
     return true;
 }

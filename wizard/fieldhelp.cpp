@@ -1,6 +1,5 @@
 #include "fieldhelp.h"
 
-#include "binding.h"
 #include "linetable.h"
 #include "moderules.h"
 #include "numbertext.h"
@@ -9,53 +8,26 @@
 
 namespace {
 
-// Rules under which a control stands for a parameter of the file.
-bool carriesValue(Rule rule)
+// The value step that fills a control in a file of this Mode, and the
+// parameter it fills; the PipeSign list counts as PipePipeHtTrans's.
+std::optional<ValueStep> stepOf(Control control, double mode)
 {
-    switch (rule) {
-    case Rule::Caption:
-    case Rule::Picture:
-    case Rule::Show:
-    case Rule::Hide:
-    case Rule::KindBlock:
-        return false;
-    default:
-        return true;
+    const Row *row = rowOf(control);
+    if (!row || !row->key)
+        return std::nullopt;
+    if (*row->key == Choice::PipeSign) {
+        const ValueStep *step = valueStep(Param::PipePipeHtTrans, kindOf(mode));
+        if (step && step->collect == Collect::PipeSign)
+            return *step;
+        return std::nullopt;
     }
+    const std::optional<Param> param = row->key->param();
+    if (!param || rowFor(*param, geometryFormOf(kindOf(mode))) != row)
+        return std::nullopt;
+    if (const ValueStep *step = valueStep(*param, kindOf(mode)))
+        return *step;
+    return std::nullopt;
 }
-
-template <typename Visit>
-void forEachBinding(double mode, Visit visit)
-{
-    const BindingSpan common = commonBindings();
-    for (const Binding *step = common.begin; step != common.end; ++step) {
-        if (step->rule != Rule::KindBlock) {
-            visit(*step);
-            continue;
-        }
-        for (const BindingSpan &part : kindBindings(kindOf(mode)).parts) {
-            for (const Binding *inner = part.begin; inner != part.end; ++inner)
-                visit(*inner);
-        }
-    }
-}
-
-// The binding that fills a control, the combo box of a PipeSign row included.
-std::optional<Binding> bindingOf(const QString &control, double mode)
-{
-    std::optional<Binding> found;
-    forEachBinding(mode, [&](const Binding &b) {
-        if (found || !carriesValue(b.rule))
-            return;
-        if ((b.control && control == QLatin1String(b.control))
-            || (b.rule == Rule::PipeSign && b.text && control == QLatin1String(b.text)))
-            found = b;
-    });
-    return found;
-}
-
-// The layer fields in the order of their lines within a layer.
-const char *const LayerColumns[] = {"LayerThermCondNTB", "LayerHtCapNTB", "LayerThickNTB"};
 
 const FieldHelp::PictureText Pictures[] = {
     {"ID_STORVOL", "Storage volume section",
@@ -80,46 +52,32 @@ const FieldHelp::PictureText Pictures[] = {
 
 } // namespace
 
-const Row *FieldHelp::rowOf(const QString &control)
+std::optional<Param> FieldHelp::boundParam(Control control, double mode)
 {
-    for (int index = 0; index < FrameCount; ++index) {
-        const FrameLayout &layout = frameLayout(index);
-        for (int r = 0; r < layout.rowCount; ++r) {
-            if (control == QLatin1String(layout.rows[r].name))
-                return &layout.rows[r];
-        }
-    }
-    return nullptr;
-}
-
-std::optional<Param> FieldHelp::boundParam(const QString &control, double mode)
-{
-    if (const std::optional<Binding> b = bindingOf(control, mode))
-        return b->param;
+    if (const std::optional<ValueStep> step = stepOf(control, mode))
+        return step->param;
     return std::nullopt;
 }
 
-QString FieldHelp::rangeText(const Row &row)
+QString FieldHelp::rangeText(const FieldInfo &field, const char *unit)
 {
-    QString text = generalText(row.min) + QStringLiteral(" to ") + generalText(row.max);
-    if (row.unit)
-        text += QLatin1Char(' ') + QString::fromLatin1(row.unit);
+    QString text = generalText(field.min) + QStringLiteral(" to ") + generalText(field.max);
+    if (unit)
+        text += QLatin1Char(' ') + QString::fromLatin1(unit);
     return text;
 }
 
-QString FieldHelp::hint(const QString &caption, const Row &row)
+QString FieldHelp::hint(const QString &caption, const FieldInfo &field, const char *unit)
 {
-    return caption + QStringLiteral(": ") + rangeText(row);
+    return caption + QStringLiteral(": ") + rangeText(field, unit);
 }
 
-QString FieldHelp::lineText(const QString &control, double mode)
+QString FieldHelp::lineText(Control control, double mode)
 {
-    const int countLine = layerCountLine(layoutOf(mode));
-    for (int column = 0; column < 3; ++column) {
-        if (control == QLatin1String(LayerColumns[column]))
-            return QStringLiteral("line %1 for layer 1, and three lines further for each next layer")
-                .arg(countLine + 1 + column + 1);
-    }
+    const Row *row = rowOf(control);
+    if (row && row->key && row->key->layerArray() >= 0)
+        return QStringLiteral("line %1 for layer 1, and three lines further for each next layer")
+            .arg(layerLine(mode, 1, row->key->layerArray()) + 1);
     const std::optional<Param> param = boundParam(control, mode);
     if (!param)
         return {};
@@ -127,56 +85,57 @@ QString FieldHelp::lineText(const QString &control, double mode)
     return line < 0 ? QString() : QStringLiteral("line %1").arg(line + 1);
 }
 
-QString FieldHelp::toolTip(const QString &caption, const Row &row, double mode)
+QString FieldHelp::toolTip(const QString &caption, const Row &row, const char *unit, double mode)
 {
-    const QString name = QString::fromLatin1(row.name);
-    const std::optional<Binding> b = bindingOf(name, mode);
+    const std::optional<ValueStep> step = stepOf(row.control, mode);
     QStringList lines{caption};
-    if (b) {
-        QString meaning = QString::fromLatin1(paramInfo(b->param).meaning);
-        if (b->rule == Rule::Spacing)
+    if (step) {
+        QString meaning = QString::fromLatin1(paramInfo(step->param).meaning);
+        if (step->collect == Collect::Spacing)
             meaning = QStringLiteral("distance between boreholes; the file holds the ") + meaning
                       + QStringLiteral(" it gives");
-        else if (b->rule == Rule::PipeSign && name != QLatin1String(b->control))
+        else if (*row.key == Choice::PipeSign)
             meaning = QStringLiteral("the sign of the pipe to pipe heat transfer");
-        else if (b->rule == Rule::MinusMode)
+        else if (step->collect == Collect::MinusMode)
             meaning = QStringLiteral("the file's Mode holds this number with its sign turned");
         // A meaning that only repeats the caption says nothing more.
         if (meaning.compare(caption, Qt::CaseInsensitive) != 0) {
             meaning[0] = meaning[0].toUpper();
             lines << meaning;
         }
-    } else if (name == QLatin1String("GrndLayCB")) {
+    } else if (row.key && *row.key == Choice::GroundLayer) {
         lines << QStringLiteral("The layer whose values the three fields below show");
     }
     if (row.kind == ControlKind::Field) {
-        if (row.unit)
-            lines << QStringLiteral("Unit: ") + QString::fromLatin1(row.unit);
-        lines << QStringLiteral("Allowed: ") + generalText(row.min) + QStringLiteral(" to ")
-                     + generalText(row.max);
+        const FieldInfo &field = fieldInfo(*row.key);
+        if (unit)
+            lines << QStringLiteral("Unit: ") + QString::fromLatin1(unit);
+        lines << QStringLiteral("Allowed: ") + generalText(field.min) + QStringLiteral(" to ")
+                     + generalText(field.max);
     }
-    const QString line = lineText(name, mode);
+    const QString line = lineText(row.control, mode);
     lines << (line.isEmpty() ? QStringLiteral("Not written to the parameter file")
                              : QStringLiteral("Written to ") + line + QStringLiteral(" of the parameter file"));
     return lines.join(QLatin1Char('\n'));
 }
 
-QString FieldHelp::accessibleDescription(const Row &row)
+QString FieldHelp::accessibleDescription(const FieldInfo &field, const char *unit)
 {
     QString text;
-    if (row.unit)
-        text = QStringLiteral("Unit ") + QString::fromLatin1(row.unit) + QStringLiteral(", ");
-    return text + QStringLiteral("from ") + generalText(row.min) + QStringLiteral(" to ")
-           + generalText(row.max);
+    if (unit)
+        text = QStringLiteral("Unit ") + QString::fromLatin1(unit) + QStringLiteral(", ");
+    return text + QStringLiteral("from ") + generalText(field.min) + QStringLiteral(" to ")
+           + generalText(field.max);
 }
 
-QString FieldHelp::loadNote(const QString &caption, const Row &row, double fromFile, LoadKind kind)
+QString FieldHelp::loadNote(const QString &caption, const FieldInfo &field, const char *unit,
+                            double fromFile, LoadKind kind)
 {
-    if (!(fromFile < row.min) && !(fromFile > row.max))
+    if (!(fromFile < field.min) && !(fromFile > field.max))
         return {};
-    const double used = fromFile < row.min ? row.min : row.max;
+    const double used = fromFile < field.min ? field.min : field.max;
     QString note = QStringLiteral("%1: the file gives %2; the field allows %3 and uses %4.")
-                       .arg(caption, generalText(fromFile), rangeText(row), generalText(used));
+                       .arg(caption, generalText(fromFile), rangeText(field, unit), generalText(used));
     if (kind == LoadKind::LayerCount && used < fromFile)
         note += QStringLiteral("\nComplete writes %1 layers and drops the other %2 with their lines; "
                                "Cancel keeps all %3.")

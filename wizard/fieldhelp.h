@@ -9,31 +9,29 @@
 
 // What the window tells about a field or combo box: on hover, to a screen
 // reader, after a typed value out of range and when a value from the file
-// does not fit. Everything comes from the layout row, the binding and the
+// does not fit. Everything comes from the field table, the layout row and the
 // line table, so that no second list can drift from the fields.
 namespace FieldHelp {
 
-// The layout row of a field, combo box or picture; nullptr for other names.
-const Row *rowOf(const QString &control);
-
 // The parameter a control shows when the file's Mode is `mode`.
-std::optional<Param> boundParam(const QString &control, double mode);
+std::optional<Param> boundParam(Control control, double mode);
 
 // "0 to 99999 m", "1 to 10".
-QString rangeText(const Row &row);
+QString rangeText(const FieldInfo &field, const char *unit);
 
 // "Borehole Depth: 0 to 99999 m", shown when a typed value is refused.
-QString hint(const QString &caption, const Row &row);
+QString hint(const QString &caption, const FieldInfo &field, const char *unit);
 
 // Where the control's value goes in the file, lines counted from 1 as an
 // editor counts them; empty when it goes nowhere.
-QString lineText(const QString &control, double mode);
+QString lineText(Control control, double mode);
 
-// Meaning, unit, allowed range and file line, one per line.
-QString toolTip(const QString &caption, const Row &row, double mode);
+// Meaning, unit, allowed range and file line, one per line; `unit` is the
+// one shown beside the field.
+QString toolTip(const QString &caption, const Row &row, const char *unit, double mode);
 
 // The unit and the range, for screen readers.
-QString accessibleDescription(const Row &row);
+QString accessibleDescription(const FieldInfo &field, const char *unit);
 
 // The line added to a range message when a value from the file does not
 // fit its field: what the file holds, what the field uses instead, and what
@@ -43,7 +41,8 @@ enum class LoadKind {
     LayerCount, // the number of ground layers
     LayerValue, // a layer's value, stored in the layer table when the field is left
 };
-QString loadNote(const QString &caption, const Row &row, double fromFile, LoadKind kind);
+QString loadNote(const QString &caption, const FieldInfo &field, const char *unit, double fromFile,
+                 LoadKind kind);
 
 // A picture's name and description by the resource it shows.
 struct PictureText

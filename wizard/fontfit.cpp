@@ -1,6 +1,5 @@
 #include "fontfit.h"
 
-#include "binding.h"
 #include "layouttable.h"
 #include "twips.h"
 
@@ -13,46 +12,15 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
-
-// The captions that the binding gives labels, whatever the file's Mode.
-struct BoundCaption
-{
-    const char *label;
-    const char *caption;
-};
-
-std::vector<BoundCaption> boundCaptions()
-{
-    std::vector<BoundCaption> captions;
-    const auto add = [&](BindingSpan span) {
-        for (const Binding *b = span.begin; b != span.end; ++b) {
-            if (b->rule == Rule::Caption)
-                captions.push_back({b->control, b->text});
-        }
-    };
-    add(commonBindings());
-    for (ModeKind kind :
-         {ModeKind::Resistance, ModeKind::UTube, ModeKind::Concentric, ModeKind::FileResistance}) {
-        for (const BindingSpan &span : kindBindings(kind).parts)
-            add(span);
-    }
-    return captions;
-}
 
 // A push button keeps this much of its width for its frame.
 constexpr int ButtonMargin = 8;
 // A combo box keeps this much beside the icon for its frame and arrow.
 constexpr int ComboMargin = 12;
-
-QString stemOf(const QString &name)
-{
-    for (const char *suffix : {"NTB", "CB"}) {
-        if (name.endsWith(QLatin1String(suffix)))
-            return name.left(name.size() - int(qstrlen(suffix)));
-    }
-    return name;
-}
 
 bool fits(const QFont &font, const std::vector<TextRoom> &rooms)
 {
@@ -138,7 +106,9 @@ std::vector<TextRoom> textRooms(double dpiX, double dpiY, int comboIconWidth)
 {
     const auto x = [dpiX](int twips) { return twipsToPixels(twips, dpiX); };
     const auto y = [dpiY](int twips) { return twipsToPixels(twips, dpiY); };
-    const std::vector<BoundCaption> bound = boundCaptions();
+    // The Mode field's labels show the caption of the file's Mode kind, never their own.
+    const Control modeLabels[] = {rowFor(Param::Mode, GeometryForm::Resistance)->label,
+                                  rowFor(Param::Mode, GeometryForm::Tubes)->label};
     std::vector<TextRoom> rooms;
     for (const ButtonLayout &button : Buttons)
         rooms.push_back({QString::fromLatin1(button.caption), x(ButtonWidth) - ButtonMargin});
@@ -153,35 +123,30 @@ std::vector<TextRoom> textRooms(double dpiX, double dpiY, int comboIconWidth)
                     rooms.push_back({QString(), x(row.width), y(row.height)});
                 continue;
             }
+            const FieldInfo &info = fieldInfo(*row.key);
             const int left = row.left ? row.left : layout.fieldLeft;
             const int width = row.width ? row.width : layout.fieldWidth;
             const int height = y(row.height ? row.height : layout.fieldHeight);
             if (row.kind == ControlKind::Combo) {
                 const int room = x(width) - comboIconWidth - ComboMargin;
-                for (const QString &item : QString::fromLatin1(row.items).split(QLatin1Char('|')))
+                for (const QString &item : QString::fromLatin1(info.items).split(QLatin1Char('|')))
                     rooms.push_back({item, room});
             }
 
-            const QString labelName = row.labelName ? QString::fromLatin1(row.labelName)
-                                                    : stemOf(QString::fromLatin1(row.name))
-                                                        + QLatin1String("Label");
             const int labelLeft = row.labelLeft ? row.labelLeft : layout.labelLeft;
             const int labelWidth =
                 x(row.labelWidth ? row.labelWidth : left - labelLeft - LabelGap);
-            // A label the binding gives captions never shows its own.
-            bool ownCaption = true;
-            for (const BoundCaption &b : bound) {
-                if (labelName == QLatin1String(b.label)) {
-                    rooms.push_back({QString::fromLatin1(b.caption), labelWidth, height});
-                    ownCaption = false;
-                }
+            if (std::find(std::begin(modeLabels), std::end(modeLabels), row.label)
+                != std::end(modeLabels)) {
+                for (ModeKind kind : ModeKinds)
+                    rooms.push_back({kindCaption(kind), labelWidth, height});
+            } else {
+                rooms.push_back({QString::fromLatin1(info.label), labelWidth, height});
             }
-            if (ownCaption)
-                rooms.push_back({QString::fromLatin1(row.label), labelWidth, height});
-            if (row.unit) {
+            if (const char *unit = unitOf(row)) {
                 const int unitLeft = row.unitLeft ? row.unitLeft : layout.unitLeft;
-                rooms.push_back({QString::fromLatin1(row.unit),
-                                 x(FrameWidth - unitLeft - LabelGap), height});
+                rooms.push_back({QString::fromLatin1(unit), x(FrameWidth - unitLeft - LabelGap),
+                                 height});
             }
         }
     }

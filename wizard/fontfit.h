@@ -18,8 +18,8 @@ struct TextRoom
 };
 
 // Every caption, unit, button text and combo item of the layout tables with
-// its room at `dpiX` by `dpiY` logical dots per inch; a label that the
-// binding gives captions with each of them instead of its own. `comboIconWidth` is the width
+// its room at `dpiX` by `dpiY` logical dots per inch; the Mode field's labels
+// with the caption of each Mode kind instead of their own. `comboIconWidth` is the width
 // a combo box keeps for an item's icon.
 std::vector<TextRoom> textRooms(double dpiX, double dpiY, int comboIconWidth);
 

@@ -3,7 +3,7 @@
 #include "errorreport.h"
 #include "fontfit.h"
 #include "layouttable.h"
-#include "module1.h"
+#include "parameterfile.h"
 #include "moderules.h"
 #include "numbertextbox.h"
 #include "runtimeerror.h"
@@ -30,9 +30,10 @@
 
 namespace {
 
-const char *const InsulationControls[] = {
-    "InsFracLabel", "InsFracNTB", "InsThickLabel", "InsThickNTB", "InsThickUnit",
-    "InsThermCondLabel", "InsThermCondNTB", "InsThermCondUnit",
+constexpr Control InsulationControls[] = {
+    Control::InsFracLabel, Control::InsFracNTB, Control::InsThickLabel, Control::InsThickNTB,
+    Control::InsThickUnit, Control::InsThermCondLabel, Control::InsThermCondNTB,
+    Control::InsThermCondUnit,
 };
 
 struct GeometryKey
@@ -44,16 +45,6 @@ const GeometryKey GeometryKeys[] = {
     {"MainLeft", 1000}, {"MainTop", 1000}, {"MainWidth", 6500}, {"MainHeight", 6500},
 };
 constexpr double MostTwips = 1.0e7;
-
-// The stem of a control's name: "BoreDepthNTB" gives "BoreDepth".
-QString stemOf(const QString &name)
-{
-    for (const char *suffix : {"NTB", "CB"}) {
-        if (name.endsWith(QLatin1String(suffix)))
-            return name.left(name.size() - int(qstrlen(suffix)));
-    }
-    return name;
-}
 
 QRect twipsRect(const QWidget *widget, int left, int top, int width, int height)
 {
@@ -84,7 +75,9 @@ const char *const SettingsGroup = "Settings";
 
 } // namespace
 
-frmQuorvanel::frmQuorvanel(QWidget *parent) : QWidget(parent)
+frmQuorvanel::frmQuorvanel(const FileSession &session, QWidget *parent)
+    : QWidget(parent), m_params(session.params), m_paramPath(session.paramPath),
+      m_backupPath(session.backupPath)
 {
     static const bool accessibleWindow = [] {
         QAccessible::installFactory(windowAccessible);
@@ -99,7 +92,7 @@ frmQuorvanel::frmQuorvanel(QWidget *parent) : QWidget(parent)
     fitFont();
     buildControls();
     setUpFocusOrder();
-    restoreGeometry();
+    loadGeometry();
 
     m_frames[StorageVolumeFrameIndex]->setVisible(true);
     for (int index : {BoreholeFrameIndex, SpecifiedBoreFrameIndex, ThermalFrameIndex,
@@ -112,56 +105,57 @@ frmQuorvanel::frmQuorvanel(QWidget *parent) : QWidget(parent)
 
 void frmQuorvanel::describeControls()
 {
-    const double mode = Module1::Params.Mode;
+    const double mode = m_params.Mode;
     for (int index = 0; index < FrameCount; ++index) {
         const FrameLayout &layout = frameLayout(index);
         for (int r = 0; r < layout.rowCount; ++r) {
             const Row &row = layout.rows[r];
-            const QString name = QString::fromLatin1(row.name);
             if (row.kind == ControlKind::Picture)
                 continue;
-            const QString caption = captionOf(name);
-            const QString tip = FieldHelp::toolTip(caption, row, mode);
-            control(name)->setToolTip(tip);
-            if (NumberTextBox *box = field(name)) {
-                box->setRangeHint(FieldHelp::hint(caption, row));
+            const FieldInfo &info = fieldInfo(*row.key);
+            const char *unit = unitOf(row);
+            const QString caption = captionOf(row.control);
+            const QString tip = FieldHelp::toolTip(caption, row, unit, mode);
+            control(row.control)->setToolTip(tip);
+            if (NumberTextBox *box = field(row.control)) {
+                box->setRangeHint(FieldHelp::hint(caption, info, unit));
                 // Screen readers ask the line edit, which takes the focus.
                 for (QWidget *widget : {static_cast<QWidget *>(box), static_cast<QWidget *>(box->Text1())}) {
                     widget->setToolTip(tip);
                     widget->setAccessibleName(caption);
-                    widget->setAccessibleDescription(FieldHelp::accessibleDescription(row));
+                    widget->setAccessibleDescription(FieldHelp::accessibleDescription(info, unit));
                 }
             }
         }
     }
 }
 
-NumberTextBox *frmQuorvanel::field(const QString &name) const
+NumberTextBox *frmQuorvanel::field(Control which) const
 {
-    return qobject_cast<NumberTextBox *>(control(name));
+    return qobject_cast<NumberTextBox *>(control(which));
 }
 
-SelectCombo *frmQuorvanel::combo(const QString &name) const
+SelectCombo *frmQuorvanel::combo(Control which) const
 {
-    return qobject_cast<SelectCombo *>(control(name));
+    return qobject_cast<SelectCombo *>(control(which));
 }
 
-QLabel *frmQuorvanel::label(const QString &name) const
+QLabel *frmQuorvanel::label(Control which) const
 {
-    return qobject_cast<QLabel *>(control(name));
+    return qobject_cast<QLabel *>(control(which));
 }
 
 void frmQuorvanel::buildControls()
 {
-    auto add = [this](QWidget *widget, const QString &name) {
-        widget->setObjectName(name);
-        m_controls.insert(name, widget);
+    auto add = [this](QWidget *widget, Control control) {
+        widget->setObjectName(QString::fromLatin1(controlName(control)));
+        m_controls[size_t(control)] = widget;
     };
 
     // The buttons first: the focus chain starts with them.
     for (const ButtonLayout &button : Buttons) {
         auto *push = new QPushButton(QString::fromLatin1(button.caption), this);
-        add(push, QString::fromLatin1(button.name));
+        add(push, button.control);
         push->setGeometry(twipsRect(this, button.left, ButtonTop, ButtonWidth, ButtonHeight));
         push->setFocusPolicy(Qt::StrongFocus);
         push->setAutoDefault(false);
@@ -170,62 +164,59 @@ void frmQuorvanel::buildControls()
     for (int index = 0; index < FrameCount; ++index) {
         const FrameLayout &layout = frameLayout(index);
         auto *frame = new QGroupBox(QString::fromLatin1(layout.caption), this);
-        add(frame, QString::fromLatin1(layout.name));
+        add(frame, layout.frame);
         frame->setGeometry(twipsRect(this, FrameLeft, FrameTop, FrameWidth, FrameHeight));
         m_frames[index] = frame;
         QList<QWidget *> controls;
 
         for (int r = 0; r < layout.rowCount; ++r) {
             const Row &row = layout.rows[r];
-            const QString name = QString::fromLatin1(row.name);
             if (row.kind == ControlKind::Picture) {
                 auto *picture = new QLabel(frame);
-                add(picture, name);
+                add(picture, row.control);
                 picture->setAttribute(Qt::WA_TransparentForMouseEvents);
                 picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
                 picture->setGeometry(twipsRect(frame, row.left, row.top, row.width, row.height));
                 if (row.picture)
-                    loadPicture(name, QString::fromLatin1(row.picture));
+                    loadPicture(row.control, QString::fromLatin1(row.picture));
                 continue;
             }
 
             const int left = row.left ? row.left : layout.fieldLeft;
             const int width = row.width ? row.width : layout.fieldWidth;
             const int height = row.height ? row.height : layout.fieldHeight;
+            const FieldInfo &info = fieldInfo(*row.key);
             QWidget *control = nullptr;
             if (row.kind == ControlKind::Field) {
                 auto *box = new NumberTextBox(frame);
-                box->readProperties({{QStringLiteral("minimumvalue"), row.min},
-                                     {QStringLiteral("maximumvalue"), row.max},
-                                     {QStringLiteral("numberofdigits"), row.digits},
-                                     {QStringLiteral("value"), row.start}});
+                box->readProperties({{QStringLiteral("minimumvalue"), info.min},
+                                     {QStringLiteral("maximumvalue"), info.max},
+                                     {QStringLiteral("numberofdigits"), info.digits},
+                                     {QStringLiteral("value"), info.start}});
                 control = box;
             } else {
                 auto *list = new SelectCombo(frame);
-                list->addItems(QString::fromLatin1(row.items).split(QLatin1Char('|')));
+                list->addItems(QString::fromLatin1(info.items).split(QLatin1Char('|')));
                 control = list;
             }
-            add(control, name);
+            add(control, row.control);
             control->setGeometry(twipsRect(frame, left, row.top, width, height));
             controls.append(control);
 
-            const QString stem = stemOf(name);
             const int labelLeft = row.labelLeft ? row.labelLeft : layout.labelLeft;
             const int labelWidth = row.labelWidth ? row.labelWidth : left - labelLeft - LabelGap;
-            auto *caption = new QLabel(QString::fromLatin1(row.label), frame);
-            add(caption, row.labelName ? QString::fromLatin1(row.labelName)
-                                       : stem + QLatin1String("Label"));
+            auto *caption = new QLabel(QString::fromLatin1(info.label), frame);
+            add(caption, row.label);
             caption->setGeometry(twipsRect(frame, labelLeft, row.top, labelWidth, height));
             caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             caption->setAttribute(Qt::WA_TransparentForMouseEvents);
             caption->setBuddy(control);
-            m_captions.insert(control, caption);
 
-            if (row.unit) {
+            if (const char *unitText = unitOf(row)) {
+                Q_ASSERT(row.unit != Control::None);
                 const int unitLeft = row.unitLeft ? row.unitLeft : layout.unitLeft;
-                auto *unit = new QLabel(QString::fromLatin1(row.unit), frame);
-                add(unit, row.unitName ? QString::fromLatin1(row.unitName)
-                                       : stem + QLatin1String("Unit"));
+                auto *unit = new QLabel(QString::fromLatin1(unitText), frame);
+                add(unit, row.unit);
                 unit->setGeometry(twipsRect(frame, unitLeft, row.top,
                                             FrameWidth - unitLeft - LabelGap, height));
                 unit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -237,15 +228,15 @@ void frmQuorvanel::buildControls()
             control->raise();
     }
 
-    connect(qobject_cast<QPushButton *>(control(QStringLiteral("BackButton"))),
+    connect(qobject_cast<QPushButton *>(control(Control::BackButton)),
             &QPushButton::clicked, this, &frmQuorvanel::BackButton_Click);
-    connect(qobject_cast<QPushButton *>(control(QStringLiteral("NextButton"))),
+    connect(qobject_cast<QPushButton *>(control(Control::NextButton)),
             &QPushButton::clicked, this, &frmQuorvanel::NextButton_Click);
-    connect(qobject_cast<QPushButton *>(control(QStringLiteral("CompleteButton"))),
+    connect(qobject_cast<QPushButton *>(control(Control::CompleteButton)),
             &QPushButton::clicked, this, &frmQuorvanel::CompleteButton_Click);
-    connect(qobject_cast<QPushButton *>(control(QStringLiteral("CancelButton"))),
+    connect(qobject_cast<QPushButton *>(control(Control::CancelButton)),
             &QPushButton::clicked, this, &frmQuorvanel::CancelButton_Click);
-    connect(combo(QStringLiteral("InsulIndCB")), &SelectCombo::Click,
+    connect(combo(Control::InsulIndCB), &SelectCombo::Click,
             this, &frmQuorvanel::InsulIndCB_Click);
     connectLayerEditor();
 
@@ -271,21 +262,21 @@ void frmQuorvanel::fitFont()
 void frmQuorvanel::setUpFocusOrder()
 {
     QList<QWidget *> order;
-    for (const char *name : {"BackButton", "NextButton", "CompleteButton"})
-        order.append(control(QString::fromLatin1(name)));
+    for (Control button : {Control::BackButton, Control::NextButton, Control::CompleteButton})
+        order.append(control(button));
     for (int index = 0; index < FrameCount; ++index) {
         const FrameLayout &layout = frameLayout(index);
         if (layout.focusOrder) {
             for (int i = 0; i < layout.focusCount; ++i)
-                order.append(control(QString::fromLatin1(layout.focusOrder[i])));
+                order.append(control(layout.focusOrder[i]));
             continue;
         }
         for (int r = 0; r < layout.rowCount; ++r) {
             if (layout.rows[r].kind != ControlKind::Picture)
-                order.append(control(QString::fromLatin1(layout.rows[r].name)));
+                order.append(control(layout.rows[r].control));
         }
     }
-    order.append(control(QStringLiteral("CancelButton")));
+    order.append(control(Control::CancelButton));
     // Tab order works on what takes the focus: a field's line edit.
     for (QWidget *&widget : order) {
         if (widget->focusProxy())
@@ -313,7 +304,7 @@ bool frmQuorvanel::focusNextPrevChild(bool next)
     return false;
 }
 
-void frmQuorvanel::loadPicture(const QString &pictureBox, const QString &resource)
+void frmQuorvanel::loadPicture(Control pictureBox, const QString &resource)
 {
     QPixmap pixmap = bitmap(QLatin1String(":/") + resource);
     // Pictures are drawn for 96 dots per inch, like the twips of the layout.
@@ -328,30 +319,31 @@ void frmQuorvanel::loadPicture(const QString &pictureBox, const QString &resourc
     }
 }
 
-QString frmQuorvanel::captionOf(const QString &name) const
+QString frmQuorvanel::captionOf(Control which) const
 {
-    if (const QLabel *caption = m_captions.value(control(name)))
-        return caption->text();
-    return name;
+    const Row *row = rowOf(which);
+    if (row && row->label != Control::None)
+        return label(row->label)->text();
+    return QString::fromLatin1(controlName(which));
 }
 
-void frmQuorvanel::showPageOf(const QString &name)
+void frmQuorvanel::showPageOf(Control which)
 {
     static constexpr int PageOfFrame[FrameCount] = {1, 2, 2, 3, 4, 5};
-    QWidget *frame = control(name)->parentWidget();
+    QWidget *frame = control(which)->parentWidget();
     for (int index = 0; index < FrameCount; ++index) {
         if (m_frames[index] == frame && m_pageNum != PageOfFrame[index]) {
             m_pageNum = PageOfFrame[index];
             showPage();
-            control(QStringLiteral("BackButton"))->setEnabled(m_pageNum != 1);
-            control(QStringLiteral("NextButton"))->setEnabled(m_pageNum != 5);
+            control(Control::BackButton)->setEnabled(m_pageNum != 1);
+            control(Control::NextButton)->setEnabled(m_pageNum != 5);
         }
     }
 }
 
 void frmQuorvanel::showPage()
 {
-    const bool detailed = layoutOf(Module1::Params.Mode) == Layout::Detailed;
+    const bool detailed = layoutOf(m_params.Mode) == Layout::Detailed;
     int shown = StorageVolumeFrameIndex;
     switch (m_pageNum) {
     case 1: shown = StorageVolumeFrameIndex; break;
@@ -362,7 +354,7 @@ void frmQuorvanel::showPage()
     }
     m_frames[shown]->setVisible(true);
     if (shown == StorageVolumeFrameIndex)
-        loadPicture(QStringLiteral("Picture1"), QStringLiteral("ID_STORVOL"));
+        loadPicture(Control::Picture1, QStringLiteral("ID_STORVOL"));
     for (int index = 0; index < FrameCount; ++index) {
         if (index != shown)
             m_frames[index]->setVisible(false);
@@ -375,8 +367,8 @@ void frmQuorvanel::NextButton_Click()
         ++m_pageNum;
         showPage();
     }
-    control(QStringLiteral("NextButton"))->setEnabled(m_pageNum != 5);
-    control(QStringLiteral("BackButton"))->setEnabled(true);
+    control(Control::NextButton)->setEnabled(m_pageNum != 5);
+    control(Control::BackButton)->setEnabled(true);
 }
 
 void frmQuorvanel::BackButton_Click()
@@ -385,8 +377,8 @@ void frmQuorvanel::BackButton_Click()
         --m_pageNum;
         showPage();
     }
-    control(QStringLiteral("BackButton"))->setEnabled(m_pageNum != 1);
-    control(QStringLiteral("NextButton"))->setEnabled(true);
+    control(Control::BackButton)->setEnabled(m_pageNum != 1);
+    control(Control::NextButton)->setEnabled(true);
 }
 
 void frmQuorvanel::CompleteButton_Click()
@@ -404,7 +396,7 @@ void frmQuorvanel::CancelButton_Click()
 bool frmQuorvanel::WriteFile()
 {
     try {
-        Module1::WriteFile();
+        writeParameterFile(m_paramPath, m_backupPath, m_params);
         return true;
     } catch (const RuntimeError &error) {
         showRuntimeError(this, error);
@@ -415,18 +407,17 @@ bool frmQuorvanel::WriteFile()
 
 void frmQuorvanel::InsulIndCB_Click()
 {
-    const int index = combo(QStringLiteral("InsulIndCB"))->currentIndex();
-    QWidget *picture = control(QStringLiteral("PictureIns"));
+    const int index = combo(Control::InsulIndCB)->currentIndex();
+    QWidget *picture = control(Control::PictureIns);
     const bool shown = index != 0;
     picture->setVisible(shown);
     if (shown)
-        loadPicture(QStringLiteral("PictureIns"),
-                    index == 1 ? QStringLiteral("ID_INS1") : QStringLiteral("ID_INS2"));
-    for (const char *name : InsulationControls)
-        control(QString::fromLatin1(name))->setVisible(shown);
+        loadPicture(Control::PictureIns, index == 1 ? QStringLiteral("ID_INS1") : QStringLiteral("ID_INS2"));
+    for (Control each : InsulationControls)
+        control(each)->setVisible(shown);
 }
 
-void frmQuorvanel::restoreGeometry()
+void frmQuorvanel::loadGeometry()
 {
     QSettings settings{QString::fromLatin1(SettingsApplication), QString::fromLatin1(SettingsApplication)};
     settings.beginGroup(QLatin1String(SettingsGroup));
@@ -499,6 +490,6 @@ void frmQuorvanel::closeEvent(QCloseEvent *event)
 {
     storeGeometry();
     // The window is the editing session: once it is gone another editor may start.
-    Module1::EndSession();
+    emit editingEnded();
     QWidget::closeEvent(event);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "controls.h"
 #include "fieldhelp.h"
+#include "layouttable.h"
+#include "filesession.h"
 
-#include <QHash>
 #include <QRect>
 #include <QWidget>
 
@@ -22,14 +24,14 @@ class frmQuorvanel : public QWidget
 
 public:
     // Runs the creation steps: page 1, the remembered geometry, and every
-    // field loaded from Module1::Params.
-    explicit frmQuorvanel(QWidget *parent = nullptr);
+    // field loaded from the session's values, which the window edits.
+    explicit frmQuorvanel(const FileSession &session, QWidget *parent = nullptr);
 
     // Write-back; on failure the run-time error is shown, programFailed() is
     // emitted and false returned.
     bool WriteFile();
     void SetDisplay();
-    // Collects every field into Module1::Params. When a field holds a value the
+    // Collects every field into the session's values. When a field holds a value the
     // file cannot take, says so, puts the focus there, changes nothing and
     // returns false.
     bool GetValues();
@@ -41,16 +43,19 @@ public:
     using LayerRow = std::array<double, 4>;
     const std::vector<LayerRow> &LayerTable() const { return m_layerTable; }
 
-    // Any control of the layout by its name.
-    QWidget *control(const QString &name) const { return m_controls.value(name); }
-    NumberTextBox *field(const QString &name) const;
-    SelectCombo *combo(const QString &name) const;
-    QLabel *label(const QString &name) const;
+    // Any control of the layout.
+    QWidget *control(Control control) const { return m_controls[size_t(control)]; }
+    NumberTextBox *field(Control control) const;
+    SelectCombo *combo(Control control) const;
+    QLabel *label(Control control) const;
 
 signals:
     // The write-back failed and its error has been shown: the program ends
     // with this exit code.
     void programFailed(int exitCode);
+    // The window is closed: the editing session is over, and another editor
+    // may start on the file.
+    void editingEnded();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -61,9 +66,10 @@ private:
     void fitFont();
     void setUpFocusOrder();
     void showPage();
-    void restoreGeometry();
+    // The window's place and size from the settings, kept on a screen; and back.
+    void loadGeometry();
     void storeGeometry();
-    void loadPicture(const QString &pictureBox, const QString &resource);
+    void loadPicture(Control pictureBox, const QString &resource);
 
     void BackButton_Click();
     void NextButton_Click();
@@ -73,15 +79,15 @@ private:
 
     // Sets a field to a value that came from the file; a range message then
     // says which field and what becomes of the file's value.
-    void loadValue(const QString &name, double value,
+    void loadValue(Control control, double value,
                    FieldHelp::LoadKind kind = FieldHelp::LoadKind::Collected);
     // Tooltips, accessible names and descriptions from the layout rows.
     void describeControls();
 
     // The caption of the label that names a control.
-    QString captionOf(const QString &name) const;
+    QString captionOf(Control control) const;
     // Shows the page that holds the control.
-    void showPageOf(const QString &name);
+    void showPageOf(Control control);
 
     // Ground layer editor.
     void connectLayerEditor();
@@ -89,16 +95,17 @@ private:
     int shownLayerCount() const;
     void NumGrndLayerNTB_LostFocus();
     void GrndLayCB_Click();
-    void storeLayerValue(int column, const QString &fieldName);
+    void storeLayerValue(int column, Control box);
 
+    ParameterSet &m_params;
+    const QString m_paramPath;
+    const QString m_backupPath;
     int m_pageNum = 1;
     std::vector<LayerRow> m_layerTable;
     int m_layerCount = 0; // the count the layer list was last built for
-    QHash<QString, QWidget *> m_controls;
-    // The label that names each field and combo box.
-    QHash<const QWidget *, QLabel *> m_captions;
+    std::array<QWidget *, ControlCount> m_controls{};
     QList<QWidget *> m_focusOrder;
-    QGroupBox *m_frames[6] = {};
+    QGroupBox *m_frames[FrameCount] = {};
     // Where the stored geometry put the window, and whether that is as stored.
     QRect m_restoredGeometry;
     bool m_restoredUnchanged = false;

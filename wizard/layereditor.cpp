@@ -1,7 +1,7 @@
 // Page 4: the number of ground layers and the values of each layer.
 
 #include "frmquorvanel.h"
-#include "module1.h"
+#include "layouttable.h"
 #include "numbertext.h"
 #include "numbertextbox.h"
 #include "runtimeerror.h"
@@ -9,20 +9,24 @@
 
 namespace {
 
-const char *const LayerFields[] = {"LayerThermCondNTB", "LayerHtCapNTB", "LayerThickNTB"};
+// The field of layer array `array` on the layer page.
+Control layerField(int array)
+{
+    return rowFor(FieldKey::layer(array), GeometryForm::Resistance)->control;
+}
 
 } // namespace
 
 void frmQuorvanel::connectLayerEditor()
 {
-    connect(combo(QStringLiteral("GrndLayCB")), &SelectCombo::Click,
+    connect(combo(Control::GrndLayCB), &SelectCombo::Click,
             this, &frmQuorvanel::GrndLayCB_Click);
-    connect(field(QStringLiteral("NumGrndLayerNTB")), &NumberTextBox::LostFocus,
+    connect(field(Control::NumGrndLayerNTB), &NumberTextBox::LostFocus,
             this, &frmQuorvanel::NumGrndLayerNTB_LostFocus);
     for (int column = 1; column <= 3; ++column) {
-        const QString name = QString::fromLatin1(LayerFields[column - 1]);
-        connect(field(name), &NumberTextBox::LostFocus, this,
-                [this, column, name] { storeLayerValue(column, name); });
+        const Control box = layerField(column - 1);
+        connect(field(box), &NumberTextBox::LostFocus, this,
+                [this, column, box] { storeLayerValue(column, box); });
     }
 }
 
@@ -30,7 +34,7 @@ void frmQuorvanel::connectLayerEditor()
 int frmQuorvanel::shownLayerCount() const
 {
     try {
-        return roundToInteger(field(QStringLiteral("NumGrndLayerNTB"))->Value());
+        return roundToInteger(field(Control::NumGrndLayerNTB)->Value());
     } catch (const RuntimeError &) {
         return 1;
     }
@@ -41,7 +45,7 @@ void frmQuorvanel::buildLayers(std::vector<LayerRow> rows)
 {
     m_layerTable = std::move(rows);
     m_layerCount = shownLayerCount();
-    SelectCombo *list = combo(QStringLiteral("GrndLayCB"));
+    SelectCombo *list = combo(Control::GrndLayCB);
     list->clear();
     for (size_t i = 1; i < m_layerTable.size(); ++i)
         list->addItem(QString::number(i));
@@ -55,7 +59,7 @@ void frmQuorvanel::NumGrndLayerNTB_LostFocus()
         return;
     // Rows that remain keep their values, edits included; new rows start from
     // the file's layer where there was one.
-    const ParameterSet &set = Module1::Params;
+    const ParameterSet &set = m_params;
     std::vector<LayerRow> rows(size_t(count) + 1, LayerRow{});
     for (int i = 1; i <= count; ++i) {
         if (size_t(i) < m_layerTable.size())
@@ -69,17 +73,17 @@ void frmQuorvanel::NumGrndLayerNTB_LostFocus()
 
 void frmQuorvanel::GrndLayCB_Click()
 {
-    const size_t row = size_t(combo(QStringLiteral("GrndLayCB"))->currentIndex() + 1);
+    const size_t row = size_t(combo(Control::GrndLayCB)->currentIndex() + 1);
     if (row >= m_layerTable.size())
         return;
     for (int column = 1; column <= 3; ++column)
-        loadValue(QString::fromLatin1(LayerFields[column - 1]), m_layerTable[row][size_t(column)],
+        loadValue(layerField(column - 1), m_layerTable[row][size_t(column)],
                   FieldHelp::LoadKind::LayerValue);
 }
 
-void frmQuorvanel::storeLayerValue(int column, const QString &fieldName)
+void frmQuorvanel::storeLayerValue(int column, Control box)
 {
-    const size_t row = size_t(combo(QStringLiteral("GrndLayCB"))->currentIndex() + 1);
+    const size_t row = size_t(combo(Control::GrndLayCB)->currentIndex() + 1);
     if (row < m_layerTable.size())
-        m_layerTable[row][size_t(column)] = field(fieldName)->Value();
+        m_layerTable[row][size_t(column)] = field(box)->Value();
 }

@@ -4,128 +4,118 @@
 
 namespace {
 
-constexpr double Big = 99999;
+using C = Control;
 
 constexpr Row StorageVolumeRows[] = {
-    field(225, "Number of Boreholes", "NumBoreNTB", nullptr, 1, Big, 0, 1),
-    field(495, "Borehole Depth", "BoreDepthNTB", "m", 0, Big, 3),
-    field(765, "Borehole Spacing", "BoreSpaceNTB", "m", 0, Big, 3),
-    field(1035, "Header Depth", "HeaderDepthNTB", "m", 0, Big, 3),
-    field(1305, "Number of Boreholes in Series", "NumBoreSeriesNTB", nullptr, 1, Big, 0, 1),
-    field(1575, "Number of Radial Regions", "NumRadNTB", nullptr, 1, Big, 0, 1),
-    field(1845, "Number of Vertical Regions", "NumVertNTB", nullptr, 1, Big, 0, 1),
-    field(2115, "Storage Thermal Conductivity", "StorThermCondNTB", "kJ/hr m K", 0, Big, 3),
-    field(2385, "Storage Heat Capacity", "StorHtCapNTB", "kJ/m3 K", -Big, Big, 3),
-    field(2655, "Initial Surface Temperature", "InitSurfTempNTB", "C", -Big, Big, 3),
-    field(2925, "Initial Thermal Gradient", "InitThermGradNTB", "C/m", -Big, Big, 3),
-    combo(3195, "Insulation Indicator", "InsulIndCB", 2475, 2895,
-          "No Insulation|On Upper Side of Storage Volume|On Top of Storage Volume"),
-    field(3525, "Insulation Height Fraction", "InsFracNTB", nullptr, 0, 1, 3)
-        .labelNamed("InsFracLabel").labelAt(195),
-    field(3810, "Insulation Thickness", "InsThickNTB", "m", 0, Big, 3)
-        .labelNamed("InsThickLabel").unitNamed("InsThickUnit"),
-    field(4095, "Insulation Thermal Conductivity", "InsThermCondNTB", "kJ/hr m K", 0, Big, 3)
-        .labelNamed("InsThermCondLabel").unitNamed("InsThermCondUnit"),
-    picture("Picture1", 3735, 180, 2355, 1725, "ID_STORVOL"),
-    picture("PictureIns", 5985, 2160, 2265, 2220),
+    field(225, Param::NumBore, C::NumBoreNTB, C::NumBoreLabel),
+    field(495, Param::BoreDepth, C::BoreDepthNTB, C::BoreDepthLabel, C::BoreDepthUnit),
+    field(765, Param::StorageVolume, C::BoreSpaceNTB, C::BoreSpaceLabel, C::BoreSpaceUnit),
+    field(1035, Param::HeaderDepth, C::HeaderDepthNTB, C::HeaderDepthLabel, C::HeaderDepthUnit),
+    field(1305, Param::NumBoreSeries, C::NumBoreSeriesNTB, C::NumBoreSeriesLabel),
+    field(1575, Param::NumRad, C::NumRadNTB, C::NumRadLabel),
+    field(1845, Param::NumVert, C::NumVertNTB, C::NumVertLabel),
+    field(2115, Param::StorThermCond, C::StorThermCondNTB, C::StorThermCondLabel, C::StorThermCondUnit),
+    field(2385, Param::StorHtCap, C::StorHtCapNTB, C::StorHtCapLabel, C::StorHtCapUnit),
+    field(2655, Param::InitSurfTemp, C::InitSurfTempNTB, C::InitSurfTempLabel, C::InitSurfTempUnit),
+    field(2925, Param::InitThermGrad, C::InitThermGradNTB, C::InitThermGradLabel, C::InitThermGradUnit),
+    combo(3195, Param::InsulInd, C::InsulIndCB, C::InsulIndLabel, 2475, 2895),
+    field(3525, Param::InsFrac, C::InsFracNTB, C::InsFracLabel).labelAt(195),
+    field(3810, Param::InsThick, C::InsThickNTB, C::InsThickLabel, C::InsThickUnit),
+    field(4095, Param::InsThermCond, C::InsThermCondNTB, C::InsThermCondLabel, C::InsThermCondUnit),
+    picture(C::Picture1, 3735, 180, 2355, 1725, "ID_STORVOL"),
+    picture(C::PictureIns, 5985, 2160, 2265, 2220),
 };
-constexpr const char *StorageVolumeFocus[] = {
-    "NumBoreNTB", "BoreDepthNTB", "BoreSpaceNTB", "HeaderDepthNTB", "NumBoreSeriesNTB",
-    "NumRadNTB", "NumVertNTB", "StorThermCondNTB", "StorHtCapNTB", "InitSurfTempNTB",
-    "InitThermGradNTB", "InsFracNTB", "InsThickNTB", "InsThermCondNTB", "InsulIndCB",
+constexpr Control StorageVolumeFocus[] = {
+    C::NumBoreNTB, C::BoreDepthNTB, C::BoreSpaceNTB, C::HeaderDepthNTB, C::NumBoreSeriesNTB,
+    C::NumRadNTB, C::NumVertNTB, C::StorThermCondNTB, C::StorHtCapNTB, C::InitSurfTempNTB,
+    C::InitThermGradNTB, C::InsFracNTB, C::InsThickNTB, C::InsThermCondNTB, C::InsulIndCB,
 };
 
 constexpr Row SpecifiedBoreRows[] = {
-    field(270, "Mode", "SpecModeNTB", "K h m/kJ", -Big, Big, 3)
-        .labelNamed("SpecModeLabel").labelAt(135, 4650).at(4545).unitAt(5175),
-    field(720, "Borehole Radius", "SpecBoreRadNTB", "m", 0, Big, 3).at(1485).unitAt(2160),
-    combo(1035, "Ground Heat Exchanger Configuration", "HXConfCB", 3105, 2220,
-          "Concentric Tubes|U-Tubes")
-        .labelNamed("GrndHXConfLabel"),
-    field(1485, "Pipe to Pipe Heat Transfer", "PipePipeHtTransNTB", nullptr, -Big, Big, 3)
-        .labelNamed("PipePipeHtTransLabel"),
-    field(1785, "Fluid Specific Heat", "SpecFluidCpNTB", "kJ/kg K", 0, Big, 3).unitAt(3105),
-    field(2085, "Fluid Density", "SpecFluidDensNTB", "kg/m3", 0, Big, 3).unitAt(3105),
+    field(270, Param::Mode, C::SpecModeNTB, C::SpecModeLabel, C::SpecModeUnit).labelAt(135, 4650)
+        .at(4545).unitAt(5175),
+    field(720, Param::BoreRad, C::SpecBoreRadNTB, C::SpecBoreRadLabel, C::SpecBoreRadUnit).at(1485)
+        .unitAt(2160),
+    combo(1035, Choice::PipeSign, C::HXConfCB, C::GrndHXConfLabel, 3105, 2220),
+    field(1485, Param::PipePipeHtTrans, C::PipePipeHtTransNTB, C::PipePipeHtTransLabel),
+    field(1785, Param::FluidCp, C::SpecFluidCpNTB, C::SpecFluidCpLabel, C::SpecFluidCpUnit)
+        .unitAt(3105),
+    field(2085, Param::FluidDens, C::SpecFluidDensNTB, C::SpecFluidDensLabel, C::SpecFluidDensUnit)
+        .unitAt(3105),
 };
-constexpr const char *SpecifiedBoreFocus[] = {
-    "SpecModeNTB", "SpecBoreRadNTB", "PipePipeHtTransNTB", "SpecFluidDensNTB",
-    "SpecFluidCpNTB", "HXConfCB",
+constexpr Control SpecifiedBoreFocus[] = {
+    C::SpecModeNTB, C::SpecBoreRadNTB, C::PipePipeHtTransNTB, C::SpecFluidDensNTB,
+    C::SpecFluidCpNTB, C::HXConfCB,
 };
 
 constexpr Row BoreholeRows[] = {
-    field(240, "Mode", "ModeNTB", nullptr, -Big, Big, 3).labelNamed("ModeLabel").labelAt(0, 4650),
-    field(540, "Borehole Radius", "BoreRadNTB", "m", 0, Big, 3),
-    field(840, "Outer Radius of U-Tube Pipe", "OutRadUTubeNTB", "m", 0, Big, 3)
-        .labelNamed("OutRadUTubeLabel"),
-    field(840, "Outer Radius of Inner Pipe", "OutRadInPipeNTB", nullptr, 0, Big, 3)
-        .labelNamed("OutRadInPipeLabel"),
-    field(1140, "Inner Radius of U-Tube Pipe", "InRadUTubeNTB", "m", 0, Big, 3)
-        .labelNamed("InRadUTubeLabel"),
-    field(1140, "Inner Radius of Inner Pipe", "InRadInPipeNTB", nullptr, 0, Big, 3)
-        .labelNamed("InRadInPipeLabel"),
-    field(1440, "Center-to-Center Half Distance", "CenCenHfDisNTB", "m", 0, Big, 3)
-        .labelNamed("CentCentLabel"),
-    field(1440, "Inner Radius of Outer Pipe", "InRadOutPipeNTB", nullptr, 0, Big, 3)
-        .labelNamed("InRadOutPipeLabel"),
-    field(1740, "Fill Thermal Conductivity", "FillThermCondNTB", "kJ/hr m K", 0, Big, 3),
-    field(2025, "Pipe Thermal Conductivity", "PipeThermCondNTB", "kJ/hr m K", 0, Big, 3),
-    field(2325, "Gap Thermal Conductivity", "GapThermCondNTB", "kJ/hr m K", 0, Big, 3),
-    field(2625, "Gap Thickness", "GapThickNTB", "m", 0, Big, 3),
-    field(2925, "Reference Borehole Flow Rate", "RefFlowNTB", "kg/hr", 0, Big, 3),
-    field(3225, "Reference Temperature", "RefTempNTB", "C", -Big, Big, 3),
-    field(3525, "Fluid Specific Heat", "FluidCpNTB", "kJ/kg K", 0, Big, 3),
-    field(3825, "Fluid Density", "FluidDensNTB", "kg/m3", 0, Big, 3),
-    picture("BorePicture", 4050, 285, 4110, 3795),
+    field(240, Param::Mode, C::ModeNTB, C::ModeLabel).labelAt(0, 4650),
+    field(540, Param::BoreRad, C::BoreRadNTB, C::BoreRadLabel, C::BoreRadUnit),
+    field(840, Param::OutRadUTube, C::OutRadUTubeNTB, C::OutRadUTubeLabel, C::OutRadUTubeUnit),
+    field(840, Param::OutRadInPipe, C::OutRadInPipeNTB, C::OutRadInPipeLabel),
+    field(1140, Param::InRadUTube, C::InRadUTubeNTB, C::InRadUTubeLabel, C::InRadUTubeUnit),
+    field(1140, Param::InRadInPipe, C::InRadInPipeNTB, C::InRadInPipeLabel),
+    field(1440, Param::CenCenHfDis, C::CenCenHfDisNTB, C::CentCentLabel, C::CenCenHfDisUnit),
+    field(1440, Param::InRadOutPipe, C::InRadOutPipeNTB, C::InRadOutPipeLabel),
+    field(1740, Param::FillThermCond, C::FillThermCondNTB, C::FillThermCondLabel, C::FillThermCondUnit),
+    field(2025, Param::PipeThermCond, C::PipeThermCondNTB, C::PipeThermCondLabel, C::PipeThermCondUnit),
+    field(2325, Param::GapThermCond, C::GapThermCondNTB, C::GapThermCondLabel, C::GapThermCondUnit),
+    field(2625, Param::GapThick, C::GapThickNTB, C::GapThickLabel, C::GapThickUnit),
+    field(2925, Param::RefFlow, C::RefFlowNTB, C::RefFlowLabel, C::RefFlowUnit),
+    field(3225, Param::RefTemp, C::RefTempNTB, C::RefTempLabel, C::RefTempUnit),
+    field(3525, Param::FluidCp, C::FluidCpNTB, C::FluidCpLabel, C::FluidCpUnit),
+    field(3825, Param::FluidDens, C::FluidDensNTB, C::FluidDensLabel, C::FluidDensUnit),
+    picture(C::BorePicture, 4050, 285, 4110, 3795),
 };
 
 constexpr Row ThermalRows[] = {
-    field(315, "Number of Simulation Years", "NumSimYrNTB", nullptr, 1, 100, 0, 1),
-    field(615, "Maximum Storage Temperature", "MaxStorTempNTB", "C", -Big, Big, 3),
-    field(915, "Number of Preheating Years", "NumPreYrNTB", nullptr, 0, Big, 1),
-    field(1215, "Maximum Preheat Temperature", "MaxPreTempNTB", "C", -Big, Big, 3),
-    field(1515, "Minimum Preheat Temperature", "MinPreTempNTB", "C", -Big, Big, 3),
-    field(1815, "Preheat Phase Delay", "PrePhaseNTB", "day", 0, 365, 0),
-    field(2115, "Average Air Temperature", "AvgAirTempNTB", "C", -Big, Big, 3),
-    field(2415, "Amplitude of Air Temperature", "AmpAirTempNTB", "deltaC", 0, Big, 3),
-    field(2715, "Air Temperature Phase Delay", "AirTempPhaseNTB", "day", -365, 365, 0),
+    field(315, Param::NumSimYr, C::NumSimYrNTB, C::NumSimYrLabel),
+    field(615, Param::MaxStorTemp, C::MaxStorTempNTB, C::MaxStorTempLabel, C::MaxStorTempUnit),
+    field(915, Param::NumPreYr, C::NumPreYrNTB, C::NumPreYrLabel),
+    field(1215, Param::MaxPreTemp, C::MaxPreTempNTB, C::MaxPreTempLabel, C::MaxPreTempUnit),
+    field(1515, Param::MinPreTemp, C::MinPreTempNTB, C::MinPreTempLabel, C::MinPreTempUnit),
+    field(1815, Param::PrePhase, C::PrePhaseNTB, C::PrePhaseLabel, C::PrePhaseUnit),
+    field(2115, Param::AvgAirTemp, C::AvgAirTempNTB, C::AvgAirTempLabel, C::AvgAirTempUnit),
+    field(2415, Param::AmpAirTemp, C::AmpAirTempNTB, C::AmpAirTempLabel, C::AmpAirTempUnit),
+    field(2715, Param::AirTempPhase, C::AirTempPhaseNTB, C::AirTempPhaseLabel, C::AirTempPhaseUnit),
 };
 
-constexpr double LayerMax = 999999;
 constexpr Row GroundLayerRows[] = {
-    picture("Image1", 3195, 315, 2730, 1545, "ID_GROUNDLAYERS"),
-    field(270, "Number of Ground Layers", "NumGrndLayerNTB", nullptr, 1, 10, 0, 1)
+    picture(C::Image1, 3195, 315, 2730, 1545, "ID_GROUNDLAYERS"),
+    field(270, Param::NumGrndLayer, C::NumGrndLayerNTB, C::NumGrndLayerLabel)
         .labelAt(135).at(2115),
-    combo(675, "Ground Layer #", "GrndLayCB", 1425, 915, "1").labelAt(180),
-    field(1035, "Thermal Conductivity of Layer", "LayerThermCondNTB", "kJ/hr m K", 0, LayerMax, 3)
+    combo(675, Choice::GroundLayer, C::GrndLayCB, C::GrndLayLabel, 1425, 915).labelAt(180),
+    field(1035, FieldKey::layer(0), C::LayerThermCondNTB, C::LayerThermCondLabel, C::LayerThermCondUnit)
         .labelAt(270),
-    field(1335, "Heat Capacity of Layer", "LayerHtCapNTB", "kJ/m3 K", 0, LayerMax, 3).labelAt(270),
-    field(1635, "Thickness of Layer", "LayerThickNTB", "m", 0, LayerMax, 3).labelAt(270),
+    field(1335, FieldKey::layer(1), C::LayerHtCapNTB, C::LayerHtCapLabel, C::LayerHtCapUnit)
+        .labelAt(270),
+    field(1635, FieldKey::layer(2), C::LayerThickNTB, C::LayerThickLabel, C::LayerThickUnit)
+        .labelAt(270),
 };
 
 constexpr Row InputRows[] = {
-    field(360, "Inlet Fluid Temperature", "InletFluidTempNTB", "C", -Big, Big, 3),
-    field(675, "Inlet Flow Rate", "InletFlowRateNTB", "kg/hr", 0, Big, 3),
-    field(990, "Temperature on Top of Storage", "TempStorTopNTB", "C", -Big, Big, 3),
-    field(1305, "Air Temperature", "AirTempNTB", "C", -Big, Big, 3),
-    combo(1635, "Circulation Switch", "CircSwitchCB", 2655, 1905,
-          "Center to Border|Border to Center"),
+    field(360, Param::InletFluidTemp, C::InletFluidTempNTB, C::InletFluidTempLabel, C::InletFluidTempUnit),
+    field(675, Param::InletFlowRate, C::InletFlowRateNTB, C::InletFlowRateLabel, C::InletFlowRateUnit),
+    field(990, Param::TempStorTop, C::TempStorTopNTB, C::TempStorTopLabel, C::TempStorTopUnit),
+    field(1305, Param::AirTemp, C::AirTempNTB, C::AirTempLabel, C::AirTempUnit),
+    combo(1635, Param::CircSwitch, C::CircSwitchCB, C::CircSwitchLabel, 2655, 1905),
 };
 
 template <typename T, int N>
 constexpr int count(const T (&)[N]) { return N; }
 
 const FrameLayout Frames[FrameCount] = {
-    {"StorageVolumeFrame", "Storage Volume", 180, 2475, 645, 285, 3150,
+    {C::StorageVolumeFrame, "Storage Volume", 180, 2475, 645, 285, 3150,
      StorageVolumeRows, count(StorageVolumeRows), StorageVolumeFocus, count(StorageVolumeFocus)},
-    {"SpecifiedBoreFrame", "Borehole Geometry", 135, 2475, 600, 315, 3150,
+    {C::SpecifiedBoreFrame, "Borehole Geometry", 135, 2475, 600, 315, 3150,
      SpecifiedBoreRows, count(SpecifiedBoreRows), SpecifiedBoreFocus, count(SpecifiedBoreFocus)},
-    {"BoreholeFrame", "Borehole Geometry", 135, 2505, 600, 315, 3150,
+    {C::BoreholeFrame, "Borehole Geometry", 135, 2505, 600, 315, 3150,
      BoreholeRows, count(BoreholeRows), nullptr, 0},
-    {"ThermalFrame", "Thermal Profile", 135, 2610, 600, 315, 3285,
+    {C::ThermalFrame, "Thermal Profile", 135, 2610, 600, 315, 3285,
      ThermalRows, count(ThermalRows), nullptr, 0},
-    {"GroundLayerFrame", "Ground Layer", 135, 2475, 600, 315, 3510,
+    {C::GroundLayerFrame, "Ground Layer", 135, 2475, 600, 315, 3510,
      GroundLayerRows, count(GroundLayerRows), nullptr, 0},
-    {"InputFrame", "Input Initializations", 180, 2655, 600, 315, 3375,
+    {C::InputFrame, "Input Initializations", 180, 2655, 600, 315, 3375,
      InputRows, count(InputRows), nullptr, 0},
 };
 
@@ -134,4 +124,41 @@ const FrameLayout Frames[FrameCount] = {
 const FrameLayout &frameLayout(int index)
 {
     return Frames[index];
+}
+
+const char *unitOf(const Row &row)
+{
+    // Page 2 has a frame per form; the others serve both.
+    const FrameLayout &tubes = Frames[BoreholeFrameIndex];
+    const bool inDetailed = &row >= tubes.rows && &row < tubes.rows + tubes.rowCount;
+    return row.key ? shownUnit(*row.key, inDetailed ? GeometryForm::Tubes : GeometryForm::Resistance) : nullptr;
+}
+
+const Row *rowFor(FieldKey key, GeometryForm form)
+{
+    const int unused = form == GeometryForm::Tubes ? SpecifiedBoreFrameIndex : BoreholeFrameIndex;
+    const Row *inUnusedFrame = nullptr;
+    for (int index = 0; index < FrameCount; ++index) {
+        const FrameLayout &frame = Frames[index];
+        for (int r = 0; r < frame.rowCount; ++r) {
+            const Row &row = frame.rows[r];
+            if (!row.key || *row.key != key)
+                continue;
+            if (index != unused)
+                return &row;
+            inUnusedFrame = &row;
+        }
+    }
+    return inUnusedFrame;
+}
+
+const Row *rowOf(Control control)
+{
+    for (const FrameLayout &frame : Frames) {
+        for (int r = 0; r < frame.rowCount; ++r) {
+            if (frame.rows[r].control == control)
+                return &frame.rows[r];
+        }
+    }
+    return nullptr;
 }

@@ -1,74 +1,67 @@
 #pragma once
 
+#include "controls.h"
+#include "fieldtable.h"
+
+#include <QString>
+
+#include <optional>
+
 // The window's layout as data: one table per frame, mirroring the field list.
 // Positions and sizes are in twips within the frame.
 
 enum class ControlKind { Field, Combo, Picture };
 
+// A control of a frame: where it stands, and which field of the field table
+// it shows; its caption, unit, limits and items come from there.
 struct Row
 {
     ControlKind kind = ControlKind::Field;
     int top = 0;
-    const char *label = nullptr;     // caption of the label to the left
-    const char *name = nullptr;      // the field, combo box or picture
-    const char *unit = nullptr;      // caption of the unit label to the right
-    double min = 0;
-    double max = 0;
-    int digits = 0;
-    double start = 0;
-    // Zero or nullptr: the frame's column, or a name made from the stem.
-    const char *labelName = nullptr;
-    const char *unitName = nullptr;
+    std::optional<FieldKey> key;       // none for a picture
+    Control control = Control::None;   // the field, combo box or picture
+    Control label = Control::None;     // the label that names it
+    Control unit = Control::None;      // the label of its unit, where it shows one
+    // Zero: the frame's column.
     int labelLeft = 0;
     int labelWidth = 0;
     int left = 0;
     int width = 0;
     int height = 0;
     int unitLeft = 0;
-    const char *items = nullptr;     // combo items, separated by '|'
     const char *picture = nullptr;   // resource loaded by the layout
 
-    constexpr Row labelNamed(const char *n) const { Row r = *this; r.labelName = n; return r; }
-    constexpr Row unitNamed(const char *n) const { Row r = *this; r.unitName = n; return r; }
     constexpr Row labelAt(int l, int w = 0) const { Row r = *this; r.labelLeft = l; r.labelWidth = w; return r; }
     constexpr Row at(int l) const { Row r = *this; r.left = l; return r; }
     constexpr Row unitAt(int l) const { Row r = *this; r.unitLeft = l; return r; }
-    constexpr Row sized(int w, int h) const { Row r = *this; r.width = w; r.height = h; return r; }
-    constexpr Row withItems(const char *i) const { Row r = *this; r.items = i; return r; }
 };
 
-constexpr Row field(int top, const char *label, const char *name, const char *unit,
-                    double min, double max, int digits, double start = 0)
+constexpr Row field(int top, FieldKey key, Control control, Control label,
+                    Control unit = Control::None)
 {
-    Row r;
-    r.top = top; r.label = label; r.name = name; r.unit = unit;
-    r.min = min; r.max = max; r.digits = digits; r.start = start;
+    return Row{ControlKind::Field, top, key, control, label, unit};
+}
+
+constexpr Row combo(int top, FieldKey key, Control control, Control label, int left, int width)
+{
+    Row r = Row{ControlKind::Combo, top, key, control, label};
+    r.left = left; r.width = width; r.height = 315;
     return r;
 }
 
-constexpr Row combo(int top, const char *label, const char *name, int left, int width,
-                    const char *items)
-{
-    Row r;
-    r.kind = ControlKind::Combo;
-    r.top = top; r.label = label; r.name = name;
-    r.left = left; r.width = width; r.height = 315; r.items = items;
-    return r;
-}
-
-constexpr Row picture(const char *name, int left, int top, int width, int height,
+constexpr Row picture(Control control, int left, int top, int width, int height,
                       const char *resource = nullptr)
 {
     Row r;
     r.kind = ControlKind::Picture;
-    r.name = name; r.left = left; r.top = top; r.width = width; r.height = height;
+    r.control = control; r.left = left; r.top = top; r.width = width; r.height = height;
     r.picture = resource;
     return r;
 }
 
 struct FrameLayout
 {
-    const char *name;
+    Control frame;
     const char *caption;
     int labelLeft;
     int fieldLeft;
@@ -79,7 +72,7 @@ struct FrameLayout
     int rowCount;
     // The focus order of the frame's fields and combo boxes where it differs
     // from the order of the rows; nullptr otherwise.
-    const char *const *focusOrder;
+    const Control *focusOrder;
     int focusCount;
 };
 
@@ -96,17 +89,24 @@ enum FrameIndex {
 
 const FrameLayout &frameLayout(int index);
 
+// The unit shown beside the row's field; nullptr: none.
+const char *unitOf(const Row &row);
+// The row that shows `key` when page 2 has `form`; nullptr: none does.
+const Row *rowFor(FieldKey key, GeometryForm form);
+// The row of a field, combo box or picture; nullptr for other controls.
+const Row *rowOf(Control control);
+
 struct ButtonLayout
 {
-    const char *name;
+    Control control;
     const char *caption;
     int left;
 };
 inline constexpr ButtonLayout Buttons[] = {
-    {"BackButton", "Back", 2513},
-    {"NextButton", "Next", 3413},
-    {"CompleteButton", "Complete", 4313},
-    {"CancelButton", "Cancel", 5213},
+    {Control::BackButton, "Back", 2513},
+    {Control::NextButton, "Next", 3413},
+    {Control::CompleteButton, "Complete", 4313},
+    {Control::CancelButton, "Cancel", 5213},
 };
 inline constexpr int ButtonTop = 4815;
 inline constexpr int ButtonWidth = 825;

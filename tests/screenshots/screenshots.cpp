@@ -46,12 +46,12 @@ bool render(const Shot &shot, const QDir &examples, const QDir &output, const QT
         return false;
     Module1::StartUp(QLatin1Char('"') + path + QLatin1Char('"'));
 
-    frmQuorvanel window;
+    frmQuorvanel window(Module1::session());
     window.show();
     for (int guard = 0; guard < 5 && window.PageNum() < shot.page; ++guard)
-        qobject_cast<QPushButton *>(window.control(QStringLiteral("NextButton")))->click();
+        qobject_cast<QPushButton *>(window.control(Control::NextButton))->click();
     if (shot.insulation != -2)
-        window.combo(QStringLiteral("InsulIndCB"))->setSelectedIndex(shot.insulation);
+        window.combo(Control::InsulIndCB)->setSelectedIndex(shot.insulation);
     QCoreApplication::processEvents();
     const bool saved = window.grab().save(output.filePath(QLatin1String(shot.file)));
     window.close();

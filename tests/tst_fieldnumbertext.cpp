@@ -150,4 +150,4 @@ void TestNumberText::displayText()
 }
 
 QTEST_APPLESS_MAIN(TestNumberText)
-#include "tst_numbertext.moc"
+#include "tst_fieldnumbertext.moc"

@@ -256,4 +256,4 @@ void TestNumberTextFile::userLocaleIsIgnored()
 }
 
 QTEST_APPLESS_MAIN(TestNumberTextFile)
-#include "tst_numbertext_file.moc"
+#include "tst_filenumbertext.moc"
