@@ -1,8 +1,8 @@
 // The floor of the start-up figures: a plain Qt Widgets program that builds
 // the window's widget tree from the layout tables, with the same widget kinds,
 // geometry, texts, combo items, pictures, font, hidden pages and focus, and
-// nothing else: no binding, no handlers, no measuring, no file. What the
-// window costs above this is the cost of its own work.
+// nothing else: no binding, no handlers, no parameter file, no lock, no
+// settings. What the window costs above this is the cost of its own work.
 //
 // The font is the window's own fitting, cached as the window caches it, so
 // that both pay the same for it.
