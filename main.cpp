@@ -2,12 +2,14 @@
 #include "commandlineprocess.h"
 #include "errorreport.h"
 #include "frmquorvanel.h"
+#include "messages.h"
 #include "module1.h"
 #include "runtimeerror.h"
 
 #include <QApplication>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -65,19 +67,36 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
 
-    try {
-        // QApplication has taken its own options out of argv.
-        Module1::StartUp(Module1::argumentText(startArguments(argc, argv)));
-    } catch (const RuntimeError &error) {
+    const auto startUpFailed = [](const RuntimeError &error) {
         Module1::EndSession();
         showRuntimeError(nullptr, error);
         return error.number();
+    };
+    try {
+        // QApplication has taken its own options out of argv.
+        Module1::BeginStartUp(Module1::argumentText(startArguments(argc, argv)));
+    } catch (const RuntimeError &error) {
+        return startUpFailed(error);
     }
+    // Built while the lock is being taken; shown only once start-up is done.
+    // What it tells while it is built waits too, so that an error of start-up
+    // still comes first.
+    std::unique_ptr<frmQuorvanel> window;
+    auto held = std::make_unique<Messages::Deferral>();
+    if (Module1::StartUpReadAll())
+        window = std::make_unique<frmQuorvanel>(Module1::session());
+    try {
+        Module1::FinishStartUp();
+    } catch (const RuntimeError &error) {
+        held.reset();
+        window.reset();
+        return startUpFailed(error);
+    }
+    held->showHeld();
 
-    frmQuorvanel window(Module1::session());
-    QObject::connect(&window, &frmQuorvanel::programFailed, &app, &QCoreApplication::exit);
-    QObject::connect(&window, &frmQuorvanel::editingEnded, [] { Module1::EndSession(); });
-    window.show();
+    QObject::connect(window.get(), &frmQuorvanel::programFailed, &app, &QCoreApplication::exit);
+    QObject::connect(window.get(), &frmQuorvanel::editingEnded, [] { Module1::EndSession(); });
+    window->show();
     const int code = app.exec();
     Module1::EndSession();
     return code;

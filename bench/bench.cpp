@@ -313,26 +313,17 @@ bool fromFile(const TreeLine &line, int field, const QSet<QString> &captions)
 }
 
 // Compares the floor's widget tree with the window's and prints every
-// difference. Returns the arguments that give the floor the window's font, or
-// nothing when the trees differ.
+// difference. Returns the floor's command, or nothing when the trees differ.
 std::optional<std::vector<std::string>> checkFloor(const StartUpSetting &setting, bool &failed)
 {
     failed = false;
     const std::optional<std::vector<TreeLine>> window = treeOf(setting, setting.window, "window.tree");
-    const std::optional<std::vector<TreeLine>> plain = treeOf(setting, {QUORVANEL_FLOOR_WINDOW}, "plain.tree");
-    if (!window || !plain || window->empty() || plain->empty())
+    const std::vector<std::string> floor = {QUORVANEL_FLOOR_WINDOW};
+    const std::optional<std::vector<TreeLine>> built = treeOf(setting, floor, "floor.tree");
+    if (!window || !built || window->empty() || built->empty())
         return std::nullopt;
 
-    // The floor keeps the platform's font unless the window's fitting chose another.
-    std::vector<std::string> floor = {QUORVANEL_FLOOR_WINDOW};
     const QString size = window->front().field(PointSize);
-    if (size != plain->front().field(PointSize)) {
-        floor.push_back("--point-size");
-        floor.push_back(size.toStdString());
-    }
-    const std::optional<std::vector<TreeLine>> built = treeOf(setting, floor, "floor.tree");
-    if (!built)
-        return std::nullopt;
 
     const QSet<QString> captions = captionsFromFile();
     int differences = 0;
@@ -362,9 +353,8 @@ std::optional<std::vector<std::string>> checkFloor(const StartUpSetting &setting
         failed = true;
         return std::nullopt;
     }
-    std::printf("The floor's %zu widgets match the window's on the %s platform%s.\n",
-                built->size(), setting.platform.c_str(),
-                floor.size() > 1 ? qPrintable(QStringLiteral(" (font of %1 points)").arg(size)) : "");
+    std::printf("The floor's %zu widgets match the window's on the %s platform (font of %s points).\n",
+                built->size(), setting.platform.c_str(), qPrintable(size));
     std::fflush(stdout);
     return floor;
 }
@@ -389,9 +379,14 @@ StartUp measureStartUp(const QTemporaryDir &dir, const std::string &platform, in
     constexpr int Count = int(std::size(programs));
     std::vector<Series> times = {{"quorvanel", {}}, {"floor (same widgets)", {}}, {"empty Qt window", {}}};
     std::vector<Series> memory = times;
+    const std::string lockFile = setting->folder + "/store.bak.lock";
     for (int round = 0; round <= rounds; ++round) {
         for (int k = 0; k < Count; ++k) {
             const int which = (round + k) % Count;
+            // The hook ends the window without its normal end, which leaves its
+            // lock behind; a normal start finds none.
+            if (which == 0)
+                ::unlink(lockFile.c_str());
             const std::optional<ChildRun> run = runUntilExposed(programs[which], environment);
             if (!run)
                 return StartUp::Failed;

@@ -1,15 +1,13 @@
 // The floor of the start-up figures: a plain Qt Widgets program that builds
 // the window's widget tree from the layout tables, with the same widget kinds,
 // geometry, texts, combo items, pictures, font, hidden pages and focus, and
-// nothing else: no binding, no handlers, no measuring, no file. What the
-// window costs above this is the cost of its own work.
+// nothing else: no binding, no handlers, no parameter file, no lock, no
+// settings. What the window costs above this is the cost of its own work.
 //
-//   bench_floorwindow [--point-size SIZE]
-//
-// SIZE is the point size the window's font fitting chose on this platform;
-// scripts/bench takes it from the window's own tree. Without it the floor keeps
-// the platform's font, as the window does when every caption fits.
+// The font is the window's own fitting, cached as the window caches it, so
+// that both pay the same for it.
 
+#include "fontfit.h"
 #include "layouttable.h"
 #include "twips.h"
 
@@ -22,6 +20,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStyle>
 #include <QWidget>
 
 namespace {
@@ -70,6 +69,7 @@ void buildFrame(QWidget *window, const FrameLayout &layout, bool shown, QList<QG
     frame->setGeometry(twipsRect(window, FrameLeft, FrameTop, FrameWidth, FrameHeight));
     frames.append(frame);
     const qreal pictureScale = window->logicalDpiX() / 96.0;
+    QList<QWidget *> controls;
 
     for (int r = 0; r < layout.rowCount; ++r) {
         const Row &row = layout.rows[r];
@@ -77,6 +77,7 @@ void buildFrame(QWidget *window, const FrameLayout &layout, bool shown, QList<QG
         if (row.kind == ControlKind::Picture) {
             auto *picture = new QLabel(frame);
             picture->setObjectName(name);
+            picture->setAttribute(Qt::WA_TransparentForMouseEvents);
             picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             picture->setGeometry(twipsRect(frame, row.left, row.top, row.width, row.height));
             const char *resource = row.picture;
@@ -110,6 +111,7 @@ void buildFrame(QWidget *window, const FrameLayout &layout, bool shown, QList<QG
         }
         control->setObjectName(name);
         control->setGeometry(twipsRect(frame, left, row.top, width, height));
+        controls.append(control);
 
         const int labelLeft = row.labelLeft ? row.labelLeft : layout.labelLeft;
         const int labelWidth = row.labelWidth ? row.labelWidth : left - labelLeft - LabelGap;
@@ -117,6 +119,7 @@ void buildFrame(QWidget *window, const FrameLayout &layout, bool shown, QList<QG
         caption->setObjectName(QString::fromLatin1(controlName(row.label)));
         caption->setGeometry(twipsRect(frame, labelLeft, row.top, labelWidth, height));
         caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        caption->setAttribute(Qt::WA_TransparentForMouseEvents);
         caption->setBuddy(control);
 
         if (const char *unitText = unitOf(row)) {
@@ -125,8 +128,12 @@ void buildFrame(QWidget *window, const FrameLayout &layout, bool shown, QList<QG
             unit->setObjectName(QString::fromLatin1(controlName(row.unit)));
             unit->setGeometry(twipsRect(frame, unitLeft, row.top, FrameWidth - unitLeft - LabelGap, height));
             unit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            unit->setAttribute(Qt::WA_TransparentForMouseEvents);
         }
     }
+    // Captions may run on under their controls: the controls lie on top.
+    for (QWidget *control : std::as_const(controls))
+        control->raise();
 }
 
 } // namespace
@@ -134,15 +141,16 @@ void buildFrame(QWidget *window, const FrameLayout &layout, bool shown, QList<QG
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    const QStringList arguments = app.arguments();
 
     QWidget window;
     window.setObjectName(QStringLiteral("frmQuorvanel"));
     // The font comes first, so that every control is polished once with it.
-    const int sizeAt = int(arguments.indexOf(QStringLiteral("--point-size")));
-    if (sizeAt > 0 && sizeAt + 1 < arguments.size()) {
+    const int comboIconWidth = window.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &window);
+    if (const std::optional<qreal> size = cachedFittedPointSize(
+            window.font(), textRooms(window.logicalDpiX(), window.logicalDpiY(), comboIconWidth),
+            window.logicalDpiX(), window.logicalDpiY())) {
         QFont font = window.font();
-        font.setPointSizeF(arguments.at(sizeAt + 1).toDouble());
+        font.setPointSizeF(*size);
         window.setFont(font);
     }
     window.setWindowTitle(QStringLiteral("Quorvanel"));
@@ -162,17 +170,13 @@ int main(int argc, char *argv[])
     for (int index = 0; index < FrameCount; ++index)
         buildFrame(&window, frameLayout(index), index == StorageVolumeFrameIndex, frames);
 
-    window.move(twipsToPixelsX(DefaultLeft, &window), twipsToPixelsY(DefaultTop, &window));
-    window.resize(twipsToPixelsX(DefaultSize, &window), twipsToPixelsY(DefaultSize, &window));
+    // The default geometry is the client area's.
+    window.setGeometry(twipsToPixelsX(DefaultLeft, &window), twipsToPixelsY(DefaultTop, &window),
+                       twipsToPixelsX(DefaultSize, &window), twipsToPixelsY(DefaultSize, &window));
     for (QGroupBox *frame : std::as_const(frames))
         frame->setVisible(frame == frames.first());
     first->setFocus();
 
     window.show();
-    // The default size is the outer one; the frame is known once shown.
-    const QSize outer = window.size();
-    const QSize frame = window.frameGeometry().size() - window.size();
-    if (!frame.isNull())
-        window.resize(outer - frame);
     return app.exec();
 }

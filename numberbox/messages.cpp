@@ -60,3 +60,34 @@ QString Messages::informativeText()
 {
     return currentInformative();
 }
+
+Messages::Deferral::Deferral()
+    : m_previous(setHandler([this](QWidget *parent, const QString &text, QMessageBox::Icon icon) {
+          m_held.push_back({parent, text, icon, currentInformative()});
+      }))
+{
+}
+
+Messages::Deferral::~Deferral()
+{
+    stopHolding();
+}
+
+void Messages::Deferral::stopHolding()
+{
+    if (m_holding) {
+        m_holding = false;
+        setHandler(m_previous);
+    }
+}
+
+void Messages::Deferral::showHeld()
+{
+    stopHolding();
+    const std::vector<Held> held = std::move(m_held);
+    m_held.clear();
+    for (const Held &box : held) {
+        const Context context(box.informative);
+        show(box.parent, box.text, box.icon);
+    }
+}

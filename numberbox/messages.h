@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // Every message box of the program goes through here: modal, OK only, titled
 // "Quorvanel". Tests install a handler that records instead of blocking.
@@ -37,5 +39,33 @@ QString informativeText();
 // Installs `handler` (an empty one restores the real message box) and returns
 // the one it replaces.
 Handler setHandler(Handler handler);
+
+// While it lives, every box is held back instead of shown, with its
+// informative line. showHeld() shows them in the order they came; boxes still
+// held when it goes are dropped.
+class Deferral
+{
+public:
+    Deferral();
+    ~Deferral();
+    Deferral(const Deferral &) = delete;
+    Deferral &operator=(const Deferral &) = delete;
+
+    void showHeld();
+
+private:
+    struct Held
+    {
+        QPointer<QWidget> parent;
+        QString text;
+        QMessageBox::Icon icon;
+        QString informative;
+    };
+    void stopHolding();
+
+    std::vector<Held> m_held;
+    Handler m_previous;
+    bool m_holding = true;
+};
 
 } // namespace Messages

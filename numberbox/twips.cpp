@@ -21,14 +21,19 @@ double dpiY(const QWidget *widget)
 
 } // namespace
 
+int twipsToPixels(int twips, double dpi)
+{
+    return int(std::lround(twips * dpi / TwipsPerInch));
+}
+
 int twipsToPixelsX(int twips, const QWidget *widget)
 {
-    return int(std::lround(twips * dpiX(widget) / TwipsPerInch));
+    return twipsToPixels(twips, dpiX(widget));
 }
 
 int twipsToPixelsY(int twips, const QWidget *widget)
 {
-    return int(std::lround(twips * dpiY(widget) / TwipsPerInch));
+    return twipsToPixels(twips, dpiY(widget));
 }
 
 double pixelsToTwipsX(int pixels, const QWidget *widget)

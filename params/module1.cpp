@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QLockFile>
 
+#include <future>
 #include <memory>
+#include <optional>
 
 namespace Module1 {
 
@@ -69,6 +71,9 @@ QString backupPathFor(const QString &paramPath)
 namespace {
 
 std::unique_ptr<QLockFile> EditLock;
+// Between BeginStartUp and FinishStartUp.
+std::optional<ParameterFileReading> PendingReading;
+std::future<std::unique_ptr<QLockFile>> PendingLock;
 
 std::unique_ptr<QLockFile> lockEditing(const QString &paramPath, const QString &backupPath)
 {
@@ -116,14 +121,40 @@ QString lockPathFor(const QString &backupPath)
     return backupPath + QStringLiteral(".lock");
 }
 
-void StartUp(const QString &argumentText)
+void BeginStartUp(const QString &argumentText)
 {
     EndSession();
     ParamFilePath = pathFromArgument(argumentText);
     BackupFilePath = backupPathFor(ParamFilePath);
     Params = {};
-    readParameterFile(ParamFilePath, BackupFilePath, Params,
-                      [] { EditLock = lockEditing(ParamFilePath, BackupFilePath); });
+    PendingReading.emplace(ParamFilePath, BackupFilePath, Params);
+    // The lock file is synced to the disk, which takes milliseconds that the
+    // caller can spend on building the window.
+    PendingLock = std::async(std::launch::async, lockEditing, ParamFilePath, BackupFilePath);
+}
+
+bool StartUpReadAll()
+{
+    return PendingReading && PendingReading->complete();
+}
+
+void FinishStartUp()
+{
+    ParameterFileReading reading = std::move(*PendingReading);
+    PendingReading.reset();
+    try {
+        EditLock = PendingLock.get();
+    } catch (...) {
+        Params = {};
+        throw;
+    }
+    reading.writeBackup(Params);
+}
+
+void StartUp(const QString &argumentText)
+{
+    BeginStartUp(argumentText);
+    FinishStartUp();
 }
 
 void ReadOnly(const QString &argumentText)
@@ -146,6 +177,14 @@ bool HoldsLock()
 
 void EndSession()
 {
+    // A lock still being taken is waited for, then given up with the rest.
+    if (PendingLock.valid()) {
+        try {
+            PendingLock.get();
+        } catch (const RuntimeError &) {
+        }
+    }
+    PendingReading.reset();
     EditLock.reset();
 }
 

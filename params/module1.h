@@ -41,6 +41,17 @@ QString lockPathFor(const QString &backupPath);
 // the end of the program, also when reading fails after it was taken.
 void StartUp(const QString &argumentText);
 
+// StartUp in two steps, so that the window can be built while the lock is
+// being taken. BeginStartUp sets the paths, reads the parameter file into a
+// fresh Params and starts taking the lock; it throws the errors that StartUp
+// throws before the lock. FinishStartUp waits for the lock, writes the backup
+// and throws every other error of StartUp, the error of a line the last.
+void BeginStartUp(const QString &argumentText);
+void FinishStartUp();
+// Between the two: whether Params holds every line of the file, so that
+// FinishStartUp has no error of a line to throw.
+bool StartUpReadAll();
+
 // Sets the paths and reads the parameter file into a fresh Params, with the
 // errors of StartUp; writes nothing, no backup and no lock.
 void ReadOnly(const QString &argumentText);

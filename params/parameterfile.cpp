@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QVarLengthArray>
+
+#include <cstring>
 
 namespace {
 
@@ -59,7 +62,7 @@ QString escapedField(QByteArrayView field)
 }
 
 // Line n, counted from 0, named as an editor counts it, from 1.
-QString lineWhere(int n, const QByteArray &line, const QString &path)
+QString lineWhere(int n, QByteArrayView line, const QString &path)
 {
     return QStringLiteral("line %1 of %2: \"%3\"")
         .arg(n + 1)
@@ -67,7 +70,7 @@ QString lineWhere(int n, const QByteArray &line, const QString &path)
 }
 
 // Converts the value field of line n, naming the line when it fails.
-double fieldValue(const QByteArray &line, int n, const QString &path)
+double fieldValue(QByteArrayView line, int n, const QString &path)
 {
     try {
         return parseReal(valueField(line));
@@ -76,7 +79,7 @@ double fieldValue(const QByteArray &line, int n, const QString &path)
     }
 }
 
-qint16 integerFieldValue(const QByteArray &line, int n, const QString &path)
+qint16 integerFieldValue(QByteArrayView line, int n, const QString &path)
 {
     const double value = fieldValue(line, n, path);
     try {
@@ -87,27 +90,93 @@ qint16 integerFieldValue(const QByteArray &line, int n, const QString &path)
 }
 
 // A layer count line that cannot size the layer block.
-[[noreturn]] void negativeLayerCount(const QByteArray &line, int n, const QString &path)
+[[noreturn]] void negativeLayerCount(QByteArrayView line, int n, const QString &path)
 {
     throw RuntimeError(RuntimeError::SubscriptOutOfRange,
                        lineWhere(n, line, path)
                            + QStringLiteral(": the number of ground layers cannot be negative"));
 }
 
-// Hands out the lines of the parameter file one at a time, copying each into
-// the backup before anything converts it.
+// The lines of a buffer as views into it, one at a time; nothing is copied.
+// CR LF, a lone CR and a lone LF each end a line.
+class LineCursor
+{
+public:
+    explicit LineCursor(QByteArrayView bytes)
+        : m_at(bytes.data()), m_end(bytes.data() + bytes.size()), m_lf(m_end)
+    {
+        if (m_at != m_end) {
+            if (const void *lf = std::memchr(m_at, '\n', std::size_t(m_end - m_at)))
+                m_lf = static_cast<const char *>(lf);
+        }
+    }
+
+    bool atEnd() const { return m_at == m_end; }
+    const char *position() const { return m_at; }
+
+    // The next line without its line end; `crlf` tells whether CR LF ended it.
+    QByteArrayView next(bool &crlf)
+    {
+        const char *start = m_at;
+        // The next LF is remembered: a file of lone CRs would otherwise be
+        // searched to its end for every line.
+        if (m_lf < start) {
+            const void *lf = std::memchr(start, '\n', std::size_t(m_end - start));
+            m_lf = lf ? static_cast<const char *>(lf) : m_end;
+        }
+        const void *cr = std::memchr(start, '\r', std::size_t(m_lf - start));
+        const char *stop = cr ? static_cast<const char *>(cr) : m_lf;
+        crlf = cr && m_lf != m_end && stop + 1 == m_lf;
+        m_at = stop == m_end ? m_end : stop + (crlf ? 2 : 1);
+        return QByteArrayView(start, stop - start);
+    }
+
+    QByteArrayView next()
+    {
+        bool crlf = false;
+        return next(crlf);
+    }
+
+private:
+    const char *m_at;
+    const char *m_end;
+    const char *m_lf;
+};
+
+// Appends up to `count` lines from `cursor` on to `out`, each ended by CR LF.
+// Lines that already end so go over as one piece per run.
+void appendLines(QByteArray &out, LineCursor &cursor, qsizetype count)
+{
+    const char *run = cursor.position();
+    for (qsizetype n = 0; n < count && !cursor.atEnd(); ++n) {
+        const char *start = cursor.position();
+        bool crlf = false;
+        const QByteArrayView line = cursor.next(crlf);
+        if (crlf)
+            continue;
+        out.append(run, start - run);
+        out.append(line);
+        out.append(LineEnd);
+        run = cursor.position();
+    }
+    out.append(run, cursor.position() - run);
+}
+
+// Hands out the lines of the parameter file one at a time, and keeps what
+// the backup needs: how far the lines handed out reach, and whether each of
+// them ended in CR LF.
 class LineReader
 {
 public:
-    LineReader(const QByteArray &content, QByteArray &backup, const QString &path)
-        : m_lines(splitLines(content)), m_backup(backup), m_path(path)
-    {
-    }
+    LineReader(const QByteArray &content, const QString &path) : m_cursor(content), m_path(path) {}
 
-    bool atEnd() const { return m_n + 1 >= m_lines.size(); }
+    bool atEnd() const { return m_cursor.atEnd(); }
     int lineNumber() const { return m_n; }
+    qsizetype handedOut() const { return m_n + 1; }
+    const char *handedOutEnd() const { return m_cursor.position(); }
+    bool allCrLf() const { return m_allCrLf; }
 
-    const QByteArray &next()
+    QByteArrayView next()
     {
         if (atEnd()) {
             throw RuntimeError(RuntimeError::InputPastEndOfFile,
@@ -116,21 +185,41 @@ public:
                                    .arg(m_n + 1));
         }
         if (m_n == LastCountableLine) {
+            LineCursor ahead = m_cursor;
             throw RuntimeError(RuntimeError::Overflow,
-                               lineWhere(m_n + 1, m_lines[m_n + 1], m_path)
+                               lineWhere(m_n + 1, ahead.next(), m_path)
                                    + QStringLiteral(": the file has too many lines"));
         }
         ++m_n;
-        m_backup += m_lines[m_n] + LineEnd;
-        return m_lines[m_n];
+        bool crlf = false;
+        const QByteArrayView line = m_cursor.next(crlf);
+        m_allCrLf = m_allCrLf && crlf;
+        return line;
     }
 
 private:
-    const QList<QByteArray> m_lines;
-    QByteArray &m_backup;
+    LineCursor m_cursor;
     const QString &m_path;
     int m_n = -1;
+    bool m_allCrLf = true;
 };
+
+// Appends the lines that `reader` handed out, each with CR LF, to `backup`.
+// A file that has CR LF everywhere is its own backup, shared and not copied.
+void appendHandedOut(QByteArray &backup, const QByteArray &content, const LineReader &reader)
+{
+    const qsizetype reach = reader.handedOutEnd() - content.constData();
+    if (reader.allCrLf()) {
+        if (backup.isEmpty() && reach == content.size())
+            backup = content;
+        else
+            backup.append(content.constData(), reach);
+        return;
+    }
+    backup.reserve(backup.size() + reach + 2 * reader.handedOut());
+    LineCursor cursor(content);
+    appendLines(backup, cursor, reader.handedOut());
+}
 
 enum class Access { Read, Create };
 
@@ -248,27 +337,18 @@ bool sameLines(double a, double b)
 QList<QByteArray> splitLines(const QByteArray &content)
 {
     QList<QByteArray> lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < content.size(); ++i) {
-        const char c = content[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        lines.append(content.sliced(start, i - start));
-        if (c == '\r' && i + 1 < content.size() && content[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < content.size())
-        lines.append(content.sliced(start));
+    LineCursor cursor(content);
+    while (!cursor.atEnd())
+        lines.append(cursor.next().toByteArray());
     return lines;
 }
 
-void readParameters(const QByteArray &content, ParameterSet &set, QByteArray &backup,
-                    const QString &path)
+namespace {
+
+void readLines(LineReader &reader, ParameterSet &set, const QString &path)
 {
-    LineReader reader(content, backup, path);
     while (!reader.atEnd()) {
-        const QByteArray &line = reader.next();
+        const QByteArrayView line = reader.next();
         const int n = reader.lineNumber();
         const std::optional<Param> param = paramAtLine(n, set.Mode);
         if (!param)
@@ -283,10 +363,25 @@ void readParameters(const QByteArray &content, ParameterSet &set, QByteArray &ba
             negativeLayerCount(line, n, path);
         set.setLayerCount(set.NumGrndLayer);
         for (int k = 0; k < 3 * set.NumGrndLayer; ++k) {
-            const QByteArray &layerLine = reader.next();
+            const QByteArrayView layerLine = reader.next();
             layerValue(set, k) = fieldValue(layerLine, reader.lineNumber(), path);
         }
     }
+}
+
+} // namespace
+
+void readParameters(const QByteArray &content, ParameterSet &set, QByteArray &backup,
+                    const QString &path)
+{
+    LineReader reader(content, path);
+    try {
+        readLines(reader, set, path);
+    } catch (...) {
+        appendHandedOut(backup, content, reader);
+        throw;
+    }
+    appendHandedOut(backup, content, reader);
 }
 
 void checkParameterPaths(const QString &paramPath, const QString &backupPath)
@@ -347,40 +442,68 @@ void createBackup(QFile &backup, const QString &backupPath, const QString &param
 
 } // namespace
 
-void readParameterFile(const QString &paramPath, const QString &backupPath, ParameterSet &set,
-                       const std::function<void()> &beforeWriting)
+ParameterFileReading::ParameterFileReading(const QString &paramPath, const QString &backupPath,
+                                           ParameterSet &set)
+    : m_backupPath(backupPath), m_paramPath(paramPath)
 {
     QFile param;
     const QByteArray content = readParameterBytes(paramPath, backupPath, param);
-    if (beforeWriting)
-        beforeWriting();
-    QFile backup;
-    createBackup(backup, backupPath, paramPath);
-    const QString backupRole = QStringLiteral("backup file");
-    QByteArray copy;
     try {
-        readParameters(content, set, copy, paramPath);
+        readParameters(content, set, m_copy, paramPath);
     } catch (const RuntimeError &) {
-        writeAll(backup, copy, backupRole);
+        m_lineError = std::current_exception();
+    }
+}
+
+void ParameterFileReading::writeBackup(ParameterSet &set)
+{
+    QFile backup;
+    try {
+        createBackup(backup, m_backupPath, m_paramPath);
+    } catch (const RuntimeError &) {
+        set = {};
         throw;
     }
-    writeAll(backup, copy, backupRole);
+    writeAll(backup, m_copy, QStringLiteral("backup file"));
+    if (m_lineError)
+        std::rethrow_exception(m_lineError);
+}
+
+void readParameterFile(const QString &paramPath, const QString &backupPath, ParameterSet &set,
+                       const std::function<void()> &beforeWriting)
+{
+    ParameterFileReading reading(paramPath, backupPath, set);
+    if (beforeWriting) {
+        try {
+            beforeWriting();
+        } catch (...) {
+            set = {};
+            throw;
+        }
+    }
+    reading.writeBackup(set);
 }
 
 void readParameterFileOnly(const QString &paramPath, const QString &backupPath, ParameterSet &set)
 {
     QFile param;
     const QByteArray content = readParameterBytes(paramPath, backupPath, param);
-    QByteArray unused;
-    readParameters(content, set, unused, paramPath);
+    LineReader reader(content, paramPath);
+    readLines(reader, set, paramPath);
 }
 
 QByteArray writeBackBytes(const QByteArray &backup, const ParameterSet &set, const QString &path)
 {
-    const QList<QByteArray> lines = splitLines(backup);
+    const Layout layout = layoutOf(set.Mode);
+    const int countLine = layerCountLine(layout);
+    LineCursor cursor(backup);
+    QVarLengthArray<QByteArrayView, 64> head;
+    while (head.size() <= countLine && !cursor.atEnd())
+        head.append(cursor.next());
+
     const int modeLine = lineOf(Param::Mode, set.Mode);
-    if (lines.size() > modeLine) {
-        const double oldMode = fieldValue(lines[modeLine], modeLine, path);
+    if (head.size() > modeLine) {
+        const double oldMode = fieldValue(head[modeLine], modeLine, path);
         if (!sameLines(oldMode, set.Mode)) {
             throw RuntimeError(
                 RuntimeError::InvalidCall,
@@ -392,8 +515,6 @@ QByteArray writeBackBytes(const QByteArray &backup, const ParameterSet &set, con
                     .arg(nativePath(path)));
         }
     }
-    const Layout layout = layoutOf(set.Mode);
-    const int countLine = layerCountLine(layout);
     const int layerCount = set.NumGrndLayer;
     const qsizetype arraySize = qsizetype(qMin(
         set.LayerThermCond.size(), qMin(set.LayerHtCap.size(), set.LayerThick.size())));
@@ -404,9 +525,11 @@ QByteArray writeBackBytes(const QByteArray &backup, const ParameterSet &set, con
                                .arg(arraySize));
     }
 
+    // Room for the file as it was, values written at their longest, and the new block.
+    constexpr qsizetype LongestValueLine = 16;
     QByteArray out;
-    const qsizetype headLines = qMin<qsizetype>(lines.size(), countLine + 1);
-    for (int n = 0; n < headLines; ++n) {
+    out.reserve(backup.size() + LongestValueLine * (head.size() + 3 * qsizetype(layerCount)));
+    for (int n = 0; n < head.size(); ++n) {
         const std::optional<Param> param = paramAtLine(n, set.Mode);
         if (n == LayerHeaderLine)
             out += layerHeaderText(set.NumGrndLayer);
@@ -415,21 +538,24 @@ QByteArray writeBackBytes(const QByteArray &backup, const ParameterSet &set, con
         else if (param)
             out += valueLineText(valueOf(set, *param));
         else
-            out += lines[n];
+            out += head[n];
         out += LineEnd;
     }
-    if (lines.size() <= countLine)
+    if (head.size() <= countLine)
         return out;
 
     // The new block replaces the old one whatever their lengths; the lines
     // after the old block follow it unchanged.
-    const int oldCount = integerFieldValue(lines[countLine], countLine, path);
+    const int oldCount = integerFieldValue(head[countLine], countLine, path);
     if (oldCount < 0)
-        negativeLayerCount(lines[countLine], countLine, path);
-    for (int k = 0; k < 3 * layerCount; ++k)
-        out += valueLineText(layerValue(set, k)) + LineEnd;
-    for (qsizetype n = countLine + 1 + 3 * qsizetype(oldCount); n < lines.size(); ++n)
-        out += lines[n] + LineEnd;
+        negativeLayerCount(head[countLine], countLine, path);
+    for (int k = 0; k < 3 * layerCount; ++k) {
+        out += valueLineText(layerValue(set, k));
+        out += LineEnd;
+    }
+    for (qsizetype k = 0; k < 3 * qsizetype(oldCount) && !cursor.atEnd(); ++k)
+        cursor.next();
+    appendLines(out, cursor, backup.size());
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <exception>
 #include <functional>
 
 class QSaveFile;
@@ -33,6 +34,32 @@ void checkParameterPaths(const QString &paramPath, const QString &backupPath);
 // touched; what it throws stops start-up there.
 void readParameterFile(const QString &paramPath, const QString &backupPath, ParameterSet &set,
                        const std::function<void()> &beforeWriting = {});
+
+// readParameterFile in two steps, so that the caller can do other work, such as
+// taking a lock, between reading and writing.
+class ParameterFileReading
+{
+public:
+    // Checks the paths and reads the parameter file into `set`; writes nothing.
+    // Throws what readParameterFile throws before the backup is touched. An
+    // error in a line is kept for writeBackup, and `set` holds the values
+    // before it.
+    ParameterFileReading(const QString &paramPath, const QString &backupPath, ParameterSet &set);
+
+    // Whether every line was read.
+    bool complete() const { return !m_lineError; }
+
+    // Creates the backup file anew and writes the lines read into it, then
+    // throws the error of a line, if any. `set` is emptied when the backup
+    // cannot be made, as readParameterFile leaves it then.
+    void writeBackup(ParameterSet &set);
+
+private:
+    QString m_backupPath;
+    QString m_paramPath;
+    QByteArray m_copy;
+    std::exception_ptr m_lineError;
+};
 
 // Reads the parameter file into `set` with the checks and errors of
 // readParameterFile, but writes nothing.

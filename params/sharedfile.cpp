@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QFileDevice>
 
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #ifdef Q_OS_UNIX
@@ -13,22 +15,45 @@
 
 namespace fs = std::filesystem;
 
+// On Unix the questions go to stat() and lstat() themselves: std::filesystem
+// would answer the same, but load its code into memory at every start.
 namespace SharedFile {
 namespace {
 
+#ifdef Q_OS_UNIX
+std::optional<struct stat> statOf(const QString &path, bool followLinks)
+{
+    struct stat info {};
+    const QByteArray name = QFile::encodeName(path);
+    if ((followLinks ? ::stat(name.constData(), &info) : ::lstat(name.constData(), &info)) != 0)
+        return std::nullopt;
+    return info;
+}
+#else
 fs::path fsPath(const QString &path)
 {
-#ifdef Q_OS_WIN
     return fs::path(path.toStdWString());
-#else
-    return fs::path(QFile::encodeName(path).toStdString());
-#endif
 }
+#endif
 
 } // namespace
 
 std::optional<QString> nonRegularKind(const QString &path)
 {
+#ifdef Q_OS_UNIX
+    const std::optional<struct stat> info = statOf(path, true);
+    if (!info || S_ISREG(info->st_mode))
+        return std::nullopt;
+    if (S_ISDIR(info->st_mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(info->st_mode))
+        return QStringLiteral("a named pipe (FIFO)");
+    if (S_ISSOCK(info->st_mode))
+        return QStringLiteral("a socket");
+    if (S_ISBLK(info->st_mode) || S_ISCHR(info->st_mode))
+        return QStringLiteral("a device");
+    return QStringLiteral("not a regular file");
+#else
     std::error_code error;
     switch (fs::status(fsPath(path), error).type()) {
     case fs::file_type::directory:
@@ -45,6 +70,7 @@ std::optional<QString> nonRegularKind(const QString &path)
     default:
         return std::nullopt;
     }
+#endif
 }
 
 bool isRegular(const QFileDevice &file)
@@ -60,27 +86,47 @@ bool isRegular(const QFileDevice &file)
 
 bool sameFile(const QString &a, const QString &b)
 {
+#ifdef Q_OS_UNIX
+    const std::optional<struct stat> first = statOf(a, true);
+    const std::optional<struct stat> second = first ? statOf(b, true) : std::nullopt;
+    return second && first->st_dev == second->st_dev && first->st_ino == second->st_ino;
+#else
     std::error_code error;
     return fs::equivalent(fsPath(a), fsPath(b), error) && !error;
+#endif
 }
 
 bool isFolderEntry(const QString &path)
 {
+#ifdef Q_OS_UNIX
+    const std::optional<struct stat> info = statOf(path, false);
+    return info && S_ISDIR(info->st_mode);
+#else
     std::error_code error;
     return fs::symlink_status(fsPath(path), error).type() == fs::file_type::directory;
+#endif
 }
 
 bool entryExists(const QString &path)
 {
+#ifdef Q_OS_UNIX
+    return statOf(path, false).has_value();
+#else
     std::error_code error;
     const fs::file_type type = fs::symlink_status(fsPath(path), error).type();
     return type != fs::file_type::not_found && type != fs::file_type::none;
+#endif
 }
 
 bool removeEntry(const QString &path)
 {
+#ifdef Q_OS_UNIX
+    // A link, a file or an empty folder, as std::filesystem::remove takes them.
+    (void)std::remove(QFile::encodeName(path).constData());
+#else
     std::error_code error;
     fs::remove(fsPath(path), error);
+#endif
     return !entryExists(path);
 }
 

@@ -122,6 +122,8 @@ class TestNumberTextBox : public QObject
 private slots:
     void init();
     void cleanup();
+    void deferredMessages_data();
+    void deferredMessages();
 
     void newField();
     void resizeLeavesRoomBelowText();
@@ -943,6 +945,40 @@ void TestNumberTextBox::textsUsePointUnderCommaLocale()
     QTest::keyClick(w.field->Text1(), Qt::Key_Tab);
     QTRY_VERIFY(w.other->Text1()->hasFocus());
     QCOMPARE(w.field->Text1()->text(), QStringLiteral("12.75"));
+}
+
+void TestNumberTextBox::deferredMessages_data()
+{
+    QTest::addColumn<bool>("shown"); // showHeld() called, else the deferral just ends
+
+    QTest::newRow("shown when held ones are let go") << true;
+    QTest::newRow("dropped when the deferral ends") << false;
+}
+
+// Held boxes come in their order, each with the informative line it had;
+// after the deferral every box goes straight through again.
+void TestNumberTextBox::deferredMessages()
+{
+    QFETCH(bool, shown);
+    QStringList seen;
+    Messages::setHandler([&seen](QWidget *, const QString &text, QMessageBox::Icon) {
+        seen << text + QLatin1Char('/') + Messages::informativeText();
+    });
+    {
+        Messages::Deferral deferral;
+        {
+            const Messages::Context context(QStringLiteral("field one"));
+            Messages::show(nullptr, QStringLiteral("first"));
+        }
+        Messages::show(nullptr, QStringLiteral("second"), QMessageBox::Warning);
+        QCOMPARE(seen, QStringList());
+        if (shown)
+            deferral.showHeld();
+        QCOMPARE(seen, shown ? QStringList({"first/field one", "second/"}) : QStringList());
+    }
+    Messages::show(nullptr, QStringLiteral("after"));
+    QCOMPARE(seen.last(), QStringLiteral("after/"));
+    QCOMPARE(seen.size(), shown ? 3 : 1);
 }
 
 QTEST_MAIN(TestNumberTextBox)

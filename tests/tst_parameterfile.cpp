@@ -30,6 +30,21 @@ QByteArray mixedLineEnds(const QList<QByteArray> &lines)
     return bytes;
 }
 
+// The lines as a file ended by CR LF, but for the line ends given by line.
+QByteArray withEnds(const QList<QByteArray> &lines, std::initializer_list<std::pair<int, const char *>> ends)
+{
+    QByteArray bytes;
+    for (int n = 0; n < lines.size(); ++n) {
+        const char *end = "\r\n";
+        for (const auto &[line, text] : ends) {
+            if (line == n)
+                end = text;
+        }
+        bytes += lines[n] + end;
+    }
+    return bytes;
+}
+
 // The lines as a file, with some of them replaced.
 QByteArray with(QList<QByteArray> lines, std::initializer_list<std::pair<int, QByteArray>> changes)
 {
@@ -174,6 +189,8 @@ private slots:
     void writtenLines_data();
     void writtenLines();
     void copiedBytesPassUnchanged();
+    void lineEndsAnywhere_data();
+    void lineEndsAnywhere();
     void backupEndsEarly_data();
     void backupEndsEarly();
     void changedLayerCount_data();
@@ -624,6 +641,56 @@ void TestParameterFile::copiedBytesPassUnchanged()
     QCOMPARE(after[16], QByteArray("1 39 41"));
     QCOMPARE(after[17], QByteArray(" 35 "));
     QCOMPARE(after[20], QByteArray(" 1.5 "));
+}
+
+void TestParameterFile::lineEndsAnywhere_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("failingLine"); // -1: the file reads through
+
+    const QList<QByteArray> lines = parameterLines(0.15, 2, 6);
+    const int last = int(lines.size()) - 1;
+    QTest::newRow("CR LF everywhere") << withEnds(lines, {}) << -1;
+    QTest::newRow("lone LF inside the tail") << withEnds(lines, {{last - 3, "\n"}}) << -1;
+    QTest::newRow("lone CR in the head, LF in the block")
+        << withEnds(lines, {{3, "\r"}, {50, "\n"}}) << -1;
+    QTest::newRow("last line without an end") << withEnds(lines, {{last, ""}}) << -1;
+    QTest::newRow("lone ends at the last two lines")
+        << withEnds(lines, {{last - 1, "\r"}, {last, "\n"}}) << -1;
+    QTest::newRow("every line a lone CR") << joinLines(lines).replace("\r\n", "\r") << -1;
+    QList<QByteArray> failing = lines;
+    failing[20] = "x";
+    QTest::newRow("failing line after a lone LF") << withEnds(failing, {{5, "\n"}}) << 20;
+    QTest::newRow("failing line, CR LF everywhere") << withEnds(failing, {}) << 20;
+}
+
+// The backup holds each line read, ended by CR LF, whatever ended it in the
+// file; write-back from the file's own bytes and from its backup agree.
+void TestParameterFile::lineEndsAnywhere()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, failingLine);
+
+    ParameterSet set;
+    QByteArray backup = "kept ";
+    const int number = errorNumber([&] { readParameters(content, set, backup, {}); });
+    QCOMPARE(number, failingLine < 0 ? 0 : int(RuntimeError::TypeMismatch));
+    QList<QByteArray> read = ::splitLines(content);
+    if (failingLine >= 0)
+        read = read.mid(0, failingLine + 1);
+    QCOMPARE(backup, "kept " + joinLines(read));
+    if (failingLine >= 0)
+        return;
+
+    backup = backup.mid(5);
+    const QByteArray written = writeBackBytes(backup, set, {});
+    QCOMPARE(writeBackBytes(content, set, {}), written);
+    QCOMPARE(written.count('\r'), written.count("\r\n"));
+    QCOMPARE(written.count('\n'), written.count("\r\n"));
+    const QList<QByteArray> after = ::splitLines(written);
+    QCOMPARE(after.size(), read.size());
+    for (qsizetype n = after.size() - 6; n < after.size(); ++n)
+        QCOMPARE(after[n], read[n]);
 }
 
 void TestParameterFile::backupEndsEarly_data()

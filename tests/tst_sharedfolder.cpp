@@ -15,6 +15,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -222,6 +223,10 @@ private slots:
     void failedWriteInPlace();
     void secondEditor_data();
     void secondEditor();
+    void startUpInTwoSteps_data();
+    void startUpInTwoSteps();
+    void startUpErrorBeforeLoadMessages_data();
+    void startUpErrorBeforeLoadMessages();
     void readOnlyFolder_data();
     void readOnlyFolder();
 
@@ -577,6 +582,94 @@ void TestSharedFolder::secondEditor()
     } else {
         QVERIFY(readBytes(otherPath).contains("\r\n 120 \r\n"));
         QVERIFY(!QFileInfo::exists(lock));
+    }
+}
+
+void TestSharedFolder::startUpInTwoSteps_data()
+{
+    QTest::addColumn<int>("badLine");   // -1: every line reads
+    QTest::addColumn<bool>("lockHeld"); // by another editor in this process
+    QTest::addColumn<int>("number");    // what FinishStartUp throws
+
+    QTest::newRow("whole file") << -1 << false << 0;
+    QTest::newRow("error in a line") << 20 << false << int(RuntimeError::TypeMismatch);
+    QTest::newRow("lock held elsewhere") << -1 << true << int(RuntimeError::PermissionDenied);
+    QTest::newRow("lock held, error in a line") << 20 << true << int(RuntimeError::PermissionDenied);
+}
+
+// Between the two steps the values are there for the window to be built, and
+// nothing is written; the second step writes and throws as one StartUp does.
+void TestSharedFolder::startUpInTwoSteps()
+{
+    QFETCH(int, badLine);
+    QFETCH(bool, lockHeld);
+    QFETCH(int, number);
+    QList<QByteArray> lines = splitLines(example());
+    if (badLine >= 0)
+        lines[badLine] = "x";
+    const QString path = write(QStringLiteral("x.dat"), joinLines(lines));
+    const QString backup = m_dir->filePath(QStringLiteral("x.bak"));
+    QLockFile other(Module1::lockPathFor(backup));
+    if (lockHeld)
+        QVERIFY(other.tryLock(0));
+
+    Module1::BeginStartUp(quoted(path));
+    QCOMPARE(Module1::StartUpReadAll(), badLine < 0);
+    QCOMPARE(Module1::Params.BoreDepth, 100.0);
+    QVERIFY(!QFileInfo::exists(backup));
+
+    QCOMPARE(errorOf(Module1::FinishStartUp), number);
+    QCOMPARE(Module1::HoldsLock(), !lockHeld);
+    if (lockHeld) {
+        QVERIFY(!QFileInfo::exists(backup));
+        QCOMPARE(Module1::Params.BoreDepth, 0.0);
+    } else {
+        QCOMPARE(readBytes(backup), joinLines(badLine < 0 ? lines : lines.mid(0, badLine + 1)));
+    }
+    QCOMPARE(readBytes(path), joinLines(lines));
+}
+
+void TestSharedFolder::startUpErrorBeforeLoadMessages_data()
+{
+    QTest::addColumn<bool>("lockHeld");
+
+    QTest::newRow("another editor has the file") << true;
+    QTest::newRow("free to edit") << false;
+}
+
+// The window is built while the lock is taken. A value the field cannot show
+// is told in a box while the window is built; the program's refusal still
+// comes first, and the box only once start-up has written the backup.
+void TestSharedFolder::startUpErrorBeforeLoadMessages()
+{
+    QFETCH(bool, lockHeld);
+    QList<QByteArray> lines = splitLines(example());
+    lines[19] = "-5        ! Borehole depth (m), below the field's range";
+    const QString path = write(QStringLiteral("x.dat"), joinLines(lines));
+    const QString backup = m_dir->filePath(QStringLiteral("x.bak"));
+    QLockFile other(Module1::lockPathFor(backup));
+    if (lockHeld)
+        QVERIFY(other.tryLock(0));
+
+    Program program;
+    program.process.setProcessChannelMode(QProcess::SeparateChannels);
+    program.start({quoted(path)}, m_dir->filePath(QStringLiteral("config")), false);
+    QVERIFY(program.process.waitForStarted());
+    QByteArray err;
+    const auto refused = [&] {
+        err += program.process.readAllStandardError();
+        return err.contains("Run-time error '70'");
+    };
+    if (lockHeld) {
+        QTRY_VERIFY_WITH_TIMEOUT(refused(), 20000);
+        QVERIFY(!QFileInfo::exists(backup));
+    } else {
+        // The box about the borehole depth holds the program once the backup is there.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(backup), 20000);
+        QTest::qWait(300);
+        QCOMPARE(program.process.state(), QProcess::Running);
+        QVERIFY2(!refused(), err.constData());
+        QCOMPARE(readBytes(backup), joinLines(lines));
     }
 }
 

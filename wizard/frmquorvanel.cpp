@@ -1,6 +1,7 @@
 #include "frmquorvanel.h"
 
 #include "errorreport.h"
+#include "fontfit.h"
 #include "layouttable.h"
 #include "parameterfile.h"
 #include "moderules.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QStyle>
 
 #include <algorithm>
 #include <iterator>
@@ -87,8 +89,8 @@ frmQuorvanel::frmQuorvanel(const FileSession &session, QWidget *parent)
     setWindowIcon(QIcon(bitmap(QStringLiteral(":/ID_ICON"))));
 
     m_pageNum = 1;
-    buildControls();
     fitFont();
+    buildControls();
     setUpFocusOrder();
     loadGeometry();
 
@@ -241,49 +243,19 @@ void frmQuorvanel::buildControls()
     resize(twipsToPixelsX(ClientWidth, this), twipsToPixelsY(ClientHeight, this));
 }
 
-// The largest font up to the platform's own at which every caption fits.
+// The largest font up to the platform's own at which every caption fits. Set
+// before any control exists, so that each is polished once with it, and a
+// combo box makes its list only when it is first opened.
 void frmQuorvanel::fitFont()
 {
-    // Captions that the binding may give the two Mode labels later.
-    QStringList modeCaptions;
-    for (ModeKind kind : ModeKinds)
-        modeCaptions << kindCaption(kind);
-    auto fits = [&](const QFont &font) {
-        const QFontMetrics metrics(font);
-        for (QWidget *widget : std::as_const(m_controls)) {
-            if (auto *text = qobject_cast<QLabel *>(widget); text && text->pixmap().isNull()) {
-                QStringList captions{text->text()};
-                if (text == label(rowFor(Param::Mode, GeometryForm::Resistance)->label)
-                    || text == label(rowFor(Param::Mode, GeometryForm::Tubes)->label))
-                    captions = modeCaptions;
-                for (const QString &caption : captions) {
-                    if (metrics.horizontalAdvance(caption) > text->width()
-                        || metrics.height() > text->height())
-                        return false;
-                }
-            } else if (auto *push = qobject_cast<QPushButton *>(widget)) {
-                if (metrics.horizontalAdvance(push->text()) + 8 > push->width())
-                    return false;
-            } else if (auto *list = qobject_cast<SelectCombo *>(widget)) {
-                const int room = list->width() - list->iconSize().width() - 12;
-                for (int i = 0; i < list->count(); ++i) {
-                    if (metrics.horizontalAdvance(list->itemText(i)) > room)
-                        return false;
-                }
-            }
-        }
-        return true;
-    };
-
+    const int comboIconWidth = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+    const std::optional<qreal> size = cachedFittedPointSize(
+        QWidget::font(), textRooms(logicalDpiX(), logicalDpiY(), comboIconWidth), logicalDpiX(),
+        logicalDpiY());
+    if (!size)
+        return;
     QFont font = QWidget::font();
-    if (fits(font))
-        return; // Setting the same font again would re-polish every control.
-    const qreal largest = font.pointSizeF() > 0 ? font.pointSizeF() : 9;
-    for (qreal size = largest - 0.5; size >= 6; size -= 0.5) {
-        font.setPointSizeF(size);
-        if (fits(font))
-            break;
-    }
+    font.setPointSizeF(*size);
     setFont(font);
 }
 
