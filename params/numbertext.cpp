@@ -117,7 +117,13 @@ QByteArray valueLineText(double value)
     const QByteArray digits = generalText(magnitude).toLatin1();
     if (digits.size() <= ValueDigitsWidth)
         return ' ' + digits + ' ';
-    return fitted(int(ValueFieldWidth)) + ' ';
+    // Rounded to fit, the text can come out short enough for the sign column
+    // after all (2.1599999999E-58 becomes 2.16E-58); it then takes the usual
+    // form, so that writing what is read back gives the same line.
+    const QByteArray rounded = fitted(int(ValueFieldWidth));
+    if (rounded.size() <= ValueDigitsWidth)
+        return ' ' + rounded + ' ';
+    return rounded + ' ';
 }
 
 QByteArrayView valueField(QByteArrayView line)

@@ -81,7 +81,9 @@ void TestNumberTextFile::valueLineText_data()
     QTest::newRow("eleven characters cut to ten") << 1234.567891 << QByteArray("1234.56789 ");
     QTest::newRow("computed spacing") << 3.468409180985592 << QByteArray("3.46840918 ");
     QTest::newRow("third") << 1.0 / 3 << QByteArray("0.33333333 ");
-    QTest::newRow("cut rounds up to fewer characters") << 99999.999999 << QByteArray("100000 ");
+    // Rounded to fit, a text short enough for the sign column takes the usual form.
+    QTest::newRow("cut rounds up to fewer characters") << 99999.999999 << QByteArray(" 100000 ");
+    QTest::newRow("cut rounds to a short exponent") << 2.1599999999e-58 << QByteArray(" 2.16E-58 ");
     QTest::newRow("ten digit whole") << 1234567890.0 << QByteArray("1234567890 ");
     QTest::newRow("eleven digit whole to exponent") << 12345678901.0 << QByteArray("1.2346E+10 ");
     QTest::newRow("large whole cut to exponent") << 123456789012.0 << QByteArray("1.2346E+11 ");
@@ -102,6 +104,8 @@ void TestNumberTextFile::valueLineText()
     QCOMPARE(written, text);
     // The value field takes in the whole number, so the next start reads what was written.
     QCOMPARE(::parseReal(valueField(written)), ::parseReal(written));
+    // Cancel on the written file writes the same line again.
+    QCOMPARE(::valueLineText(::parseReal(valueField(written))), written);
 }
 
 // What Cancel does with every value: read the field, write it back. Every
