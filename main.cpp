@@ -13,6 +13,9 @@
 
 namespace {
 
+// Not a run-time error of the file: the program could not start its window.
+constexpr int NoDisplayExitCode = 1;
+
 // QApplication aborts where no display can be opened; X11 and Wayland say
 // where theirs is through the environment.
 bool displayExpected()
@@ -63,6 +66,13 @@ int main(int argc, char *argv[])
                 std::fprintf(stderr, "Without a display, the command-line mode works: quorvanel-cli --help\n");
             return error.number();
         }
+        // A usable path, but nowhere to show the window: say so rather than
+        // let QApplication abort. Nothing has been read or written.
+        std::fprintf(stderr,
+                     "Quorvanel: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset).\n"
+                     "Start it from a desktop session; without a display, the command-line mode works: "
+                     "quorvanel-cli --help\n");
+        return NoDisplayExitCode;
     }
 
     QApplication app(argc, argv);

@@ -751,6 +751,10 @@ void TestCommandLine::realExecutable_data()
                                             << "" << "Start the program with the path of a parameter file" << "100";
     QTest::newRow("quorvanel: empty quotes") << QStringLiteral(QUORVANEL_PROGRAM_QUORVANEL) << QStringList{"\"\""}
                                              << 5 << "" << "quorvanel-cli --help" << "100";
+    // A good path but nowhere to show the window: said, and the file untouched.
+    QTest::newRow("quorvanel: a path without a display") << QStringLiteral(QUORVANEL_PROGRAM_QUORVANEL)
+                                                         << QStringList{"\"%1\""} << 1 << ""
+                                                         << "no display to open the window on" << "100";
 }
 
 // The program itself, with no display to be had: the mode must not create a
