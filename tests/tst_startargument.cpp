@@ -21,6 +21,7 @@ class tst_StartArgument : public QObject
 private slots:
     void fromBytes_data();
     void fromBytes();
+    void programReportsBadName_data();
     void programReportsBadName();
 };
 
@@ -59,10 +60,25 @@ void tst_StartArgument::fromBytes()
     }
 }
 
-// The real program on a file whose name holds a byte that is not UTF-8.
+// Both programs on a file whose name holds a byte that is not UTF-8: the
+// window's as the host starts it, the console program's --check.
+void tst_StartArgument::programReportsBadName_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("script");
+
+    // QProcess would encode the name as text; the shell passes its bytes.
+    QTest::newRow("quorvanel") << QStringLiteral(QUORVANEL_PROGRAM_QUORVANEL)
+                               << QStringLiteral("exec \"$0\" \"\\\"$1/st$(printf '\\377')re.dat\\\"\"");
+    QTest::newRow("quorvanel-cli") << QStringLiteral(QUORVANEL_PROGRAM_QUORVANEL_CLI)
+                                   << QStringLiteral("exec \"$0\" --check \"$1/st$(printf '\\377')re.dat\"");
+}
+
 void tst_StartArgument::programReportsBadName()
 {
 #ifdef Q_OS_UNIX
+    QFETCH(QString, program);
+    QFETCH(QString, script);
     QTemporaryDir dir;
     const QByteArray name = QFile::encodeName(dir.path()) + "/st\xffre.dat";
     const int fd = ::open(name.constData(), O_CREAT | O_WRONLY, 0600);
@@ -72,15 +88,12 @@ void tst_StartArgument::programReportsBadName()
     QCOMPARE(::write(fd, "0\r\n", 3), 3);
     ::close(fd);
 
-    // QProcess would encode the name as text; the shell passes its bytes.
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QLatin1String(variable));
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral("/bin/sh"),
-                  {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"\\\"$1/st$(printf '\\377')re.dat\\\"\""),
-                   QStringLiteral(QUORVANEL_PROGRAM_QUORVANEL), dir.path()});
+    process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, program, dir.path()});
     QVERIFY(process.waitForFinished(20000));
     const QString err = QString::fromUtf8(process.readAllStandardError());
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
