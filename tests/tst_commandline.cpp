@@ -1,5 +1,6 @@
 #include "commandline.h"
 #include "filebytes.h"
+#include "runcli.h"
 #include "windowfixture.h"
 #include "moderules.h"
 #include "parameterfile.h"
@@ -27,25 +28,6 @@
 #endif
 
 namespace {
-
-struct Result
-{
-    int code = 0;
-    QString out;
-    QString err;
-};
-
-// The command-line mode in this process, as the program runs it.
-Result runCli(const QStringList &arguments)
-{
-    Result result;
-    QTextStream out(&result.out);
-    QTextStream err(&result.err);
-    result.code = CommandLine::run(QStringList{QStringLiteral("quorvanel")} + arguments, out, err);
-    out.flush();
-    err.flush();
-    return result;
-}
 
 QByteArray exampleBytes(const QString &name)
 {

@@ -1,4 +1,5 @@
 #include "filebytes.h"
+#include "runtimeerrors.h"
 #include "linetable.h"
 #include "moderules.h"
 #include "module1.h"
@@ -106,18 +107,6 @@ QList<double> allValues(const ParameterSet &set)
     for (const auto *layer : {&set.LayerThermCond, &set.LayerHtCap, &set.LayerThick})
         values.append(QList<double>(layer->begin(), layer->end()));
     return values;
-}
-
-int errorNumber(const std::function<void()> &call, QString *where = nullptr)
-{
-    try {
-        call();
-    } catch (const RuntimeError &error) {
-        if (where)
-            *where = error.where();
-        return error.number();
-    }
-    return 0;
 }
 
 // Fails every write once `left` bytes have gone through, as a full disk would.

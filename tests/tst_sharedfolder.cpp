@@ -7,6 +7,8 @@
 #include "commandline.h"
 #include "filebytes.h"
 #include "filesizelimit.h"
+#include "runcli.h"
+#include "runtimeerrors.h"
 #include "module1.h"
 #include "parameterfile.h"
 #include "runtimeerror.h"
@@ -32,37 +34,6 @@
 #endif
 
 namespace {
-
-struct Result
-{
-    int code = 0;
-    QString out;
-    QString err;
-};
-
-Result runCli(const QStringList &arguments)
-{
-    Result result;
-    QTextStream out(&result.out);
-    QTextStream err(&result.err);
-    result.code = CommandLine::run(QStringList{QStringLiteral("quorvanel")} + arguments, out, err);
-    out.flush();
-    err.flush();
-    return result;
-}
-
-// The run-time error number of `call`, 0 when it succeeds.
-int errorOf(const std::function<void()> &call, QString *where = nullptr)
-{
-    try {
-        call();
-    } catch (const RuntimeError &error) {
-        if (where)
-            *where = error.message();
-        return error.number();
-    }
-    return 0;
-}
 
 QString quoted(const QString &path)
 {
@@ -313,7 +284,7 @@ void TestSharedFolder::backupPathEntry()
     }
 
     QString message;
-    QCOMPARE(errorOf([&] { Module1::StartUp(quoted(path)); }, &message), number);
+    QCOMPARE(errorNumber([&] { Module1::StartUp(quoted(path)); }, nullptr, &message), number);
     QCOMPARE(readBytes(victim), victimBytes);
     QCOMPARE(readBytes(path), original);
     if (number != 0) {
@@ -323,7 +294,7 @@ void TestSharedFolder::backupPathEntry()
     }
     QVERIFY(!QFileInfo(backup).isSymLink());
     QCOMPARE(readBytes(backup), original);
-    QCOMPARE(errorOf(Module1::WriteFile), 0);
+    QCOMPARE(errorNumber(Module1::WriteFile), 0);
     Module1::EndSession();
     QCOMPARE(readBytes(victim), victimBytes);
     QVERIFY(!readBytes(path).isEmpty());
@@ -376,7 +347,7 @@ void TestSharedFolder::notARegularFile()
     QElapsedTimer timer;
     timer.start();
     QString message;
-    QCOMPARE(errorOf([&] { Module1::StartUp(quoted(path)); }, &message), 75);
+    QCOMPARE(errorNumber([&] { Module1::StartUp(quoted(path)); }, nullptr, &message), 75);
     QVERIFY2(message.contains(what), qPrintable(message));
     QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
     QCOMPARE(folderState(m_dir->path()), before);
@@ -424,7 +395,7 @@ void TestSharedFolder::permissionBits()
     // write keeps the file read-only.
     const int expected = (mode & 0200) || runningAsRoot() ? 0 : int(RuntimeError::PermissionDenied);
     Module1::Params.BoreDepth = 120;
-    QCOMPARE(errorOf(Module1::WriteFile), expected);
+    QCOMPARE(errorNumber(Module1::WriteFile), expected);
     QCOMPARE(statOf(file).mode, mode);
     QCOMPARE(QFileInfo(path).isSymLink(), throughLink);
     if (expected == 0)
@@ -479,7 +450,7 @@ void TestSharedFolder::ownerAndGroup()
         QCOMPARE(backup.group, nogroup());
         QCOMPARE(backup.mode, mode);
         Module1::Params.BoreDepth = 120;
-        QCOMPARE(errorOf(Module1::WriteFile), 0);
+        QCOMPARE(errorNumber(Module1::WriteFile), 0);
         Module1::EndSession();
     }
     const Stat after = statOf(path);
@@ -513,7 +484,7 @@ void TestSharedFolder::failedWriteInPlace()
     {
         FileSizeLimit limit(300);
         QVERIFY(limit.isSet());
-        number = errorOf(Module1::WriteFile, &message);
+        number = errorNumber(Module1::WriteFile, nullptr, &message);
     }
     QVERIFY2(number == RuntimeError::DeviceIOError || number == RuntimeError::DiskFull,
              qPrintable(message));
@@ -563,7 +534,7 @@ void TestSharedFolder::secondEditor()
 
     QString message;
     const int expected = holderAlive ? int(RuntimeError::PermissionDenied) : 0;
-    QCOMPARE(errorOf([&] { Module1::StartUp(quoted(otherPath)); }, &message), expected);
+    QCOMPARE(errorNumber([&] { Module1::StartUp(quoted(otherPath)); }, nullptr, &message), expected);
     if (holderAlive) {
         QCOMPARE(folderState(m_dir->path()), before);
         const QString pid = QString::number(holder.process.processId());
@@ -618,7 +589,7 @@ void TestSharedFolder::startUpInTwoSteps()
     QCOMPARE(Module1::Params.BoreDepth, 100.0);
     QVERIFY(!QFileInfo::exists(backup));
 
-    QCOMPARE(errorOf(Module1::FinishStartUp), number);
+    QCOMPARE(errorNumber(Module1::FinishStartUp), number);
     QCOMPARE(Module1::HoldsLock(), !lockHeld);
     if (lockHeld) {
         QVERIFY(!QFileInfo::exists(backup));

@@ -1,0 +1,27 @@
+#pragma once
+
+// The command-line mode in this process, as the program runs it.
+
+#include "commandline.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+struct Result
+{
+    int code = 0;
+    QString out;
+    QString err;
+};
+
+inline Result runCli(const QStringList &arguments)
+{
+    Result result;
+    QTextStream out(&result.out);
+    QTextStream err(&result.err);
+    result.code = CommandLine::run(QStringList{QStringLiteral("quorvanel")} + arguments, out, err);
+    out.flush();
+    err.flush();
+    return result;
+}
