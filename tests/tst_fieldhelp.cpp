@@ -34,7 +34,8 @@ QAccessibleInterface *accessible(QObject *object)
 }
 
 // The parameter whose line a control's value goes to, by the naming rule of
-// the window: the stem of the control, without the page-2 "Spec" prefix.
+// the window: the stem of the control, or its end where a page-2 twin puts a
+// word of its frame before it (SpecBoreRadNTB holds BoreRad, as BoreRadNTB does).
 QString parameterNameOf(const QString &control)
 {
     QString stem = control;
@@ -42,8 +43,10 @@ QString parameterNameOf(const QString &control)
         if (stem.endsWith(QLatin1String(suffix)))
             stem.chop(int(qstrlen(suffix)));
     }
-    if (stem.startsWith(QLatin1String("Spec")))
-        stem = stem.mid(4);
+    for (qsizetype i = 1; !paramByName(stem) && i < stem.size(); ++i) {
+        if (stem.at(i).isUpper() && paramByName(stem.mid(i)))
+            stem = stem.mid(i);
+    }
     if (stem == QLatin1String("BoreSpace"))
         return QStringLiteral("StorageVolume");
     if (stem == QLatin1String("HXConf"))
