@@ -10,6 +10,7 @@
 #include "fontfit.h"
 #include "layouttable.h"
 #include "twips.h"
+#include "twipsbox.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -43,12 +44,6 @@ constexpr int DefaultSize = 6500;
 
 // The line edit of a numeric field leaves this much of the field's height free.
 constexpr int TextMarginTwips = 50;
-
-QRect twipsRect(const QWidget *widget, int left, int top, int width, int height)
-{
-    return QRect(twipsToPixelsX(left, widget), twipsToPixelsY(top, widget),
-                 twipsToPixelsX(width, widget), twipsToPixelsY(height, widget));
-}
 
 QPixmap bitmap(const QString &path, qreal scale = 1)
 {
@@ -90,9 +85,7 @@ void buildFrame(QWidget *window, const FrameLayout &layout, bool shown, QList<QG
             continue;
         }
 
-        const int left = row.left ? row.left : layout.fieldLeft;
-        const int width = row.width ? row.width : layout.fieldWidth;
-        const int height = row.height ? row.height : layout.fieldHeight;
+        const RowBoxes boxes = rowBoxes(layout, row);
         const FieldInfo &info = fieldInfo(*row.key);
         QWidget *control = nullptr;
         if (row.kind == ControlKind::Field) {
@@ -101,8 +94,8 @@ void buildFrame(QWidget *window, const FrameLayout &layout, bool shown, QList<QG
             text->setObjectName(QStringLiteral("Text1"));
             control->setFocusProxy(text);
             if (shown)
-                text->setGeometry(0, 0, twipsToPixelsX(width, frame),
-                              qMax(0, twipsToPixelsY(height, frame) - twipsToPixelsY(TextMarginTwips, frame)));
+                text->setGeometry(0, 0, twipsToPixelsX(boxes.control.width, frame),
+                              qMax(0, twipsToPixelsY(boxes.control.height, frame) - twipsToPixelsY(TextMarginTwips, frame)));
         } else {
             auto *list = new QComboBox(frame);
             list->setFocusPolicy(Qt::StrongFocus);
@@ -110,23 +103,20 @@ void buildFrame(QWidget *window, const FrameLayout &layout, bool shown, QList<QG
             control = list;
         }
         control->setObjectName(name);
-        control->setGeometry(twipsRect(frame, left, row.top, width, height));
+        control->setGeometry(twipsRect(frame, boxes.control));
         controls.append(control);
 
-        const int labelLeft = row.labelLeft ? row.labelLeft : layout.labelLeft;
-        const int labelWidth = row.labelWidth ? row.labelWidth : left - labelLeft - LabelGap;
         auto *caption = new QLabel(QString::fromLatin1(info.label), frame);
         caption->setObjectName(QString::fromLatin1(controlName(row.label)));
-        caption->setGeometry(twipsRect(frame, labelLeft, row.top, labelWidth, height));
+        caption->setGeometry(twipsRect(frame, boxes.label));
         caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         caption->setAttribute(Qt::WA_TransparentForMouseEvents);
         caption->setBuddy(control);
 
         if (const char *unitText = unitOf(row)) {
-            const int unitLeft = row.unitLeft ? row.unitLeft : layout.unitLeft;
             auto *unit = new QLabel(QString::fromLatin1(unitText), frame);
             unit->setObjectName(QString::fromLatin1(controlName(row.unit)));
-            unit->setGeometry(twipsRect(frame, unitLeft, row.top, FrameWidth - unitLeft - LabelGap, height));
+            unit->setGeometry(twipsRect(frame, boxes.unit));
             unit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             unit->setAttribute(Qt::WA_TransparentForMouseEvents);
         }

@@ -1,6 +1,7 @@
 #include "twips.h"
 
 #include <QGuiApplication>
+#include <QRect>
 #include <QScreen>
 #include <QWidget>
 #include <cmath>
@@ -44,4 +45,10 @@ double pixelsToTwipsX(int pixels, const QWidget *widget)
 double pixelsToTwipsY(int pixels, const QWidget *widget)
 {
     return pixels * TwipsPerInch / dpiY(widget);
+}
+
+QRect twipsRect(const QWidget *widget, int left, int top, int width, int height)
+{
+    return QRect(twipsToPixelsX(left, widget), twipsToPixelsY(top, widget),
+                 twipsToPixelsX(width, widget), twipsToPixelsY(height, widget));
 }

@@ -124,18 +124,15 @@ std::vector<TextRoom> textRooms(double dpiX, double dpiY, int comboIconWidth)
                 continue;
             }
             const FieldInfo &info = fieldInfo(*row.key);
-            const int left = row.left ? row.left : layout.fieldLeft;
-            const int width = row.width ? row.width : layout.fieldWidth;
-            const int height = y(row.height ? row.height : layout.fieldHeight);
+            const RowBoxes boxes = rowBoxes(layout, row);
+            const int height = y(boxes.control.height);
             if (row.kind == ControlKind::Combo) {
-                const int room = x(width) - comboIconWidth - ComboMargin;
+                const int room = x(boxes.control.width) - comboIconWidth - ComboMargin;
                 for (const QString &item : QString::fromLatin1(info.items).split(QLatin1Char('|')))
                     rooms.push_back({item, room});
             }
 
-            const int labelLeft = row.labelLeft ? row.labelLeft : layout.labelLeft;
-            const int labelWidth =
-                x(row.labelWidth ? row.labelWidth : left - labelLeft - LabelGap);
+            const int labelWidth = x(boxes.label.width);
             if (std::find(std::begin(modeLabels), std::end(modeLabels), row.label)
                 != std::end(modeLabels)) {
                 for (ModeKind kind : ModeKinds)
@@ -144,9 +141,7 @@ std::vector<TextRoom> textRooms(double dpiX, double dpiY, int comboIconWidth)
                 rooms.push_back({QString::fromLatin1(info.label), labelWidth, height});
             }
             if (const char *unit = unitOf(row)) {
-                const int unitLeft = row.unitLeft ? row.unitLeft : layout.unitLeft;
-                rooms.push_back({QString::fromLatin1(unit), x(FrameWidth - unitLeft - LabelGap),
-                                 height});
+                rooms.push_back({QString::fromLatin1(unit), x(boxes.unit.width), height});
             }
         }
     }

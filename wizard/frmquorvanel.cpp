@@ -9,6 +9,7 @@
 #include "runtimeerror.h"
 #include "selectcombo.h"
 #include "twips.h"
+#include "twipsbox.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -45,12 +46,6 @@ const GeometryKey GeometryKeys[] = {
     {"MainLeft", 1000}, {"MainTop", 1000}, {"MainWidth", 6500}, {"MainHeight", 6500},
 };
 constexpr double MostTwips = 1.0e7;
-
-QRect twipsRect(const QWidget *widget, int left, int top, int width, int height)
-{
-    return QRect(twipsToPixelsX(left, widget), twipsToPixelsY(top, widget),
-                 twipsToPixelsX(width, widget), twipsToPixelsY(height, widget));
-}
 
 // The pictures are bitmaps under names without a suffix. Reading them as such
 // spares probing them with every image plugin, which loads all the plugins.
@@ -182,9 +177,7 @@ void frmQuorvanel::buildControls()
                 continue;
             }
 
-            const int left = row.left ? row.left : layout.fieldLeft;
-            const int width = row.width ? row.width : layout.fieldWidth;
-            const int height = row.height ? row.height : layout.fieldHeight;
+            const RowBoxes boxes = rowBoxes(layout, row);
             const FieldInfo &info = fieldInfo(*row.key);
             QWidget *control = nullptr;
             if (row.kind == ControlKind::Field) {
@@ -200,25 +193,21 @@ void frmQuorvanel::buildControls()
                 control = list;
             }
             add(control, row.control);
-            control->setGeometry(twipsRect(frame, left, row.top, width, height));
+            control->setGeometry(twipsRect(frame, boxes.control));
             controls.append(control);
 
-            const int labelLeft = row.labelLeft ? row.labelLeft : layout.labelLeft;
-            const int labelWidth = row.labelWidth ? row.labelWidth : left - labelLeft - LabelGap;
             auto *caption = new QLabel(QString::fromLatin1(info.label), frame);
             add(caption, row.label);
-            caption->setGeometry(twipsRect(frame, labelLeft, row.top, labelWidth, height));
+            caption->setGeometry(twipsRect(frame, boxes.label));
             caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             caption->setAttribute(Qt::WA_TransparentForMouseEvents);
             caption->setBuddy(control);
 
             if (const char *unitText = unitOf(row)) {
                 Q_ASSERT(row.unit != Control::None);
-                const int unitLeft = row.unitLeft ? row.unitLeft : layout.unitLeft;
                 auto *unit = new QLabel(QString::fromLatin1(unitText), frame);
                 add(unit, row.unit);
-                unit->setGeometry(twipsRect(frame, unitLeft, row.top,
-                                            FrameWidth - unitLeft - LabelGap, height));
+                unit->setGeometry(twipsRect(frame, boxes.unit));
                 unit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
                 unit->setAttribute(Qt::WA_TransparentForMouseEvents);
             }

@@ -162,3 +162,16 @@ const Row *rowOf(Control control)
     }
     return nullptr;
 }
+
+RowBoxes rowBoxes(const FrameLayout &layout, const Row &row)
+{
+    const int left = row.left ? row.left : layout.fieldLeft;
+    const int width = row.width ? row.width : layout.fieldWidth;
+    const int height = row.height ? row.height : layout.fieldHeight;
+    const int labelLeft = row.labelLeft ? row.labelLeft : layout.labelLeft;
+    const int labelWidth = row.labelWidth ? row.labelWidth : left - labelLeft - LabelGap;
+    const int unitLeft = row.unitLeft ? row.unitLeft : layout.unitLeft;
+    return {{left, row.top, width, height},
+            {labelLeft, row.top, labelWidth, height},
+            {unitLeft, row.top, FrameWidth - unitLeft - LabelGap, height}};
+}

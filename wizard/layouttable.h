@@ -91,6 +91,25 @@ const FrameLayout &frameLayout(int index);
 
 // The unit shown beside the row's field; nullptr: none.
 const char *unitOf(const Row &row);
+
+// A box within a frame, in twips.
+struct TwipsBox
+{
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Where a field or combo row puts its control, the label that names it and
+// its unit label, with the frame's column wherever the row gives none.
+struct RowBoxes
+{
+    TwipsBox control;
+    TwipsBox label;
+    TwipsBox unit;
+};
+RowBoxes rowBoxes(const FrameLayout &layout, const Row &row);
 // The row that shows `key` when page 2 has `form`; nullptr: none does.
 const Row *rowFor(FieldKey key, GeometryForm form);
 // The row of a field, combo box or picture; nullptr for other controls.
