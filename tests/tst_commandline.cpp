@@ -1,4 +1,5 @@
 #include "commandline.h"
+#include "asnobody.h"
 #include "filebytes.h"
 #include "runcli.h"
 #include "windowfixture.h"
@@ -7,7 +8,6 @@
 #include "parameterset.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -34,21 +34,6 @@ QByteArray exampleBytes(const QString &name)
     return readBytes(QStringLiteral(QUORVANEL_EXAMPLES "/") + name);
 }
 
-// Every entry below `dir` with its bytes, so that a test sees any file that
-// was changed, left behind or removed.
-QMap<QString, QByteArray> folderState(const QString &dir)
-{
-    QMap<QString, QByteArray> state;
-    QDirIterator it(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        state.insert(QDir(dir).relativeFilePath(path),
-                     QFileInfo(path).isDir() ? QByteArray("(folder)") : readBytes(path));
-    }
-    return state;
-}
-
 // --print's lines by name: value, unit and line number.
 QMap<QString, QStringList> printed(const QString &out)
 {
@@ -67,15 +52,6 @@ QStringList withFile(QStringList arguments, const QString &path)
     for (QString &argument : arguments)
         argument.replace(QLatin1String("%1"), path);
     return arguments;
-}
-
-bool runningAsRoot()
-{
-#ifdef Q_OS_UNIX
-    return ::geteuid() == 0;
-#else
-    return false;
-#endif
 }
 
 } // namespace

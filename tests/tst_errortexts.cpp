@@ -1,6 +1,7 @@
 // Read failures point at the line as an editor numbers it, and show the
 // value field so that what is wrong with it can be seen.
 
+#include "asnobody.h"
 #include "filebytes.h"
 #include "parameterfile.h"
 #include "parameterset.h"
@@ -133,16 +134,8 @@ void tst_ErrorTexts::openFailures()
     const auto restore = qScopeGuard([&readonly] { ::chmod(QFile::encodeName(readonly).constData(), 0755); });
 
     QProcess process;
-    if (::geteuid() == 0) {
-        const passwd *nobody = ::getpwnam("nobody");
-        const uid_t uid = nobody ? nobody->pw_uid : 65534;
-        const gid_t gid = nobody ? nobody->pw_gid : 65534;
-        process.setChildProcessModifier([uid, gid] {
-            const gid_t groups[] = {gid};
-            if (::setgroups(1, groups) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
-                ::_exit(111);
-        });
-    }
+    if (runningAsRoot())
+        startAs(process, nobodyUid(), nobodyGid());
     // --set must lock the file and so make an entry beside it; --check only reads.
     const QStringList command = name.startsWith(QLatin1String("readonly"))
         ? QStringList{QStringLiteral("--set"), QStringLiteral("BoreDepth=120")}

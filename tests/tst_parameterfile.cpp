@@ -1,3 +1,4 @@
+#include "asnobody.h"
 #include "filebytes.h"
 #include "runtimeerrors.h"
 #include "linetable.h"
@@ -136,15 +137,6 @@ const char *const Examples[] = {
     "detailed-concentric-4layers.dat",
     "detailed-utube-1layer.dat",
 };
-
-bool runningAsRoot()
-{
-#ifdef Q_OS_UNIX
-    return ::geteuid() == 0;
-#else
-    return false;
-#endif
-}
 
 } // namespace
 

@@ -5,6 +5,7 @@
 // program as "nobody", so that they also run where the tests run as root.
 
 #include "commandline.h"
+#include "asnobody.h"
 #include "filebytes.h"
 #include "filesizelimit.h"
 #include "runcli.h"
@@ -14,7 +15,6 @@
 #include "runtimeerror.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLockFile>
@@ -45,43 +45,6 @@ QByteArray example()
     return readBytes(QStringLiteral(QUORVANEL_EXAMPLES "/specified-2layers.dat"));
 }
 
-// Whether `path` is a regular file, links followed; a pipe or device is not read.
-bool isRegularFile(const QString &path)
-{
-#ifdef Q_OS_UNIX
-    struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
-#else
-    return QFileInfo(path).isFile();
-#endif
-}
-
-// Every entry below `dir`, links shown as links, with the bytes of files.
-QMap<QString, QByteArray> folderState(const QString &dir)
-{
-    QMap<QString, QByteArray> state;
-    QDirIterator it(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo info(path);
-        state.insert(QDir(dir).relativeFilePath(path),
-                     info.isSymLink() ? "-> " + info.symLinkTarget().toUtf8()
-                     : info.isDir()   ? QByteArray("(folder)")
-                     : isRegularFile(path) ? readBytes(path)
-                                           : QByteArray("(special)"));
-    }
-    return state;
-}
-
-bool runningAsRoot()
-{
-#ifdef Q_OS_UNIX
-    return ::geteuid() == 0;
-#else
-    return false;
-#endif
-}
 
 #ifdef Q_OS_UNIX
 struct Stat
@@ -137,13 +100,7 @@ struct Program
 #ifdef Q_OS_UNIX
         if (asNobody) {
             // Looked up here: the child after fork may only make plain system calls.
-            const uid_t uid = uidOf("nobody", 65534);
-            const gid_t gid = nogroup();
-            process.setChildProcessModifier([uid, gid] {
-                const gid_t groups[] = {gid};
-                if (::setgroups(1, groups) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
-                    ::_exit(111);
-            });
+            startAs(process, nobodyUid(), nogroup());
         }
 #else
         Q_UNUSED(asNobody);

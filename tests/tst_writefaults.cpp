@@ -4,6 +4,7 @@
 // completely new, the backup must stay until the new file is in place, and the
 // run-time error must be shown.
 
+#include "asnobody.h"
 #include "filesizelimit.h"
 #include "windowfixture.h"
 
@@ -64,11 +65,10 @@ bool writesGoThrough(const QString &path)
 // given up; the whole test then runs as "nobody".
 void dropRootRights()
 {
-    if (::geteuid() != 0)
+    if (!runningAsRoot())
         return;
-    const passwd *nobody = ::getpwnam("nobody");
-    const uid_t uid = nobody ? nobody->pw_uid : 65534;
-    const gid_t gid = nobody ? nobody->pw_gid : 65534;
+    const uid_t uid = nobodyUid();
+    const gid_t gid = nobodyGid();
     if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
         return; // still root: the permission cases find that out and are skipped
 }
