@@ -15,6 +15,7 @@
 // Exit status: 0 when every figure was measured, whether or not it met its
 // goal; 1 when a run failed; 3 when the floor's tree differs from the window's.
 
+#include "hookexit.h"
 #include "layouttable.h"
 #include "parameterfile.h"
 #include "parameterset.h"
@@ -135,8 +136,6 @@ void report(const Figure &figure, const std::vector<Series> &series, const std::
 
 #ifdef Q_OS_UNIX
 
-// The exit status of a program that a hook ended at its first expose.
-constexpr int ExposedExit = 42;
 constexpr unsigned TimeoutSeconds = 30;
 
 volatile pid_t g_child = 0;

@@ -3,45 +3,20 @@
 // once the first window is exposed and that expose event has been handled,
 // which paints the window's widgets.
 
-#include <QCoreApplication>
-#include <QEvent>
-#include <QObject>
-#include <QWindow>
+#include "exposewatch.h"
 
 #include <unistd.h>
 
 namespace {
 
-constexpr int ExposedExit = 42;
-
-class ExposeWatcher : public QObject
+void exitExposed()
 {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Expose && !m_seen) {
-            const QWindow *window = qobject_cast<QWindow *>(watched);
-            if (window && window->isExposed()) {
-                m_seen = true;
-                // Queued, so it runs after the expose event has painted the window.
-                QMetaObject::invokeMethod(
-                    this, [] { _exit(ExposedExit); }, Qt::QueuedConnection);
-            }
-        }
-        return false;
-    }
-
-private:
-    bool m_seen = false;
-};
+    _exit(ExposedExit);
+}
 
 void watchForExpose()
 {
-    QCoreApplication::instance()->installEventFilter(
-        new ExposeWatcher(QCoreApplication::instance()));
+    ExposeWatcher::install(&exitExposed);
 }
 
 } // namespace

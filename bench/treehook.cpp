@@ -3,6 +3,8 @@
 // exposed window to the file named by QUORVANEL_TREE_FILE, one widget a line,
 // and ends the process with ExposedExit, like the expose hook.
 
+#include "exposewatch.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
@@ -21,7 +23,6 @@
 
 namespace {
 
-constexpr int ExposedExit = 42;
 constexpr int FailedExit = 43;
 
 // The nearest class of Qt's own: a class of the program counts as the Qt
@@ -93,32 +94,9 @@ void writeTree()
     _exit(file.error() == QFile::NoError ? ExposedExit : FailedExit);
 }
 
-class ExposeWatcher : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Expose && !m_seen) {
-            const QWindow *window = qobject_cast<QWindow *>(watched);
-            if (window && window->isExposed()) {
-                m_seen = true;
-                QMetaObject::invokeMethod(this, &writeTree, Qt::QueuedConnection);
-            }
-        }
-        return false;
-    }
-
-private:
-    bool m_seen = false;
-};
-
 void watchForExpose()
 {
-    QCoreApplication::instance()->installEventFilter(
-        new ExposeWatcher(QCoreApplication::instance()));
+    ExposeWatcher::install(&writeTree);
 }
 
 } // namespace
