@@ -469,18 +469,9 @@ void ParameterFileReading::writeBackup(ParameterSet &set)
         std::rethrow_exception(m_lineError);
 }
 
-void readParameterFile(const QString &paramPath, const QString &backupPath, ParameterSet &set,
-                       const std::function<void()> &beforeWriting)
+void readParameterFile(const QString &paramPath, const QString &backupPath, ParameterSet &set)
 {
     ParameterFileReading reading(paramPath, backupPath, set);
-    if (beforeWriting) {
-        try {
-            beforeWriting();
-        } catch (...) {
-            set = {};
-            throw;
-        }
-    }
     reading.writeBackup(set);
 }
 

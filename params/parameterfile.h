@@ -7,7 +7,6 @@
 #include <QString>
 
 #include <exception>
-#include <functional>
 
 class QSaveFile;
 
@@ -30,10 +29,7 @@ void checkParameterPaths(const QString &paramPath, const QString &backupPath);
 // reads the one into `set` while copying it into the other. The backup receives
 // the lines copied so far also when reading fails. The parameter file is only read.
 // An entry already at the backup path is removed, never written through.
-// `beforeWriting` runs once the file has been read and before the backup is
-// touched; what it throws stops start-up there.
-void readParameterFile(const QString &paramPath, const QString &backupPath, ParameterSet &set,
-                       const std::function<void()> &beforeWriting = {});
+void readParameterFile(const QString &paramPath, const QString &backupPath, ParameterSet &set);
 
 // readParameterFile in two steps, so that the caller can do other work, such as
 // taking a lock, between reading and writing.
