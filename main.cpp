@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <memory>
 
+using namespace Quorvanel;
+
 namespace {
 
 // Not a run-time error of the file: the program could not start its window.

@@ -18,6 +18,8 @@
 #include <QMouseEvent>
 #include <optional>
 
+namespace Quorvanel {
+
 namespace {
 
 constexpr double DefaultMinimum = -100;
@@ -335,3 +337,5 @@ void NumberTextBox::leave()
         m_shownValue = m_value;
     }
 }
+
+} // namespace Quorvanel

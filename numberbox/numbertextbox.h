@@ -5,6 +5,9 @@
 
 class QKeyEvent;
 class QLineEdit;
+
+namespace Quorvanel {
+
 class RangeHint;
 
 // The numeric entry field: one line edit, Text1, holding a Value between
@@ -85,3 +88,5 @@ private:
     QString m_rangeHint;
     RangeHint *m_hint = nullptr;
 };
+
+} // namespace Quorvanel

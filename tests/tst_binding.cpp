@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+using namespace Quorvanel;
+
 // The window shows what the file holds and Complete writes back what the
 // window holds, for every Mode kind.
 class tst_Binding : public QObject

@@ -16,6 +16,8 @@
 
 #include <set>
 
+using namespace Quorvanel;
+
 namespace {
 
 // The label that names a control, found as a screen reader finds it.

@@ -13,6 +13,8 @@
 
 #include <functional>
 
+using namespace Quorvanel;
+
 namespace {
 
 const double Modes[] = {0.15, -12.0, -2.0, -11.0};

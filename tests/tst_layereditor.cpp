@@ -1,5 +1,7 @@
 #include "windowfixture.h"
 
+using namespace Quorvanel;
+
 // Page 4: the layer count, the layer list and the three layer fields, driven
 // by real focus changes and clicks.
 class tst_LayerEditor : public QObject

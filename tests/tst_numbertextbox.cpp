@@ -15,6 +15,8 @@
 #include <functional>
 #include <memory>
 
+using namespace Quorvanel;
+
 namespace {
 
 // Stored settings of a length field on the window's first page.

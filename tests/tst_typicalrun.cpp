@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 
+using namespace Quorvanel;
+
 // A user's whole run on the bundled examples: start-up on the host's quoted
 // path, a few pages, one edit, Complete, and the rewritten file line by line.
 class tst_TypicalRun : public QObject

@@ -12,6 +12,8 @@
 
 #include <set>
 
+using namespace Quorvanel;
+
 class tst_Wizard : public QObject
 {
     Q_OBJECT

@@ -21,6 +21,8 @@
 #include <unistd.h>
 #endif
 
+using namespace Quorvanel;
+
 namespace {
 
 enum class Fault { None, ReadOnlyFile, ReadOnlyFolder, FolderRemoved, BackupDeleted, DiskFull };

@@ -26,6 +26,8 @@
 
 #include <memory>
 
+using namespace Quorvanel;
+
 // A control by the name it carries, for tables of names; a name the window
 // does not have ends the test.
 inline Control controlNamed(const QString &name)

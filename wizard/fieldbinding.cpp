@@ -14,6 +14,8 @@
 
 #include <cmath>
 
+namespace Quorvanel {
+
 namespace {
 
 Control controlFor(FieldKey key, GeometryForm form)
@@ -175,3 +177,5 @@ bool frmQuorvanel::GetValues()
     m_params = set;
     return true;
 }
+
+} // namespace Quorvanel

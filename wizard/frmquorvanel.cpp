@@ -29,6 +29,8 @@
 #include <algorithm>
 #include <iterator>
 
+namespace Quorvanel {
+
 namespace {
 
 constexpr Control InsulationControls[] = {
@@ -59,7 +61,8 @@ QPixmap bitmap(const QString &path)
 // Screen readers take the main window for a frame, not for a filler pane.
 QAccessibleInterface *windowAccessible(const QString &className, QObject *object)
 {
-    if (className == QLatin1String("frmQuorvanel") && object && object->isWidgetType())
+    if (className == QLatin1String(frmQuorvanel::staticMetaObject.className()) && object
+        && object->isWidgetType())
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
     return nullptr;
 }
@@ -482,3 +485,5 @@ void frmQuorvanel::closeEvent(QCloseEvent *event)
     emit editingEnded();
     QWidget::closeEvent(event);
 }
+
+} // namespace Quorvanel

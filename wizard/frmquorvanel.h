@@ -11,10 +11,13 @@
 #include <array>
 #include <vector>
 
-class NumberTextBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+
+namespace Quorvanel {
+
+class NumberTextBox;
 class SelectCombo;
 
 // The wizard window: five pages over the values read from the parameter file.
@@ -111,3 +114,5 @@ private:
     bool m_restoredUnchanged = false;
     double m_restoredTwips[4] = {};
 };
+
+} // namespace Quorvanel

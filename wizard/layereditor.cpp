@@ -7,6 +7,8 @@
 #include "runtimeerror.h"
 #include "selectcombo.h"
 
+namespace Quorvanel {
+
 namespace {
 
 // The field of layer array `array` on the layer page.
@@ -87,3 +89,5 @@ void frmQuorvanel::storeLayerValue(int column, Control box)
     if (row < m_layerTable.size())
         m_layerTable[row][size_t(column)] = field(box)->Value();
 }
+
+} // namespace Quorvanel

@@ -2,6 +2,8 @@
 
 #include <QWheelEvent>
 
+namespace Quorvanel {
+
 SelectCombo::SelectCombo(QWidget *parent) : QComboBox(parent)
 {
     setEditable(false);
@@ -22,3 +24,5 @@ void SelectCombo::wheelEvent(QWheelEvent *event)
     else
         event->ignore();
 }
+
+} // namespace Quorvanel

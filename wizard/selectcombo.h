@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 
+namespace Quorvanel {
+
 // A drop-down list to pick from, never to type into. Click() follows every
 // pick by the user and every index set through setSelectedIndex(), also when
 // the index stays the same.
@@ -21,3 +23,5 @@ protected:
     // while another field still holds an unsaved edit.
     void wheelEvent(QWheelEvent *event) override;
 };
+
+} // namespace Quorvanel

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+using namespace Quorvanel;
+
 namespace {
 
 struct Shot
