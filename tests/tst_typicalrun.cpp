@@ -51,7 +51,7 @@ void tst_TypicalRun::run()
     WindowFixture fixture(original);
     QCOMPARE(readBytes(Module1::BackupFilePath), original);
     QVERIFY(fixture.show());
-    QCOMPARE(fixture.window->PageNum(), 1);
+    QCOMPARE(fixture.window->pageNumber(), 1);
 
     fixture.goToPage(page);
     if (layer > 0)

@@ -8,13 +8,13 @@ SelectCombo::SelectCombo(QWidget *parent) : QComboBox(parent)
 {
     setEditable(false);
     setFocusPolicy(Qt::StrongFocus);
-    connect(this, &QComboBox::activated, this, &SelectCombo::Click);
+    connect(this, &QComboBox::activated, this, &SelectCombo::chosen);
 }
 
 void SelectCombo::setSelectedIndex(int index)
 {
     setCurrentIndex(index);
-    emit Click();
+    emit chosen();
 }
 
 void SelectCombo::wheelEvent(QWheelEvent *event)

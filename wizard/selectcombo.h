@@ -4,7 +4,7 @@
 
 namespace Quorvanel {
 
-// A drop-down list to pick from, never to type into. Click() follows every
+// A drop-down list to pick from, never to type into. chosen() follows every
 // pick by the user and every index set through setSelectedIndex(), also when
 // the index stays the same.
 class SelectCombo : public QComboBox
@@ -16,7 +16,7 @@ public:
     void setSelectedIndex(int index);
 
 signals:
-    void Click();
+    void chosen();
 
 protected:
     // A wheel over a combo box without the focus would change the selection
