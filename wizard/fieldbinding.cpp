@@ -2,13 +2,13 @@
 
 #include "binding.h"
 #include "fieldtable.h"
-#include "wizardwindow.h"
 #include "layouttable.h"
 #include "messages.h"
 #include "numbertext.h"
 #include "numbertextbox.h"
 #include "runtimeerror.h"
 #include "selectcombo.h"
+#include "wizardwindow.h"
 
 #include <QLabel>
 
