@@ -1,6 +1,6 @@
 #include "windowfixture.h"
 
-#include "binding.h"
+#include "kinddisplay.h"
 
 #include <QDir>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // Moving values between the session's values and the window's fields.
 
-#include "binding.h"
 #include "fieldtable.h"
+#include "kinddisplay.h"
 #include "layouttable.h"
 #include "messages.h"
 #include "numbertext.h"
