@@ -3,10 +3,12 @@
 #include "parameterfile.h"
 #include "runtimeerror.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSysInfo>
 
 #include <future>
 #include <memory>
@@ -77,6 +79,20 @@ std::unique_ptr<QLockFile> EditLock;
 std::optional<ParameterFileReading> PendingReading;
 std::future<std::unique_ptr<QLockFile>> PendingLock;
 
+// This process holds no lock of its own when it takes one, so a lock in its
+// own process number on this machine was left by an earlier process that had
+// the same number, before a crash and a restart.
+bool inOwnProcessNumber(const QLockFile &lock)
+{
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    return lock.getLockInfo(&pid, &host, &application)
+        && pid == QCoreApplication::applicationPid()
+        // Windows writes the computer's name in capitals.
+        && host.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) == 0;
+}
+
 std::unique_ptr<QLockFile> lockEditing(const QString &paramPath, const QString &backupPath)
 {
     const QString lockPath = lockPathFor(backupPath);
@@ -85,6 +101,11 @@ std::unique_ptr<QLockFile> lockEditing(const QString &paramPath, const QString &
     lock->setStaleLockTime(0);
     if (lock->tryLock(0))
         return lock;
+    // removeStaleLockFile takes it away only when no one holds it.
+    if (lock->error() == QLockFile::LockFailedError && inOwnProcessNumber(*lock)
+        && lock->removeStaleLockFile() && lock->tryLock(0)) {
+        return lock;
+    }
     const QString where = QDir::toNativeSeparators(lockPath);
     switch (lock->error()) {
     case QLockFile::LockFailedError: {
