@@ -1,12 +1,14 @@
+#include "asnobody.h"
+#include "editsession.h"
 #include "filebytes.h"
 #include "readonly.h"
 #include "runtimeerrors.h"
 #include "linetable.h"
 #include "moderules.h"
-#include "module1.h"
 #include "numbertext.h"
 #include "parameterfile.h"
 #include "runtimeerror.h"
+#include "runtimeerrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -191,21 +193,21 @@ private slots:
 private:
     QString copyExample(const QString &name);
     std::unique_ptr<QTemporaryDir> m_dir;
+    // Made new for each test, and gone before its folder.
+    std::unique_ptr<EditSession> m_session;
 };
 
 // Each test's run ends with it, and its lock before its folder.
 void TestParameterFile::cleanup()
 {
-    Module1::EndSession();
+    m_session.reset();
 }
 
 void TestParameterFile::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    Module1::Params = {};
-    Module1::ParamFilePath.clear();
-    Module1::BackupFilePath.clear();
+    m_session = std::make_unique<EditSession>();
 }
 
 QString TestParameterFile::copyExample(const QString &name)
@@ -270,9 +272,9 @@ void TestParameterFile::argument()
     QFETCH(QStringList, arguments);
     QFETCH(QString, path);
     QFETCH(QString, backup);
-    const QString found = Module1::pathFromArgument(Module1::argumentText(arguments));
+    const QString found = pathFromArgument(argumentText(arguments));
     QCOMPARE(found, path);
-    QCOMPARE(Module1::backupPathFor(found), backup);
+    QCOMPARE(backupPathFor(found), backup);
 }
 
 void TestParameterFile::errorMessage()
@@ -327,9 +329,9 @@ void TestParameterFile::readExample()
 
     const QString path = copyExample(name);
     const QByteArray original = readBytes(path);
-    Module1::StartUp(quoted(path));
+    m_session->open(quoted(path));
 
-    const ParameterSet &set = Module1::Params;
+    const ParameterSet &set = m_session->params();
     QCOMPARE(set.Mode, mode);
     QCOMPARE(int(set.NumGrndLayer), layers);
     QCOMPARE(set.BoreDepth, boreDepth);
@@ -341,8 +343,8 @@ void TestParameterFile::readExample()
     QCOMPARE(thickness, boreDepth);
     QVERIFY(set.NumSimYr >= 1 && set.NumSimYr <= 100);
 
-    QCOMPARE(Module1::BackupFilePath, path.chopped(3) + "bak");
-    QCOMPARE(readBytes(Module1::BackupFilePath), original);
+    QCOMPARE(m_session->backupPath(), path.chopped(3) + "bak");
+    QCOMPARE(readBytes(m_session->backupPath()), original);
     QCOMPARE(readBytes(path), original);
     const QList<QByteArray> lines = ::splitLines(original);
     QCOMPARE(lines[LayerHeaderLine], layerHeaderText(qint16(layers)));
@@ -362,11 +364,11 @@ void TestParameterFile::exampleSurvivesWriteBack()
     QFETCH(QString, name);
     const QString path = copyExample(name);
     const QList<QByteArray> before = ::splitLines(readBytes(path));
-    Module1::StartUp(quoted(path));
-    const ParameterSet read = Module1::Params;
+    m_session->open(quoted(path));
+    const ParameterSet read = m_session->params();
 
-    Module1::WriteFile();
-    QVERIFY(!QFile::exists(Module1::BackupFilePath));
+    m_session->writeBack();
+    QVERIFY(!QFile::exists(m_session->backupPath()));
     const QByteArray written = readBytes(path);
     const QList<QByteArray> after = ::splitLines(written);
     QCOMPARE(after.size(), before.size());
@@ -383,8 +385,8 @@ void TestParameterFile::exampleSurvivesWriteBack()
             QCOMPARE(after[n], before[n]);
     }
 
-    Module1::StartUp(quoted(path));
-    QCOMPARE(allValues(Module1::Params), allValues(read));
+    m_session->open(quoted(path));
+    QCOMPARE(allValues(m_session->params()), allValues(read));
 }
 
 void TestParameterFile::readEdgeCases_data()
@@ -460,13 +462,13 @@ void TestParameterFile::backupIsLineCopy()
     writeBytes(path, content);
     writeBytes(m_dir->filePath(QStringLiteral("store.bak")), "left over from an earlier run\r\n");
 
-    Module1::StartUp(quoted(path));
+    m_session->open(quoted(path));
     QCOMPARE(readBytes(path), content);
-    const QByteArray backup = readBytes(Module1::BackupFilePath);
+    const QByteArray backup = readBytes(m_session->backupPath());
     QCOMPARE(backup, joinLines(::splitLines(content)));
     QVERIFY(backup.endsWith("end \xb0\r\n"));
-    QCOMPARE(Module1::Params.HeaderDepth, 1.5);
-    QCOMPARE(Module1::Params.LayerThick, std::vector<double>{100});
+    QCOMPARE(m_session->params().HeaderDepth, 1.5);
+    QCOMPARE(m_session->params().LayerThick, std::vector<double>{100});
 }
 
 void TestParameterFile::startUpFailures_data()
@@ -533,7 +535,7 @@ void TestParameterFile::startUpFailures()
         QVERIFY(QFile::remove(m_dir->filePath("store.bak")));
 
     QString found;
-    QCOMPARE(errorNumber([&] { Module1::StartUp(argument.arg(dir)); }, &found), number);
+    QCOMPARE(errorNumber([&] { m_session->open(argument.arg(dir)); }, &found), number);
     QVERIFY2(found.contains(QDir::toNativeSeparators(where.arg(dir))), qPrintable(found));
     for (const QString &name : names) {
         if (name != QLatin1String("store.bak") || backupLines < 0)
@@ -558,7 +560,7 @@ void TestParameterFile::startUpFailsInReadOnlyFolder()
         const ReadOnly locked(folder);
         if (writesGoThrough(folder))
             QSKIP("new files go into a read-only folder here (root, or Windows)");
-        number = errorNumber([&] { Module1::StartUp(quoted(path)); });
+        number = errorNumber([&] { m_session->open(quoted(path)); });
     }
     QCOMPARE(number, int(RuntimeError::PermissionDenied));
     QCOMPARE(readBytes(path), content);
@@ -587,12 +589,12 @@ void TestParameterFile::nativePaths()
     writeBytes(path, content);
     const QString argument = native ? QDir::toNativeSeparators(path) : path;
 
-    Module1::StartUp(quoted(argument));
-    QCOMPARE(Module1::ParamFilePath, argument);
+    m_session->open(quoted(argument));
+    QCOMPARE(m_session->paramPath(), argument);
     QCOMPARE(readBytes(path.chopped(3) + QStringLiteral("bak")), content);
-    Module1::Params.BoreDepth = 120;
-    Module1::WriteFile();
-    Module1::EndSession();
+    m_session->params().BoreDepth = 120;
+    m_session->writeBack();
+    m_session->end();
     ParameterSet set;
     QByteArray copy;
     readParameters(readBytes(path), set, copy, {});
@@ -844,11 +846,11 @@ void TestParameterFile::writeBackFailures()
 
     const QString path = copyExample(QStringLiteral("detailed-utube-3layers.dat"));
     const QByteArray original = readBytes(path);
-    Module1::StartUp(quoted(path));
-    const QByteArray backup = readBytes(Module1::BackupFilePath);
+    m_session->open(quoted(path));
+    const QByteArray backup = readBytes(m_session->backupPath());
     QString target = path;
     if (failure == QLatin1String("backup missing"))
-        QVERIFY(QFile::remove(Module1::BackupFilePath));
+        QVERIFY(QFile::remove(m_session->backupPath()));
     if (failure == QLatin1String("folder vanished"))
         target = m_dir->filePath(QStringLiteral("gone/store.dat"));
     if (failure == QLatin1String("folder")) {
@@ -856,18 +858,18 @@ void TestParameterFile::writeBackFailures()
         QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder.dat")));
     }
     if (failure.startsWith(QLatin1String("Mode ")))
-        Module1::Params.Mode = failure.mid(5).toDouble();
+        m_session->params().Mode = failure.mid(5).toDouble();
     if (failure == QLatin1String("short arrays"))
-        Module1::Params.LayerHtCap.pop_back();
+        m_session->params().LayerHtCap.pop_back();
 
     QString found;
     const int error = errorNumber(
-        [&] { writeParameterFile(target, Module1::BackupFilePath, Module1::Params); }, &found);
+        [&] { writeParameterFile(target, m_session->backupPath(), m_session->params()); }, &found);
     QCOMPARE(error, number);
     QVERIFY2(found.contains(where), qPrintable(found));
     QCOMPARE(readBytes(path), original);
     if (failure != QLatin1String("backup missing"))
-        QCOMPARE(readBytes(Module1::BackupFilePath), backup);
+        QCOMPARE(readBytes(m_session->backupPath()), backup);
     QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("gone"))));
 }
 
@@ -886,20 +888,20 @@ void TestParameterFile::writeFailsAfterBytes()
     QFETCH(qint64, bytes);
     const QString path = copyExample(QStringLiteral("specified-2layers.dat"));
     const QByteArray original = readBytes(path);
-    Module1::StartUp(quoted(path));
-    const QByteArray backup = readBytes(Module1::BackupFilePath);
-    const qint64 size = writeBackBytes(backup, Module1::Params, {}).size();
+    m_session->open(quoted(path));
+    const QByteArray backup = readBytes(m_session->backupPath());
+    const qint64 size = writeBackBytes(backup, m_session->params(), {}).size();
     QVERIFY(bytes < size);
 
     FailingSaveFile out(bytes < 0 ? size - 1 : bytes);
     const int number = errorNumber([&] {
-        writeParameterFile(Module1::ParamFilePath, Module1::BackupFilePath, Module1::Params, out);
+        writeParameterFile(m_session->paramPath(), m_session->backupPath(), m_session->params(), out);
     });
     QCOMPARE(number, int(RuntimeError::DeviceIOError));
     QCOMPARE(readBytes(path), original);
-    QCOMPARE(readBytes(Module1::BackupFilePath), backup);
+    QCOMPARE(readBytes(m_session->backupPath()), backup);
     // The run ends on the error, which releases its lock.
-    Module1::EndSession();
+    m_session->end();
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 2);
 }
 
