@@ -133,7 +133,7 @@ void tst_Binding::modeKinds()
 
     // Nothing edited: the file comes back as Cancel writes it.
     const QByteArray asRead = writeBackBytes(original, fixture.session.params(), fixture.path);
-    fixture.click("CompleteButton");
+    fixture.click(Control::CompleteButton);
     QVERIFY(fixture.messages.texts.isEmpty());
     QVERIFY(!fixture.window->isVisible());
     QCOMPARE(fixture.fileBytes(), asRead);
@@ -171,17 +171,17 @@ void tst_Binding::pipeToPipeSign()
     QVERIFY(fixture.show());
 
     if (kindOf(mode) == ModeKind::Resistance) {
-        QTEST(fixture.combo("HXConfCB")->currentIndex(), "index");
-        QTEST(fixture.field("PipePipeHtTransNTB")->value(), "shown");
+        QTEST(fixture.combo(Control::HXConfCB)->currentIndex(), "index");
+        QTEST(fixture.field(Control::PipePipeHtTransNTB)->value(), "shown");
     } else if (kindOf(mode) != ModeKind::FileResistance) {
         // Not on view, but loaded as is.
-        QCOMPARE(fixture.field("PipePipeHtTransNTB")->value(), inFile);
+        QCOMPARE(fixture.field(Control::PipePipeHtTransNTB)->value(), inFile);
     }
     if (picked != -2) {
         fixture.goToPage(2);
-        fixture.pick("HXConfCB", picked);
+        fixture.pick(Control::HXConfCB, picked);
     }
-    fixture.click("CompleteButton");
+    fixture.click(Control::CompleteButton);
     QVERIFY(fixture.messages.texts.isEmpty());
     QTEST(fixture.reread().PipePipeHtTrans, "written");
 }
@@ -205,8 +205,8 @@ void tst_Binding::circulationSwitch()
     set.CircSwitch = qint16(inFile);
     WindowFixture fixture(parameterFileFor(set));
     QVERIFY(fixture.show());
-    QTEST(fixture.combo("CircSwitchCB")->currentText(), "shown");
-    fixture.click("CompleteButton");
+    QTEST(fixture.combo(Control::CircSwitchCB)->currentText(), "shown");
+    fixture.click(Control::CompleteButton);
     QTEST(int(fixture.reread().CircSwitch), "written");
 }
 
@@ -217,16 +217,16 @@ void tst_Binding::hiddenInsulationIsCollected()
     const QByteArray original = parameterFileFor(set);
     WindowFixture fixture(original);
     QVERIFY(fixture.show());
-    QVERIFY(!fixture.field("InsThickNTB")->isVisible());
-    QCOMPARE(fixture.field("InsFracNTB")->value(), 0.25);
-    QCOMPARE(fixture.field("InsThickNTB")->value(), 0.2);
-    QCOMPARE(fixture.field("InsThermCondNTB")->value(), 0.144);
+    QVERIFY(!fixture.field(Control::InsThickNTB)->isVisible());
+    QCOMPARE(fixture.field(Control::InsFracNTB)->value(), 0.25);
+    QCOMPARE(fixture.field(Control::InsThickNTB)->value(), 0.2);
+    QCOMPARE(fixture.field(Control::InsThermCondNTB)->value(), 0.144);
 
     // Picked and picked back: the hidden values still go back as read.
-    fixture.pick("InsulIndCB", 2);
-    fixture.type("InsThickNTB", QStringLiteral("0.35"));
-    fixture.pick("InsulIndCB", 0);
-    fixture.click("CompleteButton");
+    fixture.pick(Control::InsulIndCB, 2);
+    fixture.type(Control::InsThickNTB, QStringLiteral("0.35"));
+    fixture.pick(Control::InsulIndCB, 0);
+    fixture.click(Control::CompleteButton);
     const ParameterSet written = fixture.reread();
     QCOMPARE(int(written.InsulInd), 0);
     QCOMPARE(written.InsFrac, 0.25);
@@ -279,8 +279,8 @@ void tst_Binding::editsReachTheirLines()
     const ParameterSet asRead = fixture.session.params();
     QVERIFY(fixture.show());
     fixture.goToPage(page);
-    fixture.type(qPrintable(fieldName), typed);
-    fixture.click("CompleteButton");
+    fixture.type(controlNamed(fieldName), typed);
+    fixture.click(Control::CompleteButton);
     QVERIFY(fixture.messages.texts.isEmpty());
 
     const int n = lineOf(paramByName(param)->param, mode);
@@ -304,9 +304,9 @@ void tst_Binding::visitedFieldKeepsItsValue()
     QVERIFY(fixture.show());
 
     // HeaderDepth is tabbed through, StorThermCond never visited.
-    QTest::mouseClick(fixture.field("HeaderDepthNTB")->lineEdit(), Qt::LeftButton);
+    QTest::mouseClick(fixture.field(Control::HeaderDepthNTB)->lineEdit(), Qt::LeftButton);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    fixture.click("CompleteButton");
+    fixture.click(Control::CompleteButton);
     const ParameterSet written = fixture.reread();
     QCOMPARE(written.HeaderDepth, 1.2346);
     QCOMPARE(written.StorThermCond, 8.8765);
@@ -340,7 +340,7 @@ void tst_Binding::tabbingThroughChangesNothing()
     {
         WindowFixture fixture(content);
         QVERIFY(fixture.show());
-        fixture.click("CompleteButton");
+        fixture.click(Control::CompleteButton);
         QVERIFY(!fixture.window->isVisible());
         unvisited = fixture.fileBytes();
     }
@@ -362,7 +362,7 @@ void tst_Binding::tabbingThroughChangesNothing()
     // Page 1 alone holds a dozen fields; every page was reached.
     for (const char *name : {"BoreSpaceNTB", "HeaderDepthNTB", "NumSimYrNTB", "LayerThickNTB", "AirTempNTB"})
         QVERIFY2(visited.contains(QLatin1String(name)), name);
-    fixture.click("CompleteButton");
+    fixture.click(Control::CompleteButton);
     QVERIFY(!fixture.window->isVisible());
     QCOMPARE(fixture.fileBytes(), unvisited);
 }
@@ -376,7 +376,7 @@ void tst_Binding::outOfRangeValueIsCollectedAsLimit()
     QCOMPARE(fixture.messages.texts, (QStringList{"Entered Value is Less Than the Minimum Value!",
                                                    "Entered Value is Greater Than the Maximum Value!"}));
     QVERIFY(fixture.show());
-    fixture.click("CompleteButton");
+    fixture.click(Control::CompleteButton);
     const ParameterSet written = fixture.reread();
     QCOMPARE(int(written.PrePhase), 365);
     QCOMPARE(written.InsFrac, 0.0);
@@ -408,7 +408,7 @@ void tst_Binding::spacing()
     QCOMPARE(boreSpacing(volume, qint16(boreholes), depth), shown);
 
     WindowFixture fixture(parameterFileFor(set));
-    QCOMPARE(fixture.field("BoreSpaceNTB")->value(), shown);
+    QCOMPARE(fixture.field(Control::BoreSpaceNTB)->value(), shown);
     QVERIFY(fixture.window->collectValues());
     QCOMPARE(fixture.session.params().StorageVolume, collected);
 }
@@ -459,10 +459,10 @@ void tst_Binding::modeStaysInItsKind()
     NumberTextBox *modeBox = fixture.window->field(controlNamed(fieldName));
     // The assignment number of -11.5 sits on the frame that page 2 does not show.
     if (modeBox->isVisible())
-        fixture.type(qPrintable(fieldName), typed);
+        fixture.type(controlNamed(fieldName), typed);
     else
         modeBox->setValue(typed.toDouble());
-    fixture.click("CompleteButton");
+    fixture.click(Control::CompleteButton);
 
     if (std::isnan(written)) {
         QCOMPARE(fixture.messages.texts, QStringList{message});
@@ -485,21 +485,21 @@ void tst_Binding::integerOverflowRefused()
     WindowFixture fixture(original);
     QVERIFY(fixture.show());
     // Within the field's range, beyond what the file's integer can hold.
-    fixture.type("NumVertNTB", QStringLiteral("40000"));
+    fixture.type(Control::NumVertNTB, QStringLiteral("40000"));
     fixture.goToPage(3);
-    fixture.click("CompleteButton");
+    fixture.click(Control::CompleteButton);
 
     QCOMPARE(fixture.messages.texts,
              QStringList{"Number of Vertical Regions must be a whole number from -32768 to 32767."});
     QVERIFY(fixture.window->isVisible());
     QCOMPARE(fixture.window->pageNumber(), 1);
-    QCOMPARE(QApplication::focusWidget(), fixture.field("NumVertNTB")->lineEdit());
+    QCOMPARE(QApplication::focusWidget(), fixture.field(Control::NumVertNTB)->lineEdit());
     QCOMPARE(fixture.fileBytes(), original);
     QVERIFY(fixture.backupExists());
 
     // Mended, Complete goes through.
-    fixture.type("NumVertNTB", QStringLiteral("32767"));
-    fixture.click("CompleteButton");
+    fixture.type(Control::NumVertNTB, QStringLiteral("32767"));
+    fixture.click(Control::CompleteButton);
     QCOMPARE(int(fixture.reread().NumVert), 32767);
 }
 
@@ -525,9 +525,9 @@ void tst_Binding::spacingWithoutDivisorShowsZero()
     set.NumBore = qint16(boreholes);
     set.BoreDepth = depth;
     WindowFixture fixture(parameterFileFor(set));
-    QCOMPARE(fixture.field("BoreSpaceNTB")->value(), 0.0);
+    QCOMPARE(fixture.field(Control::BoreSpaceNTB)->value(), 0.0);
     QVERIFY(fixture.show());
-    fixture.click("CompleteButton");
+    fixture.click(Control::CompleteButton);
     const ParameterSet written = fixture.reread();
     QVERIFY(std::isfinite(written.StorageVolume));
     QCOMPARE(written.StorageVolume, 0.0);
@@ -538,14 +538,14 @@ void tst_Binding::layerCountBelowOne()
     ParameterSet set = typicalSet(0.15, 0);
     WindowFixture fixture(parameterFileFor(set));
     QCOMPARE(fixture.messages.texts, QStringList{"Entered Value is Less Than the Minimum Value!"});
-    QCOMPARE(fixture.field("NumGrndLayerNTB")->value(), 1.0);
-    QCOMPARE(fixture.combo("GrndLayCB")->count(), 1);
-    QCOMPARE(fixture.combo("GrndLayCB")->currentText(), QStringLiteral("1"));
-    for (const char *name : {"LayerThermCondNTB", "LayerHtCapNTB", "LayerThickNTB"})
-        QCOMPARE(fixture.field(name)->value(), 0.0);
+    QCOMPARE(fixture.field(Control::NumGrndLayerNTB)->value(), 1.0);
+    QCOMPARE(fixture.combo(Control::GrndLayCB)->count(), 1);
+    QCOMPARE(fixture.combo(Control::GrndLayCB)->currentText(), QStringLiteral("1"));
+    for (Control box : {Control::LayerThermCondNTB, Control::LayerHtCapNTB, Control::LayerThickNTB})
+        QCOMPARE(fixture.field(box)->value(), 0.0);
 
     QVERIFY(fixture.show());
-    fixture.click("CompleteButton");
+    fixture.click(Control::CompleteButton);
     const ParameterSet written = fixture.reread();
     QCOMPARE(int(written.NumGrndLayer), 1);
     QCOMPARE(written.LayerThick, std::vector<double>{0.0});
@@ -559,18 +559,18 @@ void tst_Binding::insulationIndicatorWithoutItem()
     {
         WindowFixture fixture(original);
         QVERIFY(fixture.show());
-        QCOMPARE(fixture.combo("InsulIndCB")->currentIndex(), -1);
+        QCOMPARE(fixture.combo(Control::InsulIndCB)->currentIndex(), -1);
         // Any other index shows the fields and the picture of index 2.
-        QVERIFY(fixture.field("InsFracNTB")->isVisible());
+        QVERIFY(fixture.field(Control::InsFracNTB)->isVisible());
         QCOMPARE(fixture.window->label(Control::PictureIns)->pixmap().toImage(),
                  resourceImage(QStringLiteral("ID_INS2")));
-        fixture.click("CompleteButton");
+        fixture.click(Control::CompleteButton);
         QCOMPARE(int(fixture.reread().InsulInd), 3);
     }
     WindowFixture fixture(original);
     QVERIFY(fixture.show());
-    fixture.pick("InsulIndCB", 2);
-    fixture.click("CompleteButton");
+    fixture.pick(Control::InsulIndCB, 2);
+    fixture.click(Control::CompleteButton);
     QCOMPARE(int(fixture.reread().InsulInd), 2);
 }
 
