@@ -4,6 +4,7 @@
 #include "editsession.h"
 #include "fieldhelp.h"
 #include "layouttable.h"
+#include "linetable.h"
 
 #include <QRect>
 #include <QWidget>
@@ -41,10 +42,8 @@ public:
 
     int pageNumber() const { return m_page; }
 
-    // Per layer: columns 1 to 3 hold thermal conductivity, heat capacity and
-    // thickness; row 0 and column 0 belong to no layer.
-    using LayerRow = std::array<double, 4>;
-    const std::vector<LayerRow> &layerTable() const { return m_layerTable; }
+    // The layers of the layer editor, edits included.
+    const std::vector<Layer> &layers() const { return m_layers; }
 
     // Any control of the layout.
     QWidget *control(Control control) const { return m_controls[size_t(control)]; }
@@ -66,13 +65,14 @@ protected:
 
 private:
     void buildControls();
-    void fitFont();
     void setUpFocusOrder();
     void showPage();
     // The window's place and size from the settings, kept on a screen; and back.
     void loadGeometry();
     void storeGeometry();
     void loadPicture(Control pictureBox, const QString &resource);
+    // The accessible name and description of a picture box showing `resource`.
+    void describePicture(Control pictureBox, const QString &resource);
 
     void onBackClicked();
     void onNextClicked();
@@ -94,16 +94,16 @@ private:
 
     // Ground layer editor.
     void connectLayerEditor();
-    void buildLayers(std::vector<LayerRow> rows);
+    void buildLayers(std::vector<Layer> layers);
     int shownLayerCount() const;
     void onLayerCountLeft();
     void onLayerChosen();
-    void storeLayerValue(int column, Control box);
+    void storeLayerValue(const LayerArray &array, Control box);
 
     EditSession &m_session;
     ParameterSet &m_params;
     int m_page = 1;
-    std::vector<LayerRow> m_layerTable;
+    std::vector<Layer> m_layers;
     int m_layerCount = 0; // the count the layer list was last built for
     std::array<QWidget *, ControlCount> m_controls{};
     QList<QWidget *> m_focusOrder;
