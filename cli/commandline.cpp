@@ -29,6 +29,8 @@
 #include <optional>
 #include <vector>
 
+namespace Quorvanel {
+
 namespace CommandLine {
 namespace {
 
@@ -548,3 +550,5 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
 }
 
 } // namespace CommandLine
+
+} // namespace Quorvanel
