@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace Quorvanel {
+
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
@@ -123,3 +125,5 @@ Derived deriveValues(const ParameterSet &set, ModeKind kind)
     }
     return derived;
 }
+
+} // namespace Quorvanel

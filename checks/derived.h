@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+namespace Quorvanel {
+
 // Values worked out from a parameter set, to judge a change at once: the
 // geometry of the store and the ground, and each heat value in SI.
 
@@ -45,3 +47,5 @@ Derived deriveValues(const ParameterSet &set, ModeKind kind);
 
 // The number of U-tubes that the model takes from the field's value.
 int wholeTubeCount(double shownCount);
+
+} // namespace Quorvanel

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <optional>
 
+namespace Quorvanel {
+
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
@@ -77,6 +79,11 @@ public:
     QString named(const NoteField &field, double value) const
     {
         return QStringLiteral("%1 (%2)").arg(label(field), withUnit(number(value), unitOf(field)));
+    }
+    // "Fluid Density is 0 kg/m3"
+    QString stated(const NoteField &field, double value) const
+    {
+        return QStringLiteral("%1 is %2").arg(label(field), withUnit(number(value), unitOf(field)));
     }
     const char *unitOf(const NoteField &field) const { return noteFieldUnit(field, m_kind); }
 
@@ -185,10 +192,10 @@ std::optional<Found> concentricOrder(const Values &v)
             continue;
         return Found{{{lower[i]}, {order[i + 1]}},
                      QStringLiteral("The concentric pipes do not fit inside each other: %1 is not "
-                                    "less than %2. From the inside out, the inner pipe's radii, %3 "
-                                    "and %4 must each be smaller than the next. Make %5 smaller "
-                                    "than %6.")
+                                    "less than %2. From the inside out, %3, %4, %5 and %6 must "
+                                    "each be smaller than the next. Make %7 smaller than %8.")
                          .arg(v.named({lower[i]}, lowerValue[i]), v.named({order[i + 1]}, values[i + 1]),
+                              v.label({Param::InRadInPipe}), v.label({Param::OutRadInPipe}),
                               v.label({Param::InRadOutPipe}), v.label({Param::BoreRad}),
                               v.label({lower[i]}), withUnit(number(values[i + 1]), v.unitOf({order[i + 1]})))};
     }
@@ -287,7 +294,7 @@ std::optional<Found> layersShort(const Values &v)
     return Found{{layerField(Thickness, count), {Param::BoreDepth}},
                  QStringLiteral("The %1 ground layer%2 add%3 up to %4 m, less than %5, so the "
                                 "ground below %4 m has no values. Make the layers %6 m thicker in "
-                                "all, for example %7 %8 m.")
+                                "all, for example by setting %7 to %8 m.")
                      .arg(count)
                      .arg(count == 1 ? QString() : QStringLiteral("s"),
                           count == 1 ? QStringLiteral("s") : QString(), rounded(total),
@@ -309,7 +316,7 @@ std::optional<Found> layerEmpty(const Values &v)
                 continue;
             const NoteField field = layerField(array, layer);
             found.fields.push_back(field);
-            empty.append(v.named(field, value));
+            empty.append(v.stated(field, value));
         }
     }
     if (empty.isEmpty())
@@ -344,7 +351,7 @@ std::optional<Found> insulationEmpty(const Values &v)
         const auto value = v[param];
         if (value && *value <= 0) {
             found.fields.push_back({param});
-            empty.append(v.named({param}, *value));
+            empty.append(v.stated({param}, *value));
         }
     }
     if (empty.isEmpty())
@@ -352,13 +359,12 @@ std::optional<Found> insulationEmpty(const Values &v)
     const QStringList items = QString::fromLatin1(fieldInfo(Param::InsulInd).items).split(QLatin1Char('|'));
     const int index = int(*choice);
     found.fields.push_back({Param::InsulInd});
-    found.message = QStringLiteral("%1 is \"%2\", but %3: insulation without %4 does nothing. "
-                                   "Enter the insulation's values, or choose \"%5\".")
+    found.message = QStringLiteral("%1 is \"%2\", but %3: insulation without a thickness and "
+                                   "a conductivity does nothing. Enter the insulation's values, or "
+                                   "choose \"%4\".")
                         .arg(v.label({Param::InsulInd}),
                              index >= 0 && index < items.size() ? items[index] : number(*choice),
-                             empty.join(QStringLiteral(" and ")),
-                             empty.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"),
-                             items.first());
+                             empty.join(QStringLiteral(" and ")), items.first());
     return found;
 }
 
@@ -370,7 +376,7 @@ std::optional<Found> fluidEmpty(const Values &v)
         const auto value = v[param];
         if (value && *value <= 0) {
             found.fields.push_back({param});
-            empty.append(v.named({param}, *value));
+            empty.append(v.stated({param}, *value));
         }
     }
     if (empty.isEmpty())
@@ -603,3 +609,5 @@ std::vector<Note> checkValues(const ParameterSet &set, ModeKind kind)
     }
     return notes;
 }
+
+} // namespace Quorvanel

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace Quorvanel {
+
 // Consistency notes: values that each field accepts but that together
 // describe a borehole store that cannot be built, or one that is probably
 // mistyped. They only inform; nothing is refused or changed because of them.
@@ -60,3 +62,5 @@ const Rule *ruleById(const QString &id);
 // fields that the window shows for that kind, so a value that no field of the
 // kind collects never gives a note.
 std::vector<Note> checkValues(const ParameterSet &set, ModeKind kind);
+
+} // namespace Quorvanel

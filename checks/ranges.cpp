@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+namespace Quorvanel {
+
 namespace {
 
 // Thermal properties of the subsurface as tabulated in VDI 4640 Part 1
@@ -34,3 +36,5 @@ const PhysicalRange &physicalRange(Quantity quantity)
 {
     return Ranges[int(quantity)];
 }
+
+} // namespace Quorvanel

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace Quorvanel {
+
 // The physical ranges that the notes compare with, and the conversions of the
 // file's heat units into SI.
 
@@ -35,3 +37,5 @@ inline double toWatts(double kjPerHour) { return kjPerHour / KjPerHourPerWatt; }
 inline double fromWatts(double watts) { return watts * KjPerHourPerWatt; }
 inline double toMegajoules(double kilojoules) { return kilojoules / KjPerMj; }
 inline double fromMegajoules(double megajoules) { return megajoules * KjPerMj; }
+
+} // namespace Quorvanel

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace Quorvanel {
+
 namespace {
 
 QJsonObject quantity(double value, const char *unit)
@@ -55,3 +57,5 @@ bool anyImpossible(const std::vector<Note> &notes)
     return std::any_of(notes.begin(), notes.end(),
                        [](const Note &note) { return note.kind == NoteKind::Impossible; });
 }
+
+} // namespace Quorvanel

@@ -8,6 +8,8 @@
 
 class QTextStream;
 
+namespace Quorvanel {
+
 // How the command line shows the consistency notes and derived values.
 
 // One line per note: "note: RULE-ID: message".
@@ -17,3 +19,5 @@ QJsonArray notesJson(const std::vector<Note> &notes);
 // {"BoreSpacing": {"value", "unit"}, ..., "si": {"StorThermCond": {"value", "unit"}, ...}}
 QJsonObject derivedJson(const Derived &derived);
 bool anyImpossible(const std::vector<Note> &notes);
+
+} // namespace Quorvanel

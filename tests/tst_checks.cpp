@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+using namespace Quorvanel;
+
 // The consistency notes and derived values on real files: each rule fires on
 // the values that break it, names the right fields and values, and stays
 // silent on a value just inside its limit and on every realistic file.
@@ -182,12 +184,12 @@ void TestChecks::rules_data()
     QTest::newRow("layers-short") << S << L{"BoreDepth=100.5"} << "layers-short"
         << L{"LayerThick.2", "BoreDepth"}
         << L{"add up to 100 m", "Borehole Depth (100.5 m)", "0.5 m thicker",
-             "Thickness of Layer 2 80.5 m"};
+             "setting Thickness of Layer 2 to 80.5 m"};
 
     QTest::newRow("layer-empty heat capacity") << C << L{"LayerHtCap.2=0"} << "layer-empty"
-        << L{"LayerHtCap.2"} << L{"Heat Capacity of Layer 2 (0 kJ/m3 K)"};
+        << L{"LayerHtCap.2"} << L{"Heat Capacity of Layer 2 is 0 kJ/m3 K"};
     QTest::newRow("layer-empty thickness") << C << L{"LayerThick.1=0", "LayerThick.4=85"} << "layer-empty"
-        << L{"LayerThick.1"} << L{"Thickness of Layer 1 (0 m)", "Number of Ground Layers"};
+        << L{"LayerThick.1"} << L{"Thickness of Layer 1 is 0 m", "Number of Ground Layers"};
 
     QTest::newRow("preheat-order passes") << S << L{"MinPreTemp=60"} << "" << L{} << L{};
     QTest::newRow("preheat-order") << S << L{"MinPreTemp=60.5"} << "preheat-order"
@@ -198,16 +200,16 @@ void TestChecks::rules_data()
         << "" << L{} << L{};
     QTest::newRow("insulation-empty thickness") << S << L{"InsThick=0"} << "insulation-empty"
         << L{"InsThick", "InsulInd"}
-        << L{"\"On Upper Side of Storage Volume\"", "Insulation Thickness (0 m)", "\"No Insulation\""};
+        << L{"\"On Upper Side of Storage Volume\"", "but Insulation Thickness is 0 m", "\"No Insulation\""};
     QTest::newRow("insulation-empty conductivity") << F << L{"InsThermCond=0"} << "insulation-empty"
         << L{"InsThermCond", "InsulInd"}
-        << L{"\"On Top of Storage Volume\"", "Insulation Thermal Conductivity (0 kJ/hr m K)"};
+        << L{"\"On Top of Storage Volume\"", "Insulation Thermal Conductivity is 0 kJ/hr m K"};
 
     QTest::newRow("fluid-empty passes") << S << L{"FluidDens=1"} << "" << L{} << L{};
     QTest::newRow("fluid-empty density") << S << L{"FluidDens=0"} << "fluid-empty" << L{"FluidDens"}
-        << L{"Fluid Density (0 kg/m3)"};
+        << L{"Fluid Density is 0 kg/m3, so"};
     QTest::newRow("fluid-empty specific heat") << U << L{"FluidCp=0"} << "fluid-empty" << L{"FluidCp"}
-        << L{"Fluid Specific Heat (0 kJ/kg K)"};
+        << L{"Fluid Specific Heat is 0 kJ/kg K"};
 
     QTest::newRow("looks-like-watts passes at 0.5 W") << S << L{"StorThermCond=1.8"} << "" << L{} << L{};
     QTest::newRow("looks-like-watts storage") << S << L{"StorThermCond=1.5"} << "looks-like-watts"
