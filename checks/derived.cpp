@@ -102,11 +102,11 @@ Derived deriveValues(const ParameterSet &set, ModeKind kind)
         add("FluidVolume", "Fluid volume in the pipes", fluidArea * depth * double(set.NumBore), "m3");
 
     if (const auto conductivity = depthMean(set, 0, depth)) {
-        add("MeanGroundThermCond", "Mean ground conductivity over the borehole depth", *conductivity,
+        add("MeanGroundThermCond", "Mean ground conductivity", *conductivity,
             ConductivityUnit, SiValue{toWatts(*conductivity), SiConductivityUnit});
     }
     if (const auto capacity = depthMean(set, 1, depth)) {
-        add("MeanGroundHtCap", "Mean ground heat capacity over the borehole depth", *capacity,
+        add("MeanGroundHtCap", "Mean ground heat capacity", *capacity,
             HeatCapacityUnit, SiValue{toMegajoules(*capacity), SiHeatCapacityUnit});
     }
 

@@ -212,7 +212,7 @@ void tst_Wizard::focusOrder()
         "NextButton", "CompleteButton", "NumBoreNTB", "BoreDepthNTB", "BoreSpaceNTB", "HeaderDepthNTB",
         "NumBoreSeriesNTB", "NumRadNTB", "NumVertNTB", "StorThermCondNTB", "StorHtCapNTB",
         "InitSurfTempNTB", "InitThermGradNTB", "InsFracNTB", "InsThickNTB", "InsThermCondNTB",
-        "InsulIndCB", "CancelButton", "BackButton", "NextButton"}));
+        "InsulIndCB", "CancelButton", "NotesButton", "BackButton"}));
 
     fixture.click("NextButton");
     fixture.button("CompleteButton")->setFocus();

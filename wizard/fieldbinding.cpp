@@ -23,13 +23,6 @@ Control controlFor(FieldKey key, GeometryForm form)
     return rowFor(key, form)->control;
 }
 
-// A value the file cannot take, found while collecting.
-struct Refusal
-{
-    Control field = Control::None;
-    QString text;
-};
-
 } // namespace
 
 void WizardWindow::showValues()
@@ -96,10 +89,11 @@ void WizardWindow::loadValue(Control target, double value, FieldHelp::LoadKind k
     field(target)->setValue(value);
 }
 
-bool WizardWindow::collectValues()
+template <typename ValueOf>
+WizardWindow::Refusal WizardWindow::collectInto(ParameterSet &set, ValueOf valueOf,
+                                                const std::vector<LayerRow> &layers) const
 {
-    ParameterSet set = m_params;
-    const double modeRead = set.Mode;
+    const double modeRead = m_params.Mode;
     Refusal refusal;
 
     auto refuse = [&](Control target, const QString &text) {
@@ -121,17 +115,17 @@ bool WizardWindow::collectValues()
         const Control target = controlFor(step.param, form);
         switch (step.collect) {
         case Collect::AsIs:
-            setValue(set, step.param, field(target)->value());
+            setValue(set, step.param, valueOf(target));
             break;
         case Collect::Integer:
-            set.*(paramInfo(step.param).integer) = integer(target, field(target)->value());
+            set.*(paramInfo(step.param).integer) = integer(target, valueOf(target));
             break;
         case Collect::Mode:
         case Collect::MinusMode: {
             const std::optional<Interval> range = modeRange(modeRead);
             if (!range)
                 break;
-            const double value = field(target)->value();
+            const double value = valueOf(target);
             if (!range->contains(value)) {
                 refuse(target, QStringLiteral("%1 must be %2.").arg(captionOf(target), range->text()));
                 break;
@@ -140,7 +134,7 @@ bool WizardWindow::collectValues()
             break;
         }
         case Collect::Spacing:
-            set.StorageVolume = storageVolumeFor(field(target)->value(), set.NumBore, set.BoreDepth);
+            set.StorageVolume = storageVolumeFor(valueOf(target), set.NumBore, set.BoreDepth);
             break;
         case Collect::InsulIndex: {
             // No selection: the indicator read had no item; it goes back as read.
@@ -153,21 +147,28 @@ bool WizardWindow::collectValues()
             set.CircSwitch = circSwitchFor(combo(target)->currentIndex());
             break;
         case Collect::PipeSign:
-            set.PipePipeHtTrans = pipePipeFor(combo(controlFor(Choice::PipeSign, form))->currentIndex(), field(target)->value());
+            set.PipePipeHtTrans = pipePipeFor(combo(controlFor(Choice::PipeSign, form))->currentIndex(), valueOf(target));
             break;
         case Collect::Layers: {
-            const qint16 count = integer(target, field(target)->value());
+            const qint16 count = integer(target, valueOf(target));
             set.setLayerCount(qMax<qint16>(count, 0));
-            for (int i = 1; i <= set.NumGrndLayer && size_t(i) < m_layerTable.size(); ++i) {
-                set.LayerThermCond[size_t(i - 1)] = m_layerTable[size_t(i)][1];
-                set.LayerHtCap[size_t(i - 1)] = m_layerTable[size_t(i)][2];
-                set.LayerThick[size_t(i - 1)] = m_layerTable[size_t(i)][3];
+            for (int i = 1; i <= set.NumGrndLayer && size_t(i) < layers.size(); ++i) {
+                set.LayerThermCond[size_t(i - 1)] = layers[size_t(i)][1];
+                set.LayerHtCap[size_t(i - 1)] = layers[size_t(i)][2];
+                set.LayerThick[size_t(i - 1)] = layers[size_t(i)][3];
             }
             break;
         }
         }
     }
+    return refusal;
+}
 
+bool WizardWindow::collectValues()
+{
+    ParameterSet set = m_params;
+    const Refusal refusal = collectInto(
+        set, [this](Control target) { return field(target)->value(); }, m_layerTable);
     if (refusal.field != Control::None) {
         Messages::show(this, refusal.text, QMessageBox::Warning);
         showPageOf(refusal.field);
@@ -176,6 +177,21 @@ bool WizardWindow::collectValues()
     }
     m_params = set;
     return true;
+}
+
+ParameterSet WizardWindow::typedValues() const
+{
+    // The layer on view holds what is typed into its fields; leaving them
+    // would store it in the layer table.
+    std::vector<LayerRow> layers = m_layerTable;
+    const size_t shown = size_t(combo(Control::GrndLayCB)->currentIndex() + 1);
+    if (shown < layers.size()) {
+        for (int array = 0; array < LayerArrayCount; ++array)
+            layers[shown][size_t(array + 1)] = field(rowFor(FieldKey::layer(array), GeometryForm::Resistance)->control)->typedValue();
+    }
+    ParameterSet set = m_params;
+    collectInto(set, [this](Control target) { return field(target)->typedValue(); }, layers);
+    return set;
 }
 
 } // namespace Quorvanel

@@ -99,6 +99,7 @@ WizardWindow::WizardWindow(const FileSession &session, QWidget *parent)
 
     showValues();
     describeControls();
+    connectNotes();
 }
 
 void WizardWindow::describeControls()
@@ -269,6 +270,7 @@ void WizardWindow::setUpFocusOrder()
         }
     }
     order.append(control(Control::CancelButton));
+    order.append(control(Control::NotesButton));
     // Tab order works on what takes the focus: a field's line edit.
     for (QWidget *&widget : order) {
         if (widget->focusProxy())

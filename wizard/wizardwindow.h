@@ -4,6 +4,7 @@
 #include "fieldhelp.h"
 #include "layouttable.h"
 #include "filesession.h"
+#include "notes.h"
 
 #include <QRect>
 #include <QWidget>
@@ -17,6 +18,7 @@ class QPushButton;
 
 namespace Quorvanel {
 
+class NotesPanel;
 class NumberTextBox;
 class SelectCombo;
 
@@ -38,6 +40,14 @@ public:
     // file cannot take, says so, puts the focus there, changes nothing and
     // returns false.
     bool collectValues();
+    // The values as Complete would collect them now, with the number being
+    // typed in a field as if it were left; nothing is refused or shown.
+    ParameterSet typedValues() const;
+
+    // The notes on typedValues(), as the panel and the fields' markers show them.
+    const std::vector<Note> &notes() const { return m_notes; }
+    // Built when it is first opened; nullptr until then.
+    NotesPanel *notesPanel() const { return m_panel; }
 
     int pageNumber() const { return m_page; }
 
@@ -62,6 +72,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
@@ -92,6 +103,25 @@ private:
     // Shows the page that holds the control.
     void showPageOf(Control control);
 
+    // A value the file cannot take, found while collecting.
+    struct Refusal
+    {
+        Control field = Control::None;
+        QString text;
+    };
+    // Collects every field into `set` by the value steps, each field's number
+    // from `valueOf`, the layers from `layers`; the first refusal is returned.
+    template <typename ValueOf>
+    Refusal collectInto(ParameterSet &set, ValueOf valueOf, const std::vector<LayerRow> &layers) const;
+
+    // Notes panel, markers and SI help.
+    void connectNotes();
+    void onNotesToggled(bool open);
+    void placeNotesPanel();
+    void updateNotes();
+    void focusNote(int index);
+    Control controlOf(const NoteField &field) const;
+
     // Ground layer editor.
     void connectLayerEditor();
     void buildLayers(std::vector<LayerRow> rows);
@@ -113,6 +143,14 @@ private:
     QRect m_restoredGeometry;
     bool m_restoredUnchanged = false;
     double m_restoredTwips[4] = {};
+
+    NotesPanel *m_panel = nullptr;
+    std::vector<Note> m_notes;
+    // The tooltips that describeControls gave, before notes and SI values.
+    std::vector<std::pair<QWidget *, QString>> m_plainToolTips;
+    // The width before opening the panel widened the window, and the width it set.
+    int m_widthBeforePanel = 0;
+    int m_widthWithPanel = 0;
 };
 
 } // namespace Quorvanel
