@@ -1,0 +1,264 @@
+#include "windowfixture.h"
+
+#include "notespanel.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QToolTip>
+
+// The notes through the real window: typing that breaks a rule shows the note
+// and the field's marker at once, fixing it takes both away, a click on a
+// note goes to its field, the panel's state is remembered, and an open panel
+// changes nothing that Complete writes.
+class tst_NotesPanel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QStandardPaths::setTestModeEnabled(true); }
+    void typingShowsAndFixingRemoves_data();
+    void typingShowsAndFixingRemoves();
+    void siEquivalentFollowsTyping();
+    void clickOnNoteFocusesItsField_data();
+    void clickOnNoteFocusesItsField();
+    void panelStateIsRemembered();
+    void completeWritesTheSameWithThePanelOpen();
+};
+
+namespace {
+
+QByteArray example(const char *name)
+{
+    return readBytes(QStringLiteral(QUORVANEL_EXAMPLES "/") + QLatin1String(name));
+}
+
+QString marker(QWidget *control)
+{
+    return control->property("note").toString();
+}
+
+QStringList rulesOf(const WizardWindow &window)
+{
+    QStringList rules;
+    for (const Note &note : window.notes())
+        rules.append(QLatin1String(note.rule));
+    return rules;
+}
+
+QListWidgetItem *itemOfRule(NotesPanel *panel, const QString &rule)
+{
+    for (int i = 0; i < panel->noteList()->count(); ++i) {
+        QListWidgetItem *item = panel->noteList()->item(i);
+        const int index = item->data(Qt::UserRole).toInt();
+        if (index >= 0 && QLatin1String(panel->notes()[size_t(index)].rule) == rule)
+            return item;
+    }
+    return nullptr;
+}
+
+void openPanel(WindowFixture &fixture)
+{
+    fixture.click("NotesButton");
+    QVERIFY(fixture.window->notesPanel());
+    QVERIFY(fixture.window->notesPanel()->isVisible());
+}
+
+} // namespace
+
+void tst_NotesPanel::typingShowsAndFixingRemoves_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("rule");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("marked"); // on the page in view
+    QTest::addColumn<QString>("fix");
+
+    QTest::newRow("leg outside the borehole") << "detailed-utube-3layers.dat" << 2 << "CenCenHfDisNTB"
+        << "0.045" << "pipe-outside-borehole" << "impossible"
+        << QStringList{"CenCenHfDisNTB", "OutRadUTubeNTB", "BoreRadNTB"} << "0.0255";
+    QTest::newRow("header below the boreholes") << "specified-2layers.dat" << 1 << "HeaderDepthNTB"
+        << "100" << "header-below-storage" << "impossible" << QStringList{"HeaderDepthNTB", "BoreDepthNTB"}
+        << "1.5";
+    QTest::newRow("conductivity in watts") << "specified-2layers.dat" << 1 << "StorThermCondNTB"
+        << "1.5" << "looks-like-watts" << "unusual" << QStringList{"StorThermCondNTB"} << "8.64";
+    QTest::newRow("layer short of the depth") << "detailed-utube-1layer.dat" << 4 << "LayerThickNTB"
+        << "50" << "layers-short" << "unusual" << QStringList{"LayerThickNTB"} << "60";
+    QTest::newRow("insulation without thickness") << "specified-2layers.dat" << 1 << "InsThickNTB"
+        << "0" << "insulation-empty" << "unusual" << QStringList{"InsThickNTB", "InsulIndCB"} << "0.2";
+}
+
+void tst_NotesPanel::typingShowsAndFixingRemoves()
+{
+    QFETCH(QString, file);
+    QFETCH(int, page);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, rule);
+    QFETCH(QString, kind);
+    QFETCH(QStringList, marked);
+    QFETCH(QString, fix);
+
+    WindowFixture fixture(example(qPrintable(file)));
+    QVERIFY(fixture.show());
+    openPanel(fixture);
+    fixture.goToPage(page);
+    QTRY_VERIFY(fixture.window->notes().empty());
+    QLineEdit *edit = fixture.field(qPrintable(field))->lineEdit();
+
+    fixture.type(qPrintable(field), typed);
+    // Still in the field: nothing has been left or collected.
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QCOMPARE(rulesOf(*fixture.window), QStringList{rule});
+    const Note &note = fixture.window->notes().front();
+    for (const QString &name : marked) {
+        QWidget *control = fixture.window->control(controlNamed(name));
+        QCOMPARE(marker(control), kind);
+        QVERIFY2(control->toolTip().contains(note.message), qPrintable(name));
+    }
+    QHelpEvent hover(QEvent::ToolTip, QPoint(2, 2), edit->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(edit, &hover);
+    QVERIFY(QToolTip::text().contains(note.message));
+    QToolTip::hideText();
+    QVERIFY(itemOfRule(fixture.window->notesPanel(), rule));
+
+    fixture.type(qPrintable(field), fix);
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QCOMPARE(rulesOf(*fixture.window), QStringList{});
+    for (const QString &name : marked) {
+        QWidget *control = fixture.window->control(controlNamed(name));
+        QCOMPARE(marker(control), QString());
+        QVERIFY2(!control->toolTip().contains(QLatin1String("Note (")), qPrintable(name));
+    }
+    QVERIFY(!itemOfRule(fixture.window->notesPanel(), rule));
+}
+
+void tst_NotesPanel::siEquivalentFollowsTyping()
+{
+    WindowFixture fixture(example("specified-2layers.dat"));
+    QVERIFY(fixture.show());
+    NumberTextBox *box = fixture.field("StorThermCondNTB");
+    QTRY_VERIFY(box->toolTip().contains(QStringLiteral("In SI: 2.4 W/(m\u00b7K)")));
+    fixture.type("StorThermCondNTB", QStringLiteral("7.2"));
+    QVERIFY(box->toolTip().contains(QStringLiteral("In SI: 2 W/(m\u00b7K)")));
+    QVERIFY(box->lineEdit()->toolTip().contains(QStringLiteral("In SI: 2 W/(m\u00b7K)")));
+    // A resistance in K h m/kJ is 3.6 times as many m·K/W.
+    QVERIFY(fixture.field("SpecModeNTB")->toolTip().contains(QStringLiteral("In SI: 0.54 m\u00b7K/W")));
+    QVERIFY(!fixture.field("NumBoreNTB")->toolTip().contains(QStringLiteral("In SI")));
+}
+
+void tst_NotesPanel::clickOnNoteFocusesItsField_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("layer"); // chosen before typing; 0: none
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("rule");
+    QTest::addColumn<int>("notePage");
+
+    QTest::newRow("on another page") << "detailed-utube-3layers.dat" << 2 << "CenCenHfDisNTB" << 0
+                                     << "0.045" << "pipe-outside-borehole" << 2;
+    // layers-short names the last layer first; the list shows layer 1 when the note is clicked.
+    QTest::newRow("the last layer") << "detailed-utube-3layers.dat" << 4 << "LayerThickNTB" << 3
+                                    << "40" << "layers-short" << 4;
+}
+
+void tst_NotesPanel::clickOnNoteFocusesItsField()
+{
+    QFETCH(QString, file);
+    QFETCH(int, page);
+    QFETCH(QString, field);
+    QFETCH(int, layer);
+    QFETCH(QString, typed);
+    QFETCH(QString, rule);
+    QFETCH(int, notePage);
+
+    WindowFixture fixture(example(qPrintable(file)));
+    QVERIFY(fixture.show());
+    openPanel(fixture);
+    fixture.goToPage(page);
+    if (layer > 0)
+        fixture.pick("GrndLayCB", layer - 1);
+    fixture.type(qPrintable(field), typed);
+    // Elsewhere: page 1, layer 1.
+    fixture.goToPage(1);
+    fixture.window->combo(Control::GrndLayCB)->setSelectedIndex(0);
+    QCOMPARE(fixture.window->pageNumber(), 1);
+
+    QListWidget *list = fixture.window->notesPanel()->noteList();
+    QListWidgetItem *item = itemOfRule(fixture.window->notesPanel(), rule);
+    QVERIFY(item);
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    QCOMPARE(fixture.window->pageNumber(), notePage);
+    QTRY_COMPARE(QApplication::focusWidget(), fixture.field(qPrintable(field))->lineEdit());
+    if (layer > 0) {
+        QCOMPARE(fixture.window->combo(Control::GrndLayCB)->currentIndex(), layer - 1);
+        QCOMPARE(fixture.field(qPrintable(field))->value(), typed.toDouble());
+    }
+}
+
+void tst_NotesPanel::panelStateIsRemembered()
+{
+    WindowFixture fixture(example("specified-2layers.dat"));
+    QVERIFY(fixture.show());
+    // Closed at the first start, and not even built.
+    QVERIFY(!fixture.window->notesPanel());
+    const int narrow = fixture.window->width();
+
+    openPanel(fixture);
+    QWidget *panel = fixture.window->notesPanel();
+    QVERIFY(fixture.window->width() > narrow);
+    QVERIFY(fixture.window->rect().contains(panel->geometry()));
+    // The pages stay where they were.
+    QCOMPARE(fixture.window->control(Control::StorageVolumeFrame)->geometry().left(),
+             twipsToPixelsX(FrameLeft, fixture.window.get()));
+    fixture.window->close();
+
+    // The next start opens with the panel.
+    Module1::StartUp(QLatin1Char('"') + fixture.path + QLatin1Char('"'));
+    fixture.window = std::make_unique<WizardWindow>(Module1::session());
+    QVERIFY(fixture.show());
+    QVERIFY(fixture.window->notesPanel());
+    QVERIFY(fixture.window->notesPanel()->isVisible());
+    QVERIFY(fixture.window->rect().contains(fixture.window->notesPanel()->geometry()));
+    QTRY_VERIFY(itemOfRule(fixture.window->notesPanel(), QString()) == nullptr);
+    QCOMPARE(fixture.window->notesPanel()->noteList()->count(), 1); // "No notes"
+
+    fixture.click("NotesButton");
+    QVERIFY(!fixture.window->notesPanel()->isVisible());
+    fixture.window->close();
+
+    Module1::StartUp(QLatin1Char('"') + fixture.path + QLatin1Char('"'));
+    fixture.window = std::make_unique<WizardWindow>(Module1::session());
+    QVERIFY(fixture.show());
+    QVERIFY(!fixture.window->notesPanel());
+}
+
+void tst_NotesPanel::completeWritesTheSameWithThePanelOpen()
+{
+    QByteArray written[2];
+    for (const bool open : {false, true}) {
+        WindowFixture fixture(example("detailed-utube-3layers.dat"));
+        QVERIFY(fixture.show());
+        if (open)
+            openPanel(fixture);
+        fixture.goToPage(2);
+        // A value that gives notes, and one that does not.
+        fixture.type("CenCenHfDisNTB", QStringLiteral("0.045"));
+        fixture.goToPage(4);
+        fixture.type("LayerThickNTB", QStringLiteral("12.5"));
+        QCOMPARE(fixture.window->notes().empty(), false);
+        fixture.click("CompleteButton");
+        QVERIFY(!fixture.window->isVisible());
+        written[open] = fixture.fileBytes();
+    }
+    QCOMPARE(written[true], written[false]);
+    QVERIFY(written[false].contains("\r\n 0.045 \r\n"));
+}
+
+QTEST_MAIN(tst_NotesPanel)
+#include "tst_notespanel.moc"
