@@ -314,6 +314,40 @@ void drawLayerColumn(QPainter &painter, const QRectF &whole, const ParameterSet 
     painter.restore();
 }
 
+std::vector<double> drawingInputs(Drawing drawing, const ParameterSet &set, ModeKind kind,
+                                  const std::vector<Note> &notes)
+{
+    std::vector<double> inputs{double(int(drawing)), double(int(kind))};
+    std::vector<const char *> rules;
+    switch (drawing) {
+    case Drawing::CrossSection:
+        inputs.insert(inputs.end(), {set.BoreRad, set.Mode, set.OutRadUTube, set.InRadUTube, set.CenCenHfDis,
+                                     set.OutRadInPipe, set.InRadInPipe, set.InRadOutPipe});
+        rules = {"pipe-wall", "pipe-outside-borehole", "legs-overlap", "concentric-order"};
+        break;
+    case Drawing::VerticalSection:
+        inputs.insert(inputs.end(), {set.BoreDepth, set.HeaderDepth, set.StorageVolume, double(set.NumBore)});
+        rules = {"header-below-storage"};
+        break;
+    case Drawing::LayerColumn:
+        inputs.insert(inputs.end(), {set.BoreDepth, layerCount(set)});
+        for (std::size_t i = 0; i < std::size_t(layerCount(set)); ++i)
+            inputs.insert(inputs.end(), {set.LayerThermCond[i], set.LayerThick[i]});
+        rules = {"layers-short"};
+        break;
+    }
+    for (const Note &note : notes) {
+        for (std::size_t r = 0; r < rules.size(); ++r) {
+            if (std::strcmp(note.rule, rules[r]) != 0)
+                continue;
+            inputs.push_back(-1.0 - double(r));
+            for (const NoteField &field : note.fields)
+                inputs.insert(inputs.end(), {double(field.key.index()), double(field.layer)});
+        }
+    }
+    return inputs;
+}
+
 void drawDrawing(Drawing drawing, QPainter &painter, const QRectF &area, const ParameterSet &set,
                  ModeKind kind, const std::vector<Note> &notes)
 {

@@ -31,6 +31,10 @@ void drawLayerColumn(QPainter &painter, const QRectF &area, const ParameterSet &
 enum class Drawing { CrossSection, VerticalSection, LayerColumn };
 inline constexpr Drawing Drawings[] = {Drawing::CrossSection, Drawing::VerticalSection,
                                        Drawing::LayerColumn};
+// What a drawing is drawn from: equal inputs draw the same picture, so a key
+// that changes none of them need not paint it again.
+std::vector<double> drawingInputs(Drawing drawing, const ParameterSet &set, ModeKind kind,
+                                  const std::vector<Note> &notes);
 void drawDrawing(Drawing drawing, QPainter &painter, const QRectF &area, const ParameterSet &set,
                  ModeKind kind, const std::vector<Note> &notes);
 

@@ -25,6 +25,10 @@ public:
 
     void showValues(const ParameterSet &set, ModeKind kind, const std::vector<Note> &notes)
     {
+        std::vector<double> inputs = drawingInputs(m_drawing, set, kind, notes);
+        if (inputs == m_inputs)
+            return;
+        m_inputs = std::move(inputs);
         m_set = set;
         m_kind = kind;
         m_notes = notes;
@@ -44,6 +48,7 @@ private:
     ParameterSet m_set;
     ModeKind m_kind = ModeKind::Resistance;
     std::vector<Note> m_notes;
+    std::vector<double> m_inputs;
 };
 
 namespace {
@@ -162,7 +167,9 @@ void NotesPanel::showValues(const ParameterSet &set, ModeKind kind, std::vector<
     for (int i = 0; i < cells.size(); i += 2)
         text += QStringLiteral("<tr>") + cells[i] + (i + 1 < cells.size() ? cells[i + 1] : QString()) + QStringLiteral("</tr>");
     text += QStringLiteral("</table>");
-    m_derived->setText(text);
+    // Laying out the table again is the dearest part of a key that changes no derived value.
+    if (m_derived->text() != text)
+        m_derived->setText(text);
 }
 
 } // namespace Quorvanel
