@@ -58,26 +58,40 @@ Control WizardWindow::controlOf(const NoteField &field) const
     return row ? row->control : Control::None;
 }
 
-void WizardWindow::connectNotes()
+void WizardWindow::startNotes()
 {
-    // A plain button, as the four beside it are: screen readers name it so.
-    connect(qobject_cast<QPushButton *>(control(Control::NotesButton)), &QPushButton::clicked, this,
-            [this] { onNotesToggled(!(m_panel && !m_panel->isHidden())); });
-
-    for (QWidget *widget : m_controls) {
-        if (auto *box = qobject_cast<NumberTextBox *>(widget))
-            connect(box->lineEdit(), &QLineEdit::textChanged, this, &WizardWindow::updateNotes);
-        else if (auto *list = qobject_cast<SelectCombo *>(widget))
-            connect(list, &SelectCombo::chosen, this, &WizardWindow::updateNotes);
-    }
+    connectNotes();
     QSettings settings = windowSettings();
     settings.beginGroup(QStringLiteral("Settings"));
     if (settings.value(QLatin1String(PanelKey)).toString() == QLatin1String("1")) {
         onNotesToggled(true);
     } else {
-        // The first notes wait until the window is on view: a closed panel
-        // adds nothing to the start.
+        // A closed panel adds nothing to the start: the values are first
+        // checked once the window has been painted (see event()), unless a
+        // key comes first.
+        m_notesAfterPaint = true;
+    }
+}
+
+bool WizardWindow::event(QEvent *event)
+{
+    if (m_notesAfterPaint && event->type() == QEvent::Paint) {
+        m_notesAfterPaint = false;
         QTimer::singleShot(0, this, &WizardWindow::updateNotes);
+    }
+    return QWidget::event(event);
+}
+
+void WizardWindow::connectNotes()
+{
+    // A plain button, as the four beside it are: screen readers name it so.
+    connect(qobject_cast<QPushButton *>(control(Control::NotesButton)), &QPushButton::clicked, this,
+            [this] { onNotesToggled(!(m_panel && !m_panel->isHidden())); });
+    for (QWidget *widget : m_controls) {
+        if (auto *box = qobject_cast<NumberTextBox *>(widget))
+            connect(box->lineEdit(), &QLineEdit::textChanged, this, &WizardWindow::updateNotes);
+        else if (auto *list = qobject_cast<SelectCombo *>(widget))
+            connect(list, &SelectCombo::chosen, this, &WizardWindow::updateNotes);
     }
 }
 

@@ -99,7 +99,7 @@ WizardWindow::WizardWindow(const FileSession &session, QWidget *parent)
 
     showValues();
     describeControls();
-    connectNotes();
+    startNotes();
 }
 
 void WizardWindow::describeControls()

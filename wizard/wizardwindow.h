@@ -73,6 +73,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
@@ -115,6 +116,7 @@ private:
     Refusal collectInto(ParameterSet &set, ValueOf valueOf, const std::vector<LayerRow> &layers) const;
 
     // Notes panel, markers and SI help.
+    void startNotes();
     void connectNotes();
     void onNotesToggled(bool open);
     void placeNotesPanel();
@@ -145,6 +147,7 @@ private:
     double m_restoredTwips[4] = {};
 
     NotesPanel *m_panel = nullptr;
+    bool m_notesAfterPaint = false;
     std::vector<Note> m_notes;
     // The tooltips that describeControls gave, before notes and SI values.
     std::vector<std::pair<QWidget *, QString>> m_plainToolTips;
