@@ -3,7 +3,7 @@
 // them, offscreen. Prints the median, the 95th percentile and the slowest.
 //   bench_notes [KEYS]
 
-#include "module1.h"
+#include "editsession.h"
 #include "notespanel.h"
 #include "numbertextbox.h"
 #include "wizardwindow.h"
@@ -50,14 +50,16 @@ int main(int argc, char *argv[])
     const int keys = argc > 1 ? std::max(20, std::atoi(argv[1])) : 1000;
 
     QTemporaryDir work;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, work.filePath(QStringLiteral("settings")));
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, work.filePath(QStringLiteral("settings")));
     const QString path = work.filePath(QStringLiteral("store.dat"));
     if (!QFile::copy(QStringLiteral(QUORVANEL_EXAMPLES "/detailed-utube-3layers.dat"), path)) {
         std::fprintf(stderr, "cannot copy the example\n");
         return 1;
     }
-    Module1::StartUp(QLatin1Char('"') + path + QLatin1Char('"'));
-    WizardWindow window(Module1::session());
+    EditSession session;
+    session.open(QLatin1Char('"') + path + QLatin1Char('"'));
+    WizardWindow window(session);
     window.show();
     qobject_cast<QPushButton *>(window.control(Control::NotesButton))->click();
     qobject_cast<QPushButton *>(window.control(Control::NextButton))->click();
@@ -101,6 +103,6 @@ int main(int argc, char *argv[])
                 keys, percentile(times, 0.5), p95, percentile(times, 1.0), p95 < 2 ? ", met" : ": MISSED",
                 percentile(checks, 0.5), percentile(checks, 0.95));
     window.close();
-    Module1::EndSession();
+    session.end();
     return 0;
 }

@@ -56,6 +56,14 @@ QListWidgetItem *itemOfRule(NotesPanel *panel, const QString &rule)
     return nullptr;
 }
 
+// The next start on the same file, with the same settings.
+void reopen(WindowFixture &fixture)
+{
+    fixture.session.open(QLatin1Char('"') + fixture.path + QLatin1Char('"'));
+    fixture.window = std::make_unique<WizardWindow>(fixture.session);
+    QObject::connect(fixture.window.get(), &WizardWindow::editingEnded, [&fixture] { fixture.session.end(); });
+}
+
 void openPanel(WindowFixture &fixture)
 {
     fixture.click("NotesButton");
@@ -219,8 +227,7 @@ void tst_NotesPanel::panelStateIsRemembered()
     fixture.window->close();
 
     // The next start opens with the panel.
-    Module1::StartUp(QLatin1Char('"') + fixture.path + QLatin1Char('"'));
-    fixture.window = std::make_unique<WizardWindow>(Module1::session());
+    reopen(fixture);
     QVERIFY(fixture.show());
     QVERIFY(fixture.window->notesPanel());
     QVERIFY(fixture.window->notesPanel()->isVisible());
@@ -232,8 +239,7 @@ void tst_NotesPanel::panelStateIsRemembered()
     QVERIFY(!fixture.window->notesPanel()->isVisible());
     fixture.window->close();
 
-    Module1::StartUp(QLatin1Char('"') + fixture.path + QLatin1Char('"'));
-    fixture.window = std::make_unique<WizardWindow>(Module1::session());
+    reopen(fixture);
     QVERIFY(fixture.show());
     QVERIFY(!fixture.window->notesPanel());
 }

@@ -25,11 +25,6 @@ namespace {
 // Beside the window geometry, in the same group.
 const char *const PanelKey = "NotesPanel";
 
-QSettings windowSettings()
-{
-    return QSettings{QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel")};
-}
-
 // The marker of a field with a note: its background, and a property that
 // tests and style sheets can read.
 void setMarker(QWidget *control, std::optional<NoteKind> kind)
@@ -61,7 +56,7 @@ Control WizardWindow::controlOf(const NoteField &field) const
 void WizardWindow::startNotes()
 {
     connectNotes();
-    QSettings settings = windowSettings();
+    QSettings settings = userSettings();
     settings.beginGroup(QStringLiteral("Settings"));
     if (settings.value(QLatin1String(PanelKey)).toString() == QLatin1String("1")) {
         onNotesToggled(true);
@@ -118,7 +113,7 @@ void WizardWindow::onNotesToggled(bool open)
         resize(m_widthBeforePanel, height());
         m_widthBeforePanel = 0;
     }
-    QSettings settings = windowSettings();
+    QSettings settings = userSettings();
     settings.beginGroup(QStringLiteral("Settings"));
     settings.setValue(QLatin1String(PanelKey), open ? QStringLiteral("1") : QStringLiteral("0"));
 }

@@ -3,7 +3,6 @@
 #include "errorreport.h"
 #include "fontfit.h"
 #include "layouttable.h"
-#include "parameterfile.h"
 #include "moderules.h"
 #include "numbertextbox.h"
 #include "runtimeerror.h"
@@ -73,9 +72,8 @@ const char *const SettingsGroup = "Settings";
 
 } // namespace
 
-WizardWindow::WizardWindow(const FileSession &session, QWidget *parent)
-    : QWidget(parent), m_params(session.params), m_paramPath(session.paramPath),
-      m_backupPath(session.backupPath)
+WizardWindow::WizardWindow(EditSession &session, QWidget *parent)
+    : QWidget(parent), m_session(session), m_params(session.params())
 {
     static const bool accessibleWindow = [] {
         QAccessible::installFactory(windowAccessible);
@@ -390,7 +388,7 @@ void WizardWindow::onCancelClicked()
 bool WizardWindow::writeBack()
 {
     try {
-        writeParameterFile(m_paramPath, m_backupPath, m_params);
+        m_session.writeBack();
         return true;
     } catch (const RuntimeError &error) {
         showRuntimeError(this, error);
@@ -411,9 +409,17 @@ void WizardWindow::onInsulationChosen()
         control(each)->setVisible(shown);
 }
 
+// The user's settings in the process's default format: the registry on
+// Windows, unless a test has chosen files.
+QSettings WizardWindow::userSettings()
+{
+    return QSettings(QSettings::defaultFormat(), QSettings::UserScope,
+                     QString::fromLatin1(SettingsApplication), QString::fromLatin1(SettingsApplication));
+}
+
 void WizardWindow::loadGeometry()
 {
-    QSettings settings{QString::fromLatin1(SettingsApplication), QString::fromLatin1(SettingsApplication)};
+    QSettings settings = userSettings();
     settings.beginGroup(QLatin1String(SettingsGroup));
     double twips[4];
     for (int i = 0; i < 4; ++i) {
@@ -473,7 +479,7 @@ void WizardWindow::storeGeometry()
     // do not drift by the rounding to whole pixels.
     if (geometry == m_restoredGeometry && m_restoredUnchanged)
         std::copy(std::begin(m_restoredTwips), std::end(m_restoredTwips), std::begin(twips));
-    QSettings settings{QString::fromLatin1(SettingsApplication), QString::fromLatin1(SettingsApplication)};
+    QSettings settings = userSettings();
     settings.beginGroup(QLatin1String(SettingsGroup));
     for (int i = 0; i < 4; ++i)
         settings.setValue(QLatin1String(GeometryKeys[i].key),

@@ -1,13 +1,13 @@
 // Renders every page of the window to PNG files, for the README and for a
 // look at captions and pictures: quorvanel-screenshots OUTPUT_DIR EXAMPLES_DIR
 
-#include "wizardwindow.h"
 #include "drawings.h"
+#include "editsession.h"
 #include "messages.h"
-#include "module1.h"
 #include "parameterfile.h"
 #include "runtimeerror.h"
 #include "selectcombo.h"
+#include "wizardwindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -122,11 +122,12 @@ bool renderPanel(const Variant &variant, const QDir &examples, const QDir &outpu
     if (!file.open(QIODevice::WriteOnly) || file.write(writeBackBytes(original, set, path)) < 0)
         return false;
     file.close();
-    QSettings settings(QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
     settings.setValue(QStringLiteral("Settings/NotesPanel"), QStringLiteral("1"));
     settings.sync();
-    Module1::StartUp(QLatin1Char('"') + path + QLatin1Char('"'));
-    WizardWindow window(Module1::session());
+    EditSession session;
+    session.open(QLatin1Char('"') + path + QLatin1Char('"'));
+    WizardWindow window(session);
     window.show();
     qobject_cast<QPushButton *>(window.control(Control::NextButton))->click();
     QCoreApplication::processEvents();
@@ -144,9 +145,10 @@ bool render(const Shot &shot, const QDir &examples, const QDir &output, const QT
     QFile::remove(path);
     if (!QFile::copy(examples.filePath(QLatin1String(shot.example)), path))
         return false;
-    Module1::StartUp(QLatin1Char('"') + path + QLatin1Char('"'));
+    EditSession session;
+    session.open(QLatin1Char('"') + path + QLatin1Char('"'));
 
-    WizardWindow window(Module1::session());
+    WizardWindow window(session);
     window.show();
     for (int guard = 0; guard < 5 && window.pageNumber() < shot.page; ++guard)
         qobject_cast<QPushButton *>(window.control(Control::NextButton))->click();
@@ -175,9 +177,11 @@ int main(int argc, char *argv[])
 
     // Never the user's own remembered geometry.
     QTemporaryDir work;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, work.filePath(QStringLiteral("settings")));
+    // Files, never the registry.
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, work.filePath(QStringLiteral("settings")));
     // A window as large as the pages: the first run's size cuts off their right part.
-    QSettings settings(QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
     settings.beginGroup(QStringLiteral("Settings"));
     settings.setValue(QStringLiteral("MainWidth"), QStringLiteral("8550"));
     settings.setValue(QStringLiteral("MainHeight"), QStringLiteral("5295"));
@@ -210,7 +214,6 @@ int main(int argc, char *argv[])
             ++failed;
         }
     }
-    Module1::EndSession();
     err << "screenshots in " << QDir::toNativeSeparators(output.absolutePath()) << '\n';
     return failed == 0 ? 0 : 1;
 }
