@@ -21,6 +21,7 @@ private slots:
     void siEquivalentFollowsTyping();
     void clickOnNoteFocusesItsField_data();
     void clickOnNoteFocusesItsField();
+    void keyboardReachesTheNotes();
     void panelStateIsRemembered();
     void completeWritesTheSameWithThePanelOpen();
 };
@@ -124,6 +125,8 @@ void tst_NotesPanel::typingShowsAndFixingRemoves()
     for (const QString &name : marked) {
         QWidget *control = fixture.window->control(controlNamed(name));
         QCOMPARE(marker(control), kind);
+        QWidget *painted = qobject_cast<NumberTextBox *>(control) ? fixture.field(qPrintable(name))->lineEdit() : control;
+        QVERIFY(painted->palette().color(QPalette::Base) != fixture.window->palette().color(QPalette::Base));
         QVERIFY2(control->toolTip().contains(note.message), qPrintable(name));
     }
     QHelpEvent hover(QEvent::ToolTip, QPoint(2, 2), edit->mapToGlobal(QPoint(2, 2)));
@@ -138,6 +141,8 @@ void tst_NotesPanel::typingShowsAndFixingRemoves()
     for (const QString &name : marked) {
         QWidget *control = fixture.window->control(controlNamed(name));
         QCOMPARE(marker(control), QString());
+        QWidget *painted = qobject_cast<NumberTextBox *>(control) ? fixture.field(qPrintable(name))->lineEdit() : control;
+        QCOMPARE(painted->palette().color(QPalette::Base), fixture.window->palette().color(QPalette::Base));
         QVERIFY2(!control->toolTip().contains(QLatin1String("Note (")), qPrintable(name));
     }
     QVERIFY(!itemOfRule(fixture.window->notesPanel(), rule));
@@ -207,6 +212,21 @@ void tst_NotesPanel::clickOnNoteFocusesItsField()
         QCOMPARE(fixture.window->combo(Control::GrndLayCB)->currentIndex(), layer - 1);
         QCOMPARE(fixture.field(qPrintable(field))->value(), typed.toDouble());
     }
+}
+
+void tst_NotesPanel::keyboardReachesTheNotes()
+{
+    WindowFixture fixture(example("specified-2layers.dat"));
+    QVERIFY(fixture.show());
+    openPanel(fixture);
+    fixture.type("HeaderDepthNTB", QStringLiteral("100"));
+    QListWidget *list = fixture.window->notesPanel()->noteList();
+    fixture.button("NotesButton")->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(fixture.button("NotesButton"), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), list);
+    list->setCurrentItem(itemOfRule(fixture.window->notesPanel(), QStringLiteral("header-below-storage")));
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget(), fixture.field("HeaderDepthNTB")->lineEdit());
 }
 
 void tst_NotesPanel::panelStateIsRemembered()

@@ -11,6 +11,7 @@
 #include "wizardwindow.h"
 
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSettings>
@@ -36,12 +37,15 @@ void setMarker(QWidget *control, std::optional<NoteKind> kind)
     if (control->property("note").toString() == name)
         return;
     control->setProperty("note", name);
-    QPalette palette = target->parentWidget() ? target->parentWidget()->palette() : target->palette();
-    if (kind) {
-        const QColor tint = *kind == NoteKind::Impossible ? QColor(255, 205, 205) : QColor(255, 236, 179);
-        palette.setColor(QPalette::Base, tint);
-        palette.setColor(QPalette::Button, tint);
+    if (!kind) {
+        // Back to the palette it inherits.
+        target->setPalette(QPalette());
+        return;
     }
+    QPalette palette = target->palette();
+    const QColor tint = *kind == NoteKind::Impossible ? QColor(255, 205, 205) : QColor(255, 236, 179);
+    palette.setColor(QPalette::Base, tint);
+    palette.setColor(QPalette::Button, tint);
     target->setPalette(palette);
 }
 
@@ -95,6 +99,8 @@ void WizardWindow::onNotesToggled(bool open)
     if (open && !m_panel) {
         m_panel = new NotesPanel(this);
         connect(m_panel, &NotesPanel::noteClicked, this, &WizardWindow::focusNote);
+        // Tab goes on from the button into the notes; Enter on one goes to its field.
+        m_focusOrder.append(static_cast<QWidget *>(m_panel->noteList()));
     }
     if (m_panel)
         m_panel->setVisible(open);
