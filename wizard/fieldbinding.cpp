@@ -6,13 +6,11 @@
 #include "messages.h"
 #include "numbertext.h"
 #include "numbertextbox.h"
-#include "runtimeerror.h"
 #include "selectcombo.h"
+#include "valuerules.h"
 #include "wizardwindow.h"
 
 #include <QLabel>
-
-#include <cmath>
 
 namespace Quorvanel {
 
@@ -44,40 +42,17 @@ void WizardWindow::showValues()
     }
 
     for (const ValueStep &step : valueSteps(kind)) {
-        const Control target = controlFor(step.param, form);
-        switch (step.collect) {
-        case Collect::AsIs:
-        case Collect::Integer:
-        case Collect::Mode:
-            loadValue(target, valueOf(set, step.param));
-            break;
-        case Collect::MinusMode:
-            loadValue(target, -set.Mode);
-            break;
-        case Collect::Spacing:
-            loadValue(target, boreSpacing(set.StorageVolume, set.NumBore, set.BoreDepth));
-            break;
-        case Collect::InsulIndex:
-            // An indicator without an item leaves the list without a selection.
-            combo(target)->setSelectedIndex(set.InsulInd >= 0 && set.InsulInd <= 2 ? set.InsulInd : -1);
-            break;
-        case Collect::CircIndex:
-            combo(target)->setSelectedIndex(set.CircSwitch == 1 ? 0 : 1);
-            break;
-        case Collect::PipeSign:
-            combo(controlFor(Choice::PipeSign, form))->setSelectedIndex(set.PipePipeHtTrans > 0 ? 0 : 1);
-            loadValue(target, set.PipePipeHtTrans > 0 ? set.PipePipeHtTrans : -set.PipePipeHtTrans);
-            break;
-        case Collect::Layers: {
-            loadValue(target, set.NumGrndLayer, FieldHelp::LoadKind::LayerCount);
-            std::vector<LayerRow> rows(size_t(qMax<int>(set.NumGrndLayer, 1)) + 1, LayerRow{});
-            for (int i = 1; i <= set.NumGrndLayer; ++i)
-                rows[size_t(i)] = {0, set.LayerThermCond[size_t(i - 1)], set.LayerHtCap[size_t(i - 1)],
-                                   set.LayerThick[size_t(i - 1)]};
-            buildLayers(rows);
-            break;
+        const StepControls controls = stepControls(step);
+        const ShownValue shown = shownValue(step, set);
+        if (controls.list)
+            combo(controlFor(*controls.list, form))->setSelectedIndex(shown.index);
+        if (controls.number) {
+            loadValue(controlFor(step.param, form), shown.number,
+                      step.collect == Collect::Layers ? FieldHelp::LoadKind::LayerCount
+                                                      : FieldHelp::LoadKind::Collected);
         }
-        }
+        if (step.collect == Collect::Layers)
+            buildLayers(shown.layers);
     }
 }
 
@@ -91,75 +66,26 @@ void WizardWindow::loadValue(Control target, double value, FieldHelp::LoadKind k
 
 template <typename ValueOf>
 WizardWindow::Refusal WizardWindow::collectInto(ParameterSet &set, ValueOf valueOf,
-                                                const std::vector<LayerRow> &layers) const
+                                                const std::vector<Layer> &layers) const
 {
     const double modeRead = m_params.Mode;
-    Refusal refusal;
-
-    auto refuse = [&](Control target, const QString &text) {
-        if (refusal.field == Control::None)
-            refusal = {target, text};
-    };
-    auto integer = [&](Control target, double value) -> qint16 {
-        try {
-            return roundToInteger(value);
-        } catch (const RuntimeError &) {
-            refuse(target, QStringLiteral("%1 must be a whole number from -32768 to 32767.")
-                             .arg(captionOf(target)));
-            return 0;
-        }
-    };
-
     const GeometryForm form = geometryFormOf(kindOf(modeRead));
+    Refusal refusal;
     for (const ValueStep &step : valueSteps(kindOf(modeRead))) {
+        const StepControls controls = stepControls(step);
         const Control target = controlFor(step.param, form);
-        switch (step.collect) {
-        case Collect::AsIs:
-            setValue(set, step.param, valueOf(target));
-            break;
-        case Collect::Integer:
-            set.*(paramInfo(step.param).integer) = integer(target, valueOf(target));
-            break;
-        case Collect::Mode:
-        case Collect::MinusMode: {
-            const std::optional<Interval> range = modeRange(modeRead);
-            if (!range)
-                break;
-            const double value = valueOf(target);
-            if (!range->contains(value)) {
-                refuse(target, QStringLiteral("%1 must be %2.").arg(captionOf(target), range->text()));
-                break;
-            }
-            set.Mode = step.collect == Collect::Mode ? value : -value;
-            break;
-        }
-        case Collect::Spacing:
-            set.StorageVolume = storageVolumeFor(valueOf(target), set.NumBore, set.BoreDepth);
-            break;
-        case Collect::InsulIndex: {
-            // No selection: the indicator read had no item; it goes back as read.
-            const int index = combo(target)->currentIndex();
-            if (index >= 0)
-                set.InsulInd = qint16(index);
-            break;
-        }
-        case Collect::CircIndex:
-            set.CircSwitch = circSwitchFor(combo(target)->currentIndex());
-            break;
-        case Collect::PipeSign:
-            set.PipePipeHtTrans = pipePipeFor(combo(controlFor(Choice::PipeSign, form))->currentIndex(), valueOf(target));
-            break;
-        case Collect::Layers: {
-            const qint16 count = integer(target, valueOf(target));
-            set.setLayerCount(qMax<qint16>(count, 0));
-            for (int i = 1; i <= set.NumGrndLayer && size_t(i) < layers.size(); ++i) {
-                set.LayerThermCond[size_t(i - 1)] = layers[size_t(i)][1];
-                set.LayerHtCap[size_t(i - 1)] = layers[size_t(i)][2];
-                set.LayerThick[size_t(i - 1)] = layers[size_t(i)][3];
-            }
-            break;
-        }
-        }
+        ShownValue shown;
+        if (controls.number)
+            shown.number = valueOf(target);
+        if (controls.list)
+            shown.index = combo(controlFor(*controls.list, form))->currentIndex();
+        if (step.collect == Collect::Layers)
+            shown.layers = layers;
+        // On past a refusal, which leaves its parameter as it was: Complete
+        // then keeps nothing, and the notes see every other field.
+        const std::optional<QString> allowed = collectValue(step, shown, modeRead, set);
+        if (allowed && refusal.field == Control::None)
+            refusal = {target, QStringLiteral("%1 must be %2.").arg(captionOf(target), *allowed)};
     }
     return refusal;
 }
@@ -168,7 +94,7 @@ bool WizardWindow::collectValues()
 {
     ParameterSet set = m_params;
     const Refusal refusal = collectInto(
-        set, [this](Control target) { return field(target)->value(); }, m_layerTable);
+        set, [this](Control target) { return field(target)->value(); }, m_layers);
     if (refusal.field != Control::None) {
         Messages::show(this, refusal.text, QMessageBox::Warning);
         showPageOf(refusal.field);
@@ -182,12 +108,14 @@ bool WizardWindow::collectValues()
 ParameterSet WizardWindow::typedValues() const
 {
     // The layer on view holds what is typed into its fields; leaving them
-    // would store it in the layer table.
-    std::vector<LayerRow> layers = m_layerTable;
-    const size_t shown = size_t(combo(Control::GrndLayCB)->currentIndex() + 1);
-    if (shown < layers.size()) {
-        for (int array = 0; array < LayerArrayCount; ++array)
-            layers[shown][size_t(array + 1)] = field(rowFor(FieldKey::layer(array), GeometryForm::Resistance)->control)->typedValue();
+    // would store it in the editor's layers.
+    std::vector<Layer> layers = m_layers;
+    const int shown = combo(Control::GrndLayCB)->currentIndex();
+    if (shown >= 0 && size_t(shown) < layers.size()) {
+        for (const LayerArray &array : layerArrays()) {
+            layers[size_t(shown)].*array.value
+                = field(rowFor(FieldKey::layer(array.index), GeometryForm::Resistance)->control)->typedValue();
+        }
     }
     ParameterSet set = m_params;
     collectInto(set, [this](Control target) { return field(target)->typedValue(); }, layers);
