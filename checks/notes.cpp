@@ -2,6 +2,7 @@
 
 #include "derived.h"
 #include "numbertext.h"
+#include "valuerules.h"
 #include "ranges.h"
 
 #include <QStringList>
@@ -54,11 +55,10 @@ public:
         const ValueStep *step = valueStep(param, m_kind);
         if (!step)
             return std::nullopt;
-        if (step->collect == Collect::Spacing)
-            return boreSpacing(m_set.StorageVolume, m_set.NumBore, m_set.BoreDepth);
-        if (step->collect == Collect::MinusMode)
-            return -m_set.Mode;
-        return valueOf(m_set, param);
+        // A list's parameter is its own number; the layer count needs no layers made.
+        if (step->collect == Collect::Layers || !stepControls(*step).number)
+            return valueOf(m_set, param);
+        return shownValue(*step, m_set).number;
     }
 
     int layerCount() const
