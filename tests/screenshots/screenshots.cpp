@@ -1,5 +1,6 @@
-// Renders every page of the window to PNG files, for the README and for a
-// look at captions and pictures: quorvanel-screenshots OUTPUT_DIR EXAMPLES_DIR
+// Renders every page of the window, the notes panel and its drawings to PNG
+// files, for the README and for a look at captions, pictures and scales:
+// quorvanel-screenshots OUTPUT_DIR EXAMPLES_DIR
 
 #include "drawings.h"
 #include "editsession.h"
