@@ -184,10 +184,7 @@ void WizardWindow::buildControls()
             QWidget *control = nullptr;
             if (row.kind == ControlKind::Field) {
                 auto *box = new NumberTextBox(frame);
-                box->readProperties({{QStringLiteral("minimumvalue"), info.min},
-                                     {QStringLiteral("maximumvalue"), info.max},
-                                     {QStringLiteral("numberofdigits"), info.digits},
-                                     {QStringLiteral("value"), info.start}});
+                box->setLimits(info.min, info.max, info.digits, info.start);
                 control = box;
             } else {
                 auto *list = new SelectCombo(frame);
