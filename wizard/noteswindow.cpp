@@ -157,18 +157,23 @@ void WizardWindow::updateNotes()
         }
     }
 
-    if (m_plainToolTips.empty()) {
-        for (QWidget *widget : m_controls) {
+    if (m_helpTexts.empty()) {
+        for (int i = 0; i < ControlCount; ++i) {
+            QWidget *widget = m_controls[size_t(i)];
             if (qobject_cast<NumberTextBox *>(widget) || qobject_cast<SelectCombo *>(widget))
-                m_plainToolTips.push_back({widget, widget->toolTip()});
+                m_helpTexts.push_back({Control(i), widget->toolTip(), widget->toolTip()});
         }
     }
-    for (const auto &[widget, plain] : m_plainToolTips) {
-        const Row *row = rowOf(Control(std::find(m_controls.begin(), m_controls.end(), widget) - m_controls.begin()));
-        QString tip = plain;
+    for (HelpText &help : m_helpTexts) {
+        QWidget *widget = control(help.control);
+        // A tooltip set since, by the field help, is the new plain one.
+        if (widget->toolTip() != help.shown)
+            help.plain = widget->toolTip();
+        const Row *row = rowOf(help.control);
+        QString tip = help.plain;
         std::optional<NoteKind> worst;
         for (const auto &[target, note] : marked) {
-            if (control(target) != widget)
+            if (target != help.control)
                 continue;
             tip += QStringLiteral("\n\nNote (%1): %2").arg(kindName(note->kind), note->message);
             if (!worst || note->kind == NoteKind::Impossible)
@@ -184,10 +189,11 @@ void WizardWindow::updateNotes()
                 }
             }
         }
-        if (widget->toolTip() != tip) {
+        if (help.shown != tip) {
             widget->setToolTip(tip);
             if (auto *box = qobject_cast<NumberTextBox *>(widget))
                 box->lineEdit()->setToolTip(tip);
+            help.shown = tip;
         }
         setMarker(widget, worst);
     }

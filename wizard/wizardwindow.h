@@ -149,8 +149,15 @@ private:
     NotesPanel *m_panel = nullptr;
     bool m_notesAfterPaint = false;
     std::vector<Note> m_notes;
-    // The tooltips that describeControls gave, before notes and SI values.
-    std::vector<std::pair<QWidget *, QString>> m_plainToolTips;
+    // Each field's tooltip as the field help gave it, and as shown with its
+    // notes and SI value.
+    struct HelpText
+    {
+        Control control;
+        QString plain;
+        QString shown;
+    };
+    std::vector<HelpText> m_helpTexts;
     // The width before opening the panel widened the window, and the width it set.
     int m_widthBeforePanel = 0;
     int m_widthWithPanel = 0;
