@@ -1,9 +1,12 @@
 #include "windowfixture.h"
 
+#include "drawings.h"
 #include "notespanel.h"
+#include "parameterfile.h"
 
 #include <QApplication>
 #include <QListWidget>
+#include <QPainter>
 #include <QToolTip>
 
 // The notes through the real window: typing that breaks a rule shows the note
@@ -23,6 +26,8 @@ private slots:
     void clickOnNoteFocusesItsField();
     void keyboardReachesTheNotes();
     void panelStateIsRemembered();
+    void drawingsShowFaultsInRed_data();
+    void drawingsShowFaultsInRed();
     void completeWritesTheSameWithThePanelOpen();
 };
 
@@ -284,6 +289,68 @@ void tst_NotesPanel::completeWritesTheSameWithThePanelOpen()
     }
     QCOMPARE(written[true], written[false]);
     QVERIFY(written[false].contains("\r\n 0.045 \r\n"));
+}
+
+void tst_NotesPanel::drawingsShowFaultsInRed_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("edits");
+    QTest::addColumn<int>("drawing");
+    QTest::addColumn<bool>("red");
+
+    const int cross = int(Drawing::CrossSection);
+    const int side = int(Drawing::VerticalSection);
+    const int layers = int(Drawing::LayerColumn);
+    for (const char *name : {"specified-2layers.dat", "specified-fileres.dat", "detailed-utube-3layers.dat",
+                             "detailed-concentric-4layers.dat", "detailed-utube-1layer.dat"}) {
+        for (const int drawing : {cross, side, layers})
+            QTest::addRow("%s, drawing %d", name, drawing) << name << QStringList{} << drawing << false;
+    }
+    QTest::newRow("leg outside") << "detailed-utube-3layers.dat" << QStringList{"CenCenHfDis=0.045"} << cross << true;
+    QTest::newRow("legs overlap") << "detailed-utube-3layers.dat" << QStringList{"CenCenHfDis=0.02"} << cross << true;
+    QTest::newRow("no pipe wall") << "detailed-utube-3layers.dat" << QStringList{"InRadUTube=0.017"} << cross << true;
+    QTest::newRow("outer pipe too wide") << "detailed-concentric-4layers.dat" << QStringList{"InRadOutPipe=0.08"}
+                                         << cross << true;
+    QTest::newRow("header below") << "specified-2layers.dat" << QStringList{"HeaderDepth=105"} << side << true;
+    QTest::newRow("layers short") << "specified-2layers.dat" << QStringList{"LayerThick.2=60"} << layers << true;
+    // A note that no drawing shows leaves them all as they are.
+    QTest::newRow("watts, cross-section") << "specified-2layers.dat" << QStringList{"StorThermCond=1.5"} << cross << false;
+    QTest::newRow("watts, layers") << "specified-2layers.dat" << QStringList{"StorThermCond=1.5"} << layers << false;
+}
+
+void tst_NotesPanel::drawingsShowFaultsInRed()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, edits);
+    QFETCH(int, drawing);
+    QFETCH(bool, red);
+
+    ParameterSet set;
+    QByteArray backup;
+    readParameters(example(qPrintable(file)), set, backup, file);
+    for (const QString &edit : edits) {
+        const QString name = edit.section('=', 0, 0);
+        const double value = edit.section('=', 1).toDouble();
+        if (const ParamInfo *info = paramByName(name))
+            setValue(set, info->param, value);
+        else
+            (set.*layerArrayByName(name.section('.', 0, 0))->values)[size_t(name.section('.', 1).toInt() - 1)] = value;
+    }
+    const ModeKind kind = kindOf(set.Mode);
+    QImage image(260, 280, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    drawDrawing(Drawing(drawing), painter, QRectF(0, 0, 260, 280), set, kind, checkValues(set, kind));
+    painter.end();
+    int reds = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 150 && c.green() < 60 && c.blue() < 60)
+                ++reds;
+        }
+    }
+    QCOMPARE(reds > 20, red);
 }
 
 QTEST_MAIN(tst_NotesPanel)
