@@ -59,8 +59,9 @@ const char *const Description =
     "open, --set stops with error 70. --print and --check write nothing.\n"
     "\n"
     "Exit codes: 0 done; 2 the command line is wrong or --set refused a name or\n"
-    "value; 3 --check --strict found an impossible geometry; any other code is the run-time error number of a failed read or\n"
-    "write-back, such as 13 (type mismatch) or 53 (file not found).";
+    "value; 3 --check --strict found an impossible geometry; any other code is\n"
+    "the run-time error number of a failed read or write-back, such as 13 (type\n"
+    "mismatch) or 53 (file not found).";
 
 void report(QTextStream &err, const QString &text)
 {
