@@ -72,7 +72,7 @@ void reopen(WindowFixture &fixture)
 
 void openPanel(WindowFixture &fixture)
 {
-    fixture.click("NotesButton");
+    fixture.click(Control::NotesButton);
     QVERIFY(fixture.window->notesPanel());
     QVERIFY(fixture.window->notesPanel()->isVisible());
 }
@@ -120,9 +120,9 @@ void tst_NotesPanel::typingShowsAndFixingRemoves()
     openPanel(fixture);
     fixture.goToPage(page);
     QTRY_VERIFY(fixture.window->notes().empty());
-    QLineEdit *edit = fixture.field(qPrintable(field))->lineEdit();
+    QLineEdit *edit = fixture.field(controlNamed(field))->lineEdit();
 
-    fixture.type(qPrintable(field), typed);
+    fixture.type(controlNamed(field), typed);
     // Still in the field: nothing has been left or collected.
     QCOMPARE(QApplication::focusWidget(), edit);
     QCOMPARE(rulesOf(*fixture.window), QStringList{rule});
@@ -130,7 +130,7 @@ void tst_NotesPanel::typingShowsAndFixingRemoves()
     for (const QString &name : marked) {
         QWidget *control = fixture.window->control(controlNamed(name));
         QCOMPARE(marker(control), kind);
-        QWidget *painted = qobject_cast<NumberTextBox *>(control) ? fixture.field(qPrintable(name))->lineEdit() : control;
+        QWidget *painted = qobject_cast<NumberTextBox *>(control) ? fixture.field(controlNamed(name))->lineEdit() : control;
         QVERIFY(painted->palette().color(QPalette::Base) != fixture.window->palette().color(QPalette::Base));
         QVERIFY2(control->toolTip().contains(note.message), qPrintable(name));
     }
@@ -140,13 +140,13 @@ void tst_NotesPanel::typingShowsAndFixingRemoves()
     QToolTip::hideText();
     QVERIFY(itemOfRule(fixture.window->notesPanel(), rule));
 
-    fixture.type(qPrintable(field), fix);
+    fixture.type(controlNamed(field), fix);
     QCOMPARE(QApplication::focusWidget(), edit);
     QCOMPARE(rulesOf(*fixture.window), QStringList{});
     for (const QString &name : marked) {
         QWidget *control = fixture.window->control(controlNamed(name));
         QCOMPARE(marker(control), QString());
-        QWidget *painted = qobject_cast<NumberTextBox *>(control) ? fixture.field(qPrintable(name))->lineEdit() : control;
+        QWidget *painted = qobject_cast<NumberTextBox *>(control) ? fixture.field(controlNamed(name))->lineEdit() : control;
         QCOMPARE(painted->palette().color(QPalette::Base), fixture.window->palette().color(QPalette::Base));
         QVERIFY2(!control->toolTip().contains(QLatin1String("Note (")), qPrintable(name));
     }
@@ -157,14 +157,14 @@ void tst_NotesPanel::siEquivalentFollowsTyping()
 {
     WindowFixture fixture(example("specified-2layers.dat"));
     QVERIFY(fixture.show());
-    NumberTextBox *box = fixture.field("StorThermCondNTB");
+    NumberTextBox *box = fixture.field(Control::StorThermCondNTB);
     QTRY_VERIFY(box->toolTip().contains(QStringLiteral("In SI: 2.4 W/(m\u00b7K)")));
-    fixture.type("StorThermCondNTB", QStringLiteral("7.2"));
+    fixture.type(Control::StorThermCondNTB, QStringLiteral("7.2"));
     QVERIFY(box->toolTip().contains(QStringLiteral("In SI: 2 W/(m\u00b7K)")));
     QVERIFY(box->lineEdit()->toolTip().contains(QStringLiteral("In SI: 2 W/(m\u00b7K)")));
     // A resistance in K h m/kJ is 3.6 times as many m·K/W.
-    QVERIFY(fixture.field("SpecModeNTB")->toolTip().contains(QStringLiteral("In SI: 0.54 m\u00b7K/W")));
-    QVERIFY(!fixture.field("NumBoreNTB")->toolTip().contains(QStringLiteral("In SI")));
+    QVERIFY(fixture.field(Control::SpecModeNTB)->toolTip().contains(QStringLiteral("In SI: 0.54 m\u00b7K/W")));
+    QVERIFY(!fixture.field(Control::NumBoreNTB)->toolTip().contains(QStringLiteral("In SI")));
 }
 
 void tst_NotesPanel::clickOnNoteFocusesItsField_data()
@@ -199,8 +199,8 @@ void tst_NotesPanel::clickOnNoteFocusesItsField()
     openPanel(fixture);
     fixture.goToPage(page);
     if (layer > 0)
-        fixture.pick("GrndLayCB", layer - 1);
-    fixture.type(qPrintable(field), typed);
+        fixture.pick(Control::GrndLayCB, layer - 1);
+    fixture.type(controlNamed(field), typed);
     // Elsewhere: page 1, layer 1.
     fixture.goToPage(1);
     fixture.window->combo(Control::GrndLayCB)->setSelectedIndex(0);
@@ -212,10 +212,10 @@ void tst_NotesPanel::clickOnNoteFocusesItsField()
     list->scrollToItem(item);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
     QCOMPARE(fixture.window->pageNumber(), notePage);
-    QTRY_COMPARE(QApplication::focusWidget(), fixture.field(qPrintable(field))->lineEdit());
+    QTRY_COMPARE(QApplication::focusWidget(), fixture.field(controlNamed(field))->lineEdit());
     if (layer > 0) {
         QCOMPARE(fixture.window->combo(Control::GrndLayCB)->currentIndex(), layer - 1);
-        QCOMPARE(fixture.field(qPrintable(field))->value(), typed.toDouble());
+        QCOMPARE(fixture.field(controlNamed(field))->value(), typed.toDouble());
     }
 }
 
@@ -224,14 +224,14 @@ void tst_NotesPanel::keyboardReachesTheNotes()
     WindowFixture fixture(example("specified-2layers.dat"));
     QVERIFY(fixture.show());
     openPanel(fixture);
-    fixture.type("HeaderDepthNTB", QStringLiteral("100"));
+    fixture.type(Control::HeaderDepthNTB, QStringLiteral("100"));
     QListWidget *list = fixture.window->notesPanel()->noteList();
-    fixture.button("NotesButton")->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(fixture.button("NotesButton"), Qt::Key_Tab);
+    fixture.button(Control::NotesButton)->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(fixture.button(Control::NotesButton), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), list);
     list->setCurrentItem(itemOfRule(fixture.window->notesPanel(), QStringLiteral("header-below-storage")));
     QTest::keyClick(list, Qt::Key_Return);
-    QTRY_COMPARE(QApplication::focusWidget(), fixture.field("HeaderDepthNTB")->lineEdit());
+    QTRY_COMPARE(QApplication::focusWidget(), fixture.field(Control::HeaderDepthNTB)->lineEdit());
 }
 
 void tst_NotesPanel::panelStateIsRemembered()
@@ -260,7 +260,7 @@ void tst_NotesPanel::panelStateIsRemembered()
     QTRY_VERIFY(itemOfRule(fixture.window->notesPanel(), QString()) == nullptr);
     QCOMPARE(fixture.window->notesPanel()->noteList()->count(), 1); // "No notes"
 
-    fixture.click("NotesButton");
+    fixture.click(Control::NotesButton);
     QVERIFY(!fixture.window->notesPanel()->isVisible());
     fixture.window->close();
 
@@ -279,11 +279,11 @@ void tst_NotesPanel::completeWritesTheSameWithThePanelOpen()
             openPanel(fixture);
         fixture.goToPage(2);
         // A value that gives notes, and one that does not.
-        fixture.type("CenCenHfDisNTB", QStringLiteral("0.045"));
+        fixture.type(Control::CenCenHfDisNTB, QStringLiteral("0.045"));
         fixture.goToPage(4);
-        fixture.type("LayerThickNTB", QStringLiteral("12.5"));
+        fixture.type(Control::LayerThickNTB, QStringLiteral("12.5"));
         QCOMPARE(fixture.window->notes().empty(), false);
-        fixture.click("CompleteButton");
+        fixture.click(Control::CompleteButton);
         QVERIFY(!fixture.window->isVisible());
         written[open] = fixture.fileBytes();
     }

@@ -78,7 +78,6 @@ protected:
 
 private:
     void buildControls();
-    void fitFont();
     void setUpFocusOrder();
     void showPage();
     // The window's place and size from the settings, kept on a screen; and back.
@@ -86,6 +85,8 @@ private:
     void storeGeometry();
     static QSettings userSettings();
     void loadPicture(Control pictureBox, const QString &resource);
+    // The accessible name and description of a picture box showing `resource`.
+    void describePicture(Control pictureBox, const QString &resource);
 
     void onBackClicked();
     void onNextClicked();
