@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Quorvanel;
@@ -265,6 +266,10 @@ void TestChecks::rules()
     QCOMPARE(QLatin1String(note.rule), rule);
     QCOMPARE(note.kind, ruleById(rule)->kind);
     QCOMPARE(names(note.fields), fields);
+    // A rule names only fields it reads.
+    const std::vector<FieldKey> &reads = ruleById(rule)->reads;
+    for (const NoteField &field : note.fields)
+        QVERIFY2(std::find(reads.begin(), reads.end(), field.key) != reads.end(), qPrintable(fieldName(field)));
     for (const QString &part : message)
         QVERIFY2(note.message.contains(part), qPrintable(note.message + "\nlacks: " + part));
 }
