@@ -245,6 +245,10 @@ void tst_NotesPanel::panelStateIsRemembered()
     openPanel(fixture);
     QWidget *panel = fixture.window->notesPanel();
     QVERIFY(fixture.window->width() > narrow);
+    // Closed and opened again: back to the width it had, then wide again.
+    fixture.click(Control::NotesButton);
+    QCOMPARE(fixture.window->width(), narrow);
+    openPanel(fixture);
     QVERIFY(fixture.window->rect().contains(panel->geometry()));
     // The pages stay where they were.
     QCOMPARE(fixture.window->control(Control::StorageVolumeFrame)->geometry().left(),
@@ -260,8 +264,12 @@ void tst_NotesPanel::panelStateIsRemembered()
     QTRY_VERIFY(itemOfRule(fixture.window->notesPanel(), QString()) == nullptr);
     QCOMPARE(fixture.window->notesPanel()->noteList()->count(), 1); // "No notes"
 
+    const int wide = fixture.window->width();
     fixture.click(Control::NotesButton);
     QVERIFY(!fixture.window->notesPanel()->isVisible());
+    // The panel's room goes with it, also when it was opened at the start.
+    QVERIFY(fixture.window->width() < wide);
+    QVERIFY(fixture.window->width() >= twipsToPixelsX(ClientWidth, fixture.window.get()));
     fixture.window->close();
 
     reopen(fixture);

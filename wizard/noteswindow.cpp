@@ -113,11 +113,18 @@ void WizardWindow::onNotesToggled(bool open)
             m_widthBeforePanel = width();
             resize(needed, height());
             m_widthWithPanel = width();
+            // A screen too narrow for it keeps the window as it was.
+            if (m_widthWithPanel == m_widthBeforePanel)
+                m_widthBeforePanel = 0;
         }
     } else if (sized && m_widthBeforePanel > 0 && width() == m_widthWithPanel) {
         // Back to the width it had, unless the user has sized it since.
         resize(m_widthBeforePanel, height());
         m_widthBeforePanel = 0;
+    } else if (const int pages = twipsToPixelsX(ClientWidth, this); sized && width() > pages) {
+        // Opened at a width that held the panel, as at a start with it open:
+        // the panel's room goes with it, the pages stay whole.
+        resize(std::max(pages, width() - twipsToPixelsX(NotesPanelWidth, this)), height());
     }
     QSettings settings = userSettings();
     settings.beginGroup(QStringLiteral("Settings"));
