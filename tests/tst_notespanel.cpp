@@ -321,6 +321,10 @@ void tst_NotesPanel::drawingsShowFaultsInRed_data()
                                          << cross << true;
     QTest::newRow("header below") << "specified-2layers.dat" << QStringList{"HeaderDepth=105"} << side << true;
     QTest::newRow("layers short") << "specified-2layers.dat" << QStringList{"LayerThick.2=60"} << layers << true;
+    // Boreholes far closer than a pixel, and values at the fields' limits: drawn at once.
+    QTest::newRow("boreholes closer than a pixel") << "specified-2layers.dat"
+        << QStringList{"StorageVolume=0.001", "BoreDepth=99999", "NumBore=1"} << side << false;
+    QTest::newRow("largest borehole") << "detailed-utube-3layers.dat" << QStringList{"BoreRad=99999"} << cross << false;
     // A note that no drawing shows leaves them all as they are.
     QTest::newRow("watts, cross-section") << "specified-2layers.dat" << QStringList{"StorThermCond=1.5"} << cross << false;
     QTest::newRow("watts, layers") << "specified-2layers.dat" << QStringList{"StorThermCond=1.5"} << layers << false;

@@ -215,12 +215,10 @@ void drawVerticalSection(QPainter &painter, const QRectF &whole, const Parameter
     // The boreholes in a row through the middle, every one while they stand
     // apart on screen, else every k-th.
     if (spacing > 0) {
-        int every = 1;
-        while (spacing * every * scale < 3)
-            ++every;
+        const double every = std::max(1.0, std::ceil(3 / (spacing * scale)));
         const bool headerBelow = noted(notes, "header-below-storage");
         painter.setPen(QPen(headerBelow ? Fault : PipeWall, 1));
-        for (double x = 0; x <= radius + 1e-9; x += spacing * every) {
+        for (double x = 0; x <= radius * (1 + 1e-9); x += spacing * every) {
             for (const double side : {-1.0, 1.0}) {
                 if (x == 0 && side > 0)
                     continue;
