@@ -82,6 +82,7 @@ NotesPanel::NotesPanel(QWidget *parent) : QFrame(parent)
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("NoteList"));
     m_list->setWordWrap(true);
+    m_list->setSpacing(2);
     m_list->setTextElideMode(Qt::ElideNone);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setAccessibleName(QStringLiteral("Notes"));
