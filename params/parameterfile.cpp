@@ -525,9 +525,9 @@ QByteArray writeBackBytes(const QByteArray &backup, const ParameterSet &set, con
         if (n == LayerHeaderLine)
             out += layerHeaderText(set.NumGrndLayer);
         else if (n == ParamLineCountLine)
-            out += valueLineText(paramLineCount(set.NumGrndLayer, layout));
+            out += valueLineText(paramLineCount(set.NumGrndLayer, layout), head[n]);
         else if (param)
-            out += valueLineText(valueOf(set, *param));
+            out += valueLineText(valueOf(set, *param), head[n]);
         else
             out += head[n];
         out += LineEnd;
@@ -540,12 +540,14 @@ QByteArray writeBackBytes(const QByteArray &backup, const ParameterSet &set, con
     const int oldCount = integerFieldValue(head[countLine], countLine, path);
     if (oldCount < 0)
         negativeLayerCount(head[countLine], countLine, path);
+    // A layer line keeps the description of the old line at its place.
+    QVarLengthArray<QByteArrayView, 30> oldBlock;
+    for (qsizetype k = 0; k < 3 * qsizetype(oldCount) && !cursor.atEnd(); ++k)
+        oldBlock.append(cursor.next());
     for (int k = 0; k < 3 * layerCount; ++k) {
-        out += valueLineText(layerValue(set, k));
+        out += valueLineText(layerValue(set, k), k < oldBlock.size() ? oldBlock[k] : QByteArrayView());
         out += LineEnd;
     }
-    for (qsizetype k = 0; k < 3 * qsizetype(oldCount) && !cursor.atEnd(); ++k)
-        cursor.next();
     appendLines(out, cursor, backup.size());
     return out;
 }

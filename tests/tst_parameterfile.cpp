@@ -574,17 +574,17 @@ void TestParameterFile::writtenLines_data()
     QTest::addColumn<int>("line");
     QTest::addColumn<QByteArray>("text");
 
-    QTest::newRow("value line") << 0.15 << 2 << 19 << QByteArray(" 19.25 ");
-    QTest::newRow("integer line") << 0.15 << 2 << 21 << QByteArray(" 21 ");
+    QTest::newRow("value line") << 0.15 << 2 << 19 << QByteArray(" 19.25    ! BoreDepth");
+    QTest::newRow("integer line") << 0.15 << 2 << 21 << QByteArray(" 21       ! NumBore");
     QTest::newRow("layer header") << 0.15 << 2 << 16 << QByteArray("2 39 41");
     QTest::newRow("specified count") << 0.15 << 2 << 17 << QByteArray(" 38 ");
     QTest::newRow("detailed count") << -2.0 << 3 << 17 << QByteArray(" 50 ");
     QTest::newRow("no layers header") << -2.0 << 0 << 16 << QByteArray("0 39 41");
     QTest::newRow("no layers specified") << 0.15 << 0 << 17 << QByteArray(" 32 ");
     QTest::newRow("no layers detailed") << -2.0 << 0 << 17 << QByteArray(" 41 ");
-    QTest::newRow("concentric Mode") << -11.0 << 1 << 28 << QByteArray("-11 ");
-    QTest::newRow("concentric trio") << -11.0 << 1 << 29 << QByteArray(" 29.25 ");
-    QTest::newRow("first layer value") << 0.15 << 2 << 48 << QByteArray(" 1000.5 ");
+    QTest::newRow("concentric Mode") << -11.0 << 1 << 28 << QByteArray("-11       ! Mode");
+    QTest::newRow("concentric trio") << -11.0 << 1 << 29 << QByteArray(" 29.25    ! OutRadInPipe");
+    QTest::newRow("first layer value") << 0.15 << 2 << 48 << QByteArray(" 1000.5   ! layer value");
     QTest::newRow("copied line") << 0.15 << 2 << 13 << QByteArray("note 13");
     QTest::newRow("after the block") << 0.15 << 2 << 54 << QByteArray("after the layers 0");
 }
@@ -621,7 +621,7 @@ void TestParameterFile::copiedBytesPassUnchanged()
         QCOMPARE(after[n], before[n]);
     QCOMPARE(after[16], QByteArray("1 39 41"));
     QCOMPARE(after[17], QByteArray(" 35 "));
-    QCOMPARE(after[20], QByteArray(" 1.5 "));
+    QCOMPARE(after[20], QByteArray(" 1.5      ! header depth"));
 }
 
 void TestParameterFile::lineEndsAnywhere_data()

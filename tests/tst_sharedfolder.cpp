@@ -356,7 +356,7 @@ void TestSharedFolder::permissionBits()
     QCOMPARE(statOf(file).mode, mode);
     QCOMPARE(QFileInfo(path).isSymLink(), throughLink);
     if (expected == 0)
-        QVERIFY(readBytes(file).contains("\r\n 120 \r\n"));
+        QVERIFY(readBytes(file).contains("\r\n 120      ! Borehole depth (m)\r\n"));
 #else
     QSKIP("permission bits as POSIX has them");
 #endif
@@ -414,7 +414,7 @@ void TestSharedFolder::ownerAndGroup()
     QCOMPARE(after.owner, uid);
     QCOMPARE(after.group, nogroup());
     QCOMPARE(after.mode, mode);
-    QVERIFY(readBytes(path).contains("\r\n 120 \r\n"));
+    QVERIFY(readBytes(path).contains("\r\n 120      ! Borehole depth (m)\r\n"));
     if (otherLink)
         QCOMPARE(readBytes(second), readBytes(path));
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
@@ -508,7 +508,7 @@ void TestSharedFolder::secondEditor()
         QCOMPARE(folderState(m_dir->path()), before);
         QCOMPARE(holder.process.state(), QProcess::Running);
     } else {
-        QVERIFY(readBytes(otherPath).contains("\r\n 120 \r\n"));
+        QVERIFY(readBytes(otherPath).contains("\r\n 120      ! Borehole depth (m)\r\n"));
         QVERIFY(!QFileInfo::exists(lock));
     }
 }
