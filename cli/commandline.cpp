@@ -127,7 +127,7 @@ private:
     [[noreturn]] void fail(const QString &text) const
     {
         throw RuntimeError(RuntimeError::PathFileAccessError,
-                           text.arg(QDir::toNativeSeparators(m_path)));
+                           text.arg(shownPath(m_path)));
     }
 
     enum class Before { Absent, File, Other };
@@ -428,7 +428,7 @@ int setValues(const std::vector<Assignment> &assignments, const FileSession &ses
     writeParameterFile(session.paramPath, session.backupPath, session.params);
     if (guard.keepsEarlierBackup()) {
         report(err, QStringLiteral("The backup file %1 was there before and is left as it was.")
-                        .arg(QDir::toNativeSeparators(session.backupPath)));
+                        .arg(shownPath(session.backupPath)));
     }
     return 0;
 }

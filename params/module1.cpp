@@ -83,21 +83,21 @@ std::unique_ptr<QLockFile> lockEditing(const QString &paramPath, const QString &
     lock->setStaleLockTime(0);
     if (lock->tryLock(0))
         return lock;
-    const QString where = QDir::toNativeSeparators(lockPath);
+    const QString where = shownPath(lockPath);
     switch (lock->error()) {
     case QLockFile::LockFailedError: {
         qint64 pid = 0;
         QString host;
         QString application;
         const QString holder = lock->getLockInfo(&pid, &host, &application)
-            ? QStringLiteral("%1 (process %2 on %3)").arg(application).arg(pid).arg(host)
+            ? QStringLiteral("%1 (process %2 on %3)").arg(shownText(application)).arg(pid).arg(shownText(host))
             : QStringLiteral("another program");
         throw RuntimeError(RuntimeError::PermissionDenied,
                            QStringLiteral("The parameter file %1 is open in %2. Close it there "
                                           "first, then start again; nothing was written. If "
                                           "that process is no longer running, delete the lock "
                                           "file %3.")
-                               .arg(QDir::toNativeSeparators(paramPath), holder, where));
+                               .arg(shownPath(paramPath), holder, where));
     }
     case QLockFile::PermissionError:
         throw RuntimeError(RuntimeError::PermissionDenied,
@@ -105,7 +105,7 @@ std::unique_ptr<QLockFile> lockEditing(const QString &paramPath, const QString &
                                           "read-only for you; nothing was written. Ask for write "
                                           "access to the folder, or copy the parameter file "
                                           "into a folder of your own.")
-                               .arg(where, QDir::toNativeSeparators(QFileInfo(lockPath).absolutePath())));
+                               .arg(where, shownPath(QFileInfo(lockPath).absolutePath())));
     default:
         throw RuntimeError(RuntimeError::PathFileAccessError,
                            QStringLiteral("The lock file %1 cannot be created; nothing was "

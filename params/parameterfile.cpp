@@ -37,28 +37,13 @@ double layerValue(const ParameterSet &set, int k)
 
 QString nativePath(const QString &path)
 {
-    return QDir::toNativeSeparators(path);
+    return shownPath(path);
 }
 
 // A value field as the user should see it: a NUL or a tab must not pass for a blank.
 QString escapedField(QByteArrayView field)
 {
-    QString shown;
-    for (const QChar c : QString::fromUtf8(field)) {
-        switch (c.unicode()) {
-        case 0: shown += QLatin1String("\\0"); break;
-        case '\t': shown += QLatin1String("\\t"); break;
-        case '\r': shown += QLatin1String("\\r"); break;
-        case '\n': shown += QLatin1String("\\n"); break;
-        case '\\': shown += QLatin1String("\\\\"); break;
-        default:
-            if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-                shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-            else
-                shown += c;
-        }
-    }
-    return shown;
+    return shownText(QString::fromUtf8(field));
 }
 
 // Line n, counted from 0, named as an editor counts it, from 1.
