@@ -233,6 +233,8 @@ void tst_FieldHelp::hintGoesWithItsPage()
     WindowFixture fixture(parameterFileFor(typicalSet(0.15, 2)));
     QVERIFY(fixture.show());
     fixture.type("BoreDepthNTB", QStringLiteral("150000"));
+    // Left by Tab: a refusal on the way to Next would stop it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     fixture.click("NextButton");
     auto *note = fixture.field("BoreDepthNTB")->findChild<RangeHint *>();
     QVERIFY(note);

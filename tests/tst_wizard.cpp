@@ -30,6 +30,8 @@ private slots:
     void cancelWritesBackAndCloses();
     void cancelKeepsValuesThatFillTheField();
     void closeBoxWritesNothing();
+    void refusedValueStopsTheButton_data();
+    void refusedValueStopsTheButton();
     void writeFailureKeepsWindowAndEndsProgram();
     void firstRunGeometry();
     void geometryIsRemembered_data();
@@ -219,6 +221,66 @@ void tst_Wizard::focusOrder()
         "HXConfCB", "CancelButton"}));
 }
 
+void tst_Wizard::refusedValueStopsTheButton_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("fieldName");
+    QTest::addColumn<double>("kept");    // the field's value, which the refusal keeps
+    QTest::addColumn<bool>("leftByTab"); // the field was left for another first
+    QTest::addColumn<bool>("runs");
+
+    QTest::newRow("Complete") << "CompleteButton" << 1 << "NumBoreNTB" << 48.0 << false << false;
+    QTest::newRow("Next") << "NextButton" << 1 << "NumBoreNTB" << 48.0 << false << false;
+    QTest::newRow("Back") << "BackButton" << 3 << "NumSimYrNTB" << 5.0 << false << false;
+    QTest::newRow("Complete after the field was left by Tab")
+        << "CompleteButton" << 1 << "NumBoreNTB" << 48.0 << true << true;
+}
+
+// A typed value that leaving the field refuses stops the button that was
+// pressed to leave it: the note shows, the focus stays, nothing is written.
+void tst_Wizard::refusedValueStopsTheButton()
+{
+    QFETCH(QString, button);
+    QFETCH(int, page);
+    QFETCH(QString, fieldName);
+    QFETCH(double, kept);
+    QFETCH(bool, leftByTab);
+    QFETCH(bool, runs);
+
+    const QByteArray original = parameterFileFor(typicalSet(0.15, 2));
+    WindowFixture fixture(original);
+    QVERIFY(fixture.show());
+    fixture.goToPage(page);
+    NumberTextBox *box = fixture.field(qPrintable(fieldName));
+    fixture.type(qPrintable(fieldName), QStringLiteral("0"));
+    if (leftByTab) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_VERIFY(QApplication::focusWidget() != box->Text1());
+    }
+    fixture.click(qPrintable(button));
+
+    QCOMPARE(box->Value(), kept);
+    if (runs) {
+        QVERIFY(!fixture.window->isVisible());
+        QCOMPARE(fixture.reread().NumBore, qint16(48));
+        return;
+    }
+    QVERIFY(fixture.window->isVisible());
+    QCOMPARE(fixture.window->PageNum(), page);
+    QTRY_COMPARE(QApplication::focusWidget(), box->Text1());
+    QCOMPARE(fixture.fileBytes(), original);
+    QVERIFY(fixture.backupExists());
+    const QLabel *note = box->findChild<QLabel *>(QStringLiteral("RangeHint"));
+    QVERIFY(note && note->isVisible());
+
+    // The next press goes through.
+    fixture.click(qPrintable(button));
+    QCOMPARE(fixture.window->isVisible(), button != QLatin1String("CompleteButton"));
+    if (button != QLatin1String("CompleteButton"))
+        QVERIFY(fixture.window->PageNum() != page);
+}
+
 void tst_Wizard::cancelWritesBackAndCloses()
 {
     ParameterSet set = typicalSet(0.15, 2);
@@ -230,7 +292,7 @@ void tst_Wizard::cancelWritesBackAndCloses()
 
     QVERIFY(!fixture.window->isVisible());
     QVERIFY(!fixture.backupExists());
-    // The values stay as read; only the descriptions after them are gone.
+    // The values stay as read, and the descriptions after them.
     const ParameterSet written = fixture.reread();
     QCOMPARE(written.BoreDepth, 100.0);
     QCOMPARE(fixture.fileBytes(), writeBackBytes(original, set, fixture.path));

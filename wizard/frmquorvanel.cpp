@@ -182,6 +182,7 @@ void frmQuorvanel::buildControls()
             QWidget *control = nullptr;
             if (row.kind == ControlKind::Field) {
                 auto *box = new NumberTextBox(frame);
+                connect(box, &NumberTextBox::BadValue, this, [this, box](bool &) { m_refused = box; });
                 box->readProperties({{QStringLiteral("minimumvalue"), info.min},
                                      {QStringLiteral("maximumvalue"), info.max},
                                      {QStringLiteral("numberofdigits"), info.digits},
@@ -228,6 +229,7 @@ void frmQuorvanel::buildControls()
     connect(combo(Control::InsulIndCB), &SelectCombo::Click,
             this, &frmQuorvanel::InsulIndCB_Click);
     connectLayerEditor();
+    connect(qApp, &QApplication::focusChanged, this, &frmQuorvanel::focusMoved);
 
     resize(twipsToPixelsX(ClientWidth, this), twipsToPixelsY(ClientHeight, this));
 }
@@ -350,8 +352,29 @@ void frmQuorvanel::showPage()
     }
 }
 
+void frmQuorvanel::focusMoved(QWidget *old, QWidget *now)
+{
+    Q_UNUSED(old);
+    const bool button = now == control(Control::BackButton) || now == control(Control::NextButton)
+        || now == control(Control::CompleteButton) || now == control(Control::CancelButton);
+    m_refusedForButton = button ? m_refused : nullptr;
+    m_refused = nullptr;
+}
+
+bool frmQuorvanel::refusedOnTheWay()
+{
+    NumberTextBox *refused = m_refusedForButton;
+    m_refusedForButton = nullptr;
+    if (!refused)
+        return false;
+    refused->Text1()->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 void frmQuorvanel::NextButton_Click()
 {
+    if (refusedOnTheWay())
+        return;
     if (m_pageNum != 5) {
         ++m_pageNum;
         showPage();
@@ -362,6 +385,8 @@ void frmQuorvanel::NextButton_Click()
 
 void frmQuorvanel::BackButton_Click()
 {
+    if (refusedOnTheWay())
+        return;
     if (m_pageNum != 1) {
         --m_pageNum;
         showPage();
@@ -372,6 +397,8 @@ void frmQuorvanel::BackButton_Click()
 
 void frmQuorvanel::CompleteButton_Click()
 {
+    if (refusedOnTheWay())
+        return;
     if (GetValues() && WriteFile())
         close();
 }

@@ -5,6 +5,7 @@
 #include "layouttable.h"
 #include "filesession.h"
 
+#include <QPointer>
 #include <QRect>
 #include <QWidget>
 
@@ -71,6 +72,12 @@ private:
     void storeGeometry();
     void loadPicture(Control pictureBox, const QString &resource);
 
+    // The focus moved from `old` to `now`, after both had their events.
+    void focusMoved(QWidget *old, QWidget *now);
+    // Whether leaving a field for this button refused the typed value: the
+    // focus then goes back to the field, and the button's action must not run.
+    bool refusedOnTheWay();
+
     void BackButton_Click();
     void NextButton_Click();
     void CompleteButton_Click();
@@ -105,6 +112,10 @@ private:
     int m_layerCount = 0; // the count the layer list was last built for
     std::array<QWidget *, ControlCount> m_controls{};
     QList<QWidget *> m_focusOrder;
+    // The field whose typed value was refused in the focus move under way,
+    // and the one refused on the way to the button that has the focus.
+    QPointer<NumberTextBox> m_refused;
+    QPointer<NumberTextBox> m_refusedForButton;
     QGroupBox *m_frames[FrameCount] = {};
     // Where the stored geometry put the window, and whether that is as stored.
     QRect m_restoredGeometry;
