@@ -28,6 +28,8 @@
 #include <optional>
 #include <vector>
 
+namespace Quorvanel {
+
 namespace CommandLine {
 namespace {
 
@@ -516,3 +518,5 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
 }
 
 } // namespace CommandLine
+
+} // namespace Quorvanel

@@ -4,6 +4,8 @@
 
 class QTextStream;
 
+namespace Quorvanel {
+
 // The command-line mode: --print, --set and --check on one parameter file,
 // for scripts. It needs no display and no window.
 namespace CommandLine {
@@ -22,3 +24,5 @@ bool isRequested(int argc, const char *const *argv);
 int run(const QStringList &arguments, QTextStream &out, QTextStream &err);
 
 } // namespace CommandLine
+
+} // namespace Quorvanel

@@ -9,6 +9,8 @@
 
 #include <cstdio>
 
+namespace Quorvanel {
+
 namespace CommandLine {
 
 int runProcess(int argc, char *argv[])
@@ -35,3 +37,5 @@ int runProcess(int argc, char *argv[])
 }
 
 } // namespace CommandLine
+
+} // namespace Quorvanel

@@ -1,5 +1,7 @@
 #include "commandlineprocess.h"
 
+using namespace Quorvanel;
+
 int main(int argc, char *argv[])
 {
     return CommandLine::runProcess(argc, argv);

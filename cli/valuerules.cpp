@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace Quorvanel {
+
 namespace {
 
 // The numbers of the Mode field that both the field and the kind let through.
@@ -222,3 +224,5 @@ QString allowedText(const ValueRule &rule, const QString &unit)
     }
     return withUnit(field.limits().text(), unit);
 }
+
+} // namespace Quorvanel

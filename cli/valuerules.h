@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace Quorvanel {
+
 // What a value given on the command line may be: exactly what the window's
 // field for that parameter could collect, by the field table's limits, items
 // and collect rules.
@@ -54,3 +56,5 @@ std::optional<double> acceptedValue(const ValueRule &rule, double value);
 
 // The values acceptedValue() takes, worded for a message, with the unit.
 QString allowedText(const ValueRule &rule, const QString &unit);
+
+} // namespace Quorvanel

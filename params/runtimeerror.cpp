@@ -4,6 +4,8 @@
 
 #include <utility>
 
+namespace Quorvanel {
+
 namespace {
 
 struct ErrorText
@@ -97,3 +99,5 @@ QString RuntimeError::textOf(int number)
     }
     return QStringLiteral("Application-defined or object-defined error");
 }
+
+} // namespace Quorvanel
