@@ -106,10 +106,10 @@ int main(int argc, char *argv[])
     }
     held->showHeld();
 
-    QObject::connect(window.get(), &WizardWindow::programFailed, &app, &QCoreApplication::exit);
     QObject::connect(window.get(), &WizardWindow::editingEnded, [] { Module1::EndSession(); });
     window->show();
     const int code = app.exec();
     Module1::EndSession();
-    return code;
+    // A write that failed and was not made good ends the program with its number.
+    return code != 0 ? code : window->exitCode();
 }

@@ -212,11 +212,15 @@ int layerCount(const ParameterSet &set)
     return int(count);
 }
 
-void printText(const ParameterSet &set, QTextStream &out)
+void printText(const ParameterSet &set, int lineCount, QTextStream &out)
 {
+    // A value whose line the file lacks reads as 0: a fifth field says so.
     auto line = [&](const QString &name, double value, const QString &unit, int number) {
         out << name << '\t' << generalText(value) << '\t' << unit << '\t'
-            << (number < 0 ? QStringLiteral("-") : QString::number(number)) << '\n';
+            << (number < 0 ? QStringLiteral("-") : QString::number(number));
+        if (number >= lineCount)
+            out << "\tmissing";
+        out << '\n';
     };
     for (int i = 0; i < ParamCount; ++i) {
         const ParamInfo &info = paramInfo(Param(i));
@@ -235,23 +239,26 @@ void printText(const ParameterSet &set, QTextStream &out)
     }
 }
 
-QJsonObject jsonEntry(double value, const QString &unit, int line)
+QJsonObject jsonEntry(double value, const QString &unit, int line, int lineCount)
 {
-    return {{QStringLiteral("value"), value},
-            {QStringLiteral("unit"), unit},
-            {QStringLiteral("line"), line < 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(line)}};
+    QJsonObject entry{{QStringLiteral("value"), value},
+                      {QStringLiteral("unit"), unit},
+                      {QStringLiteral("line"), line < 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(line)}};
+    if (line >= lineCount)
+        entry.insert(QStringLiteral("missing"), true);
+    return entry;
 }
 
-void printJson(const ParameterSet &set, const QString &path, QTextStream &out)
+void printJson(const ParameterSet &set, int lineCount, const QString &path, QTextStream &out)
 {
     QJsonObject parameters;
     for (int i = 0; i < ParamCount; ++i) {
         const ParamInfo &info = paramInfo(Param(i));
         parameters.insert(QLatin1String(info.name),
                           jsonEntry(valueOf(set, info.param), unitOf(info.param, set.Mode),
-                                    lineOf(info.param, set.Mode)));
+                                    lineOf(info.param, set.Mode), lineCount));
     }
-    parameters.insert(QLatin1String(SpacingName), jsonEntry(spacingOf(set), spacingUnit(), -1));
+    parameters.insert(QLatin1String(SpacingName), jsonEntry(spacingOf(set), spacingUnit(), -1, lineCount));
     QJsonArray layers;
     for (int layer = 1; layer <= layerCount(set); ++layer) {
         QJsonObject values;
@@ -259,7 +266,7 @@ void printJson(const ParameterSet &set, const QString &path, QTextStream &out)
             const LayerArray &array = layerArray(k);
             values.insert(QLatin1String(array.name),
                           jsonEntry((set.*array.values)[std::size_t(layer - 1)], layerUnit(array),
-                                    layerLine(set.Mode, layer, k)));
+                                    layerLine(set.Mode, layer, k), lineCount));
         }
         layers.append(values);
     }
@@ -420,6 +427,21 @@ int setValues(const std::vector<Assignment> &assignments, const FileSession &ses
             (set.*change.array->values)[std::size_t(change.layer - 1)] = *value;
     }
 
+    // A value whose line the file lacks would never be written.
+    const QList<Param> missing = missingParams(session.opened.lineCount, read.Mode);
+    for (const Change &change : scalars) {
+        if (!missing.contains(*change.param))
+            continue;
+        const QList<QByteArray> lines = splitLines(session.opened.lines);
+        refusals.append(QStringLiteral("%1: the file %2 has no line for %3 (line %4): it ends at "
+                                       "line %5, \"%6\".")
+                            .arg(change.assignment->text, shownPath(session.paramPath),
+                                 change.assignment->name)
+                            .arg(lineOf(*change.param, read.Mode) + 1)
+                            .arg(session.opened.lineCount)
+                            .arg(shownText(QString::fromUtf8(lines.value(lines.size() - 1)))));
+    }
+
     if (!refusals.isEmpty()) {
         for (const QString &refusal : std::as_const(refusals))
             report(err, refusal);
@@ -427,7 +449,7 @@ int setValues(const std::vector<Assignment> &assignments, const FileSession &ses
         return UsageError;
     }
     session.params = set;
-    writeParameterFile(session.paramPath, session.backupPath, session.params);
+    writeParameterFile(session.opened, session.params);
     if (guard.keepsEarlierBackup()) {
         report(err, QStringLiteral("The backup file %1 was there before and is left as it was.")
                         .arg(shownPath(session.backupPath)));
@@ -495,9 +517,9 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     if (parser.isSet(print)) {
         return readingParameterFile(file, err, [&](const FileSession &session) {
             if (parser.isSet(json))
-                printJson(session.params, session.paramPath, out);
+                printJson(session.params, session.opened.lineCount, session.paramPath, out);
             else
-                printText(session.params, out);
+                printText(session.params, session.opened.lineCount, out);
             return 0;
         });
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "parameterfile.h"
 #include "parameterset.h"
 
 #include <QString>
@@ -7,12 +8,13 @@
 namespace Quorvanel {
 
 // What the window and the command-line mode work on: the values of one
-// parameter file and its two paths.
+// parameter file, its two paths, and what was read and made at start.
 struct FileSession
 {
     ParameterSet &params;
     QString paramPath;
     QString backupPath;
+    const OpenedFiles &opened;
 };
 
 } // namespace Quorvanel

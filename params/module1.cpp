@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QLockFile>
 
-#include <future>
 #include <memory>
 #include <optional>
 
@@ -19,6 +18,7 @@ namespace Module1 {
 ParameterSet Params;
 QString ParamFilePath;
 QString BackupFilePath;
+OpenedFiles Opened;
 
 QString argumentText(const QStringList &arguments)
 {
@@ -75,7 +75,6 @@ namespace {
 std::unique_ptr<QLockFile> EditLock;
 // Between BeginStartUp and FinishStartUp.
 std::optional<ParameterFileReading> PendingReading;
-std::future<std::unique_ptr<QLockFile>> PendingLock;
 
 std::unique_ptr<QLockFile> lockEditing(const QString &paramPath, const QString &backupPath)
 {
@@ -129,10 +128,13 @@ void BeginStartUp(const QString &argumentText)
     ParamFilePath = pathFromArgument(argumentText);
     BackupFilePath = backupPathFor(ParamFilePath);
     Params = {};
+    Opened = {};
+    // The lock comes before the first byte is read: what is read is then
+    // what no other editor can write until this one is done.
+    checkParameterPaths(ParamFilePath, BackupFilePath);
+    EditLock = lockEditing(ParamFilePath, BackupFilePath);
     PendingReading.emplace(ParamFilePath, BackupFilePath, Params);
-    // The lock file is synced to the disk, which takes milliseconds that the
-    // caller can spend on building the window.
-    PendingLock = std::async(std::launch::async, lockEditing, ParamFilePath, BackupFilePath);
+    Opened = PendingReading->opened();
 }
 
 bool StartUpReadAll()
@@ -144,13 +146,8 @@ void FinishStartUp()
 {
     ParameterFileReading reading = std::move(*PendingReading);
     PendingReading.reset();
-    try {
-        EditLock = PendingLock.get();
-    } catch (...) {
-        Params = {};
-        throw;
-    }
     reading.writeBackup(Params);
+    Opened = reading.opened();
 }
 
 void StartUp(const QString &argumentText)
@@ -164,12 +161,12 @@ void ReadOnly(const QString &argumentText)
     ParamFilePath = pathFromArgument(argumentText);
     BackupFilePath = backupPathFor(ParamFilePath);
     Params = {};
-    readParameterFileOnly(ParamFilePath, BackupFilePath, Params);
+    Opened = readParameterFileOnly(ParamFilePath, BackupFilePath, Params);
 }
 
 FileSession session()
 {
-    return {Params, ParamFilePath, BackupFilePath};
+    return {Params, ParamFilePath, BackupFilePath, Opened};
 }
 
 bool HoldsLock()
@@ -179,20 +176,13 @@ bool HoldsLock()
 
 void EndSession()
 {
-    // A lock still being taken is waited for, then given up with the rest.
-    if (PendingLock.valid()) {
-        try {
-            PendingLock.get();
-        } catch (const RuntimeError &) {
-        }
-    }
     PendingReading.reset();
     EditLock.reset();
 }
 
 void WriteFile()
 {
-    writeParameterFile(ParamFilePath, BackupFilePath, Params);
+    writeParameterFile(Opened, Params);
 }
 
 } // namespace Module1

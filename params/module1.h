@@ -8,13 +8,15 @@
 
 namespace Quorvanel {
 
-// The process-wide state of one run: the parameter file's values and paths.
+// The process-wide state of one run: the parameter file's values and paths,
+// and what was read and made at start.
 // main sets it up and hands it on as a FileSession.
 namespace Module1 {
 
 extern ParameterSet Params;
 extern QString ParamFilePath;
 extern QString BackupFilePath;
+extern OpenedFiles Opened;
 
 // The argument text as the host passes it: the program's arguments joined by
 // single spaces.
@@ -43,11 +45,11 @@ QString lockPathFor(const QString &backupPath);
 // the end of the program, also when reading fails after it was taken.
 void StartUp(const QString &argumentText);
 
-// StartUp in two steps, so that the window can be built while the lock is
-// being taken. BeginStartUp sets the paths, reads the parameter file into a
-// fresh Params and starts taking the lock; it throws the errors that StartUp
-// throws before the lock. FinishStartUp waits for the lock, writes the backup
-// and throws every other error of StartUp, the error of a line the last.
+// StartUp in two steps, so that the window can be built between reading
+// and writing the backup. BeginStartUp sets the paths, takes the lock and
+// then reads the parameter file into a fresh Params; it throws the errors
+// that StartUp throws before the backup. FinishStartUp writes the backup and
+// throws every other error of StartUp, the error of a line the last.
 void BeginStartUp(const QString &argumentText);
 void FinishStartUp();
 // Between the two: whether Params holds every line of the file, so that

@@ -9,9 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QVarLengthArray>
 
+#include <cerrno>
 #include <cstring>
 
 namespace Quorvanel {
@@ -358,8 +358,8 @@ void readLines(LineReader &reader, ParameterSet &set, const QString &path)
 
 } // namespace
 
-void readParameters(const QByteArray &content, ParameterSet &set, QByteArray &backup,
-                    const QString &path)
+int readParameters(const QByteArray &content, ParameterSet &set, QByteArray &backup,
+                   const QString &path)
 {
     LineReader reader(content, path);
     try {
@@ -369,6 +369,7 @@ void readParameters(const QByteArray &content, ParameterSet &set, QByteArray &ba
         throw;
     }
     appendHandedOut(backup, content, reader);
+    return int(reader.handedOut());
 }
 
 void checkParameterPaths(const QString &paramPath, const QString &backupPath)
@@ -379,6 +380,10 @@ void checkParameterPaths(const QString &paramPath, const QString &backupPath)
                                           "A parameter file whose name ends in \"bak\" cannot be "
                                           "edited; rename it first.")
                                .arg(nativePath(paramPath)));
+    }
+    if (!QFileInfo::exists(paramPath)) {
+        QFile file(paramPath);
+        throw openError(file, Access::Read, QStringLiteral("parameter file"));
     }
     requireRegular(paramPath, QStringLiteral("parameter file"));
     if (SharedFile::sameFile(paramPath, backupPath)) {
@@ -398,45 +403,136 @@ void checkParameterPaths(const QString &paramPath, const QString &backupPath)
 
 namespace {
 
-QByteArray readParameterBytes(const QString &paramPath, const QString &backupPath, QFile &param)
+QString fileName(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
+// A failed call on a file, in plain words, with the run-time error it is.
+RuntimeError callError(int error, const QString &where)
+{
+    switch (error) {
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+    case EFBIG:
+        return RuntimeError(RuntimeError::DiskFull, where + QStringLiteral(": the disk is full"));
+    case EACCES:
+    case EPERM:
+        return RuntimeError(RuntimeError::PermissionDenied,
+                            where + QStringLiteral(": the folder or the file does not allow writing for you"));
+    case EROFS:
+        return RuntimeError(RuntimeError::PermissionDenied,
+                            where + QStringLiteral(": the disk is read-only"));
+    case ENOENT:
+        return RuntimeError(RuntimeError::PathNotFound,
+                            where + QStringLiteral(": the folder no longer exists"));
+    default:
+        return RuntimeError(RuntimeError::DeviceIOError,
+                            where + QStringLiteral(": the disk reported an error (%1)")
+                                        .arg(QString::fromLocal8Bit(std::strerror(error))));
+    }
+}
+
+QByteArray readPinned(OpenedFiles &opened)
+{
+    const QString role = QStringLiteral("parameter file");
+    const QString &path = opened.paramPath;
+    opened.param = SharedFile::pinOf(path);
+    if (!opened.param.file.id.known) {
+        // Nothing regular there: the open says why, as it always has.
+        QFile file(path);
+        openForReading(file, role);
+        throw RuntimeError(RuntimeError::PathFileAccessError, role + QLatin1Char(' ') + nativePath(path));
+    }
+    auto folder = std::make_shared<SharedFile::Folder>(opened.param.filePath);
+    if (!folder->isOpen()) {
+        QFile file(path);
+        openForReading(file, role);
+        throw callError(folder->error(), role + QLatin1Char(' ') + nativePath(path));
+    }
+    QByteArray bytes;
+    SharedFile::FileState state;
+    const int error = folder->read(fileName(opened.param.filePath), bytes, state);
+    if (error == ELOOP || error == EINVAL || (!error && state.id != opened.param.file.id)) {
+        throw RuntimeError(RuntimeError::PathFileAccessError,
+                           QStringLiteral("The parameter file %1 was replaced while it was being "
+                                          "opened. Nothing was written; start again.")
+                               .arg(nativePath(path)));
+    }
+    if (error == EACCES || error == ENOENT) {
+        QFile file(path);
+        openForReading(file, role);
+    }
+    if (error) {
+        throw RuntimeError(RuntimeError::DeviceIOError,
+                           role + QLatin1Char(' ') + nativePath(path)
+                               + QStringLiteral(": the disk reported an error (%1)")
+                                     .arg(QString::fromLocal8Bit(std::strerror(error))));
+    }
+    opened.param.file = state;
+    opened.paramFolder = std::move(folder);
+    return bytes;
+}
+
+void openAndRead(OpenedFiles &opened, const QString &paramPath, const QString &backupPath)
 {
     checkParameterPaths(paramPath, backupPath);
-    param.setFileName(paramPath);
-    openForReading(param, QStringLiteral("parameter file"));
-    return readOpened(param, QStringLiteral("parameter file"));
+    opened.paramPath = paramPath;
+    opened.backupPath = backupPath;
+    opened.original = readPinned(opened);
+    opened.backupFolder = std::make_shared<SharedFile::Folder>(backupPath);
 }
 
 // The backup is made new: whatever stood at its path goes as an entry, so
-// that neither a file linked to it nor a link's target is written.
-void createBackup(QFile &backup, const QString &backupPath, const QString &paramPath)
+// that neither a file linked to it nor a link's target is written. A backup
+// that cannot be written whole is removed again.
+void createBackup(OpenedFiles &opened)
 {
     const QString role = QStringLiteral("backup file");
-    if (SharedFile::entryExists(backupPath) && !SharedFile::removeEntry(backupPath)) {
-        backup.setFileName(backupPath);
+    const QString &path = opened.backupPath;
+    const SharedFile::Folder &folder = *opened.backupFolder;
+    const QString name = fileName(path);
+    if (!folder.isOpen() || folder.removeEntry(name) != 0) {
+        QFile backup(path);
         throw openError(backup, Access::Create, role);
     }
-    if (SharedFile::createLike(backup, backupPath, paramPath))
-        return;
-    if (SharedFile::entryExists(backupPath)) {
+    SharedFile::FileState made;
+    const int error = folder.create(name, opened.lines, opened.param.file, made);
+    if (error == EEXIST) {
         throw RuntimeError(RuntimeError::PathFileAccessError,
                            QStringLiteral("The backup file %1 was created by someone else while "
                                           "this program was making it; it was not written. "
                                           "Find out who works in this folder, then start again.")
-                               .arg(nativePath(backupPath)));
+                               .arg(nativePath(path)));
     }
-    throw openError(backup, Access::Create, role);
+    if (error == EACCES || error == EPERM || error == ENOENT) {
+        QFile backup(path);
+        const RuntimeError refused = openError(backup, Access::Create, role);
+        if (refused.number() != RuntimeError::PathFileAccessError)
+            throw refused;
+    }
+    if (error) {
+        const RuntimeError failed = callError(error, role + QLatin1Char(' ') + nativePath(path));
+        throw RuntimeError(failed.number(),
+                           failed.where()
+                               + QStringLiteral(". No part of the backup was left behind, and the "
+                                                "parameter file %1 is unchanged.")
+                                     .arg(nativePath(opened.paramPath)));
+    }
+    opened.backup = made.id;
+    (void)folder.sync();
 }
 
 } // namespace
 
 ParameterFileReading::ParameterFileReading(const QString &paramPath, const QString &backupPath,
                                            ParameterSet &set)
-    : m_backupPath(backupPath), m_paramPath(paramPath)
 {
-    QFile param;
-    const QByteArray content = readParameterBytes(paramPath, backupPath, param);
+    openAndRead(m_opened, paramPath, backupPath);
     try {
-        readParameters(content, set, m_copy, paramPath);
+        m_opened.lineCount = readParameters(m_opened.original, set, m_opened.lines, paramPath);
     } catch (const RuntimeError &) {
         m_lineError = std::current_exception();
     }
@@ -444,30 +540,42 @@ ParameterFileReading::ParameterFileReading(const QString &paramPath, const QStri
 
 void ParameterFileReading::writeBackup(ParameterSet &set)
 {
-    QFile backup;
     try {
-        createBackup(backup, m_backupPath, m_paramPath);
+        createBackup(m_opened);
     } catch (const RuntimeError &) {
         set = {};
         throw;
     }
-    writeAll(backup, m_copy, QStringLiteral("backup file"));
     if (m_lineError)
         std::rethrow_exception(m_lineError);
 }
 
-void readParameterFile(const QString &paramPath, const QString &backupPath, ParameterSet &set)
+OpenedFiles readParameterFile(const QString &paramPath, const QString &backupPath, ParameterSet &set)
 {
     ParameterFileReading reading(paramPath, backupPath, set);
     reading.writeBackup(set);
+    return reading.opened();
 }
 
-void readParameterFileOnly(const QString &paramPath, const QString &backupPath, ParameterSet &set)
+OpenedFiles readParameterFileOnly(const QString &paramPath, const QString &backupPath, ParameterSet &set)
 {
-    QFile param;
-    const QByteArray content = readParameterBytes(paramPath, backupPath, param);
-    LineReader reader(content, paramPath);
+    OpenedFiles opened;
+    openAndRead(opened, paramPath, backupPath);
+    LineReader reader(opened.original, paramPath);
     readLines(reader, set, paramPath);
+    opened.lineCount = int(reader.handedOut());
+    return opened;
+}
+
+QList<Param> missingParams(int lineCount, double mode)
+{
+    QList<Param> missing;
+    for (int i = 0; i < ParamCount; ++i) {
+        const int line = lineOf(Param(i), mode);
+        if (line >= lineCount)
+            missing.append(Param(i));
+    }
+    return missing;
 }
 
 QByteArray writeBackBytes(const QByteArray &backup, const ParameterSet &set, const QString &path)
@@ -541,82 +649,172 @@ QByteArray writeBackBytes(const QByteArray &backup, const ParameterSet &set, con
 
 namespace {
 
-// Safe only because the backup holds every byte of the original until the
-// new contents are on the disk.
-void writeInPlace(const QString &paramPath, const QByteArray &bytes, const QString &backupPath)
+QString writeWhere(const OpenedFiles &opened)
 {
-    const QString paramRole = QStringLiteral("parameter file");
-    QFile file(paramPath);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
-        throw openError(file, Access::Create, paramRole);
-    if (file.write(bytes) != bytes.size() || !file.resize(bytes.size())
-        || !SharedFile::syncToDisk(file)) {
-        const RuntimeError error = writeError(file, paramRole);
-        throw RuntimeError(error.number(),
-                           QStringLiteral("%1. The parameter file may now be incomplete; the "
-                                          "backup file %2 holds it as it was read. Keep the "
-                                          "backup and copy it over the parameter file.")
-                               .arg(error.where(), nativePath(backupPath)));
+    return QStringLiteral("The parameter file %1 could not be written").arg(nativePath(opened.paramPath));
+}
+
+// What the user reads after a failed write: what failed, and what is safe.
+QString unchangedNote(const OpenedFiles &opened)
+{
+    return QStringLiteral(". The parameter file is unchanged, and the backup file %1 holds the "
+                          "original. Your values are still in the window: put it right and press "
+                          "Complete again, or close the window.")
+        .arg(nativePath(opened.backupPath));
+}
+
+[[noreturn]] void changedMeanwhile(const OpenedFiles &opened)
+{
+    throw RuntimeError(RuntimeError::PermissionDenied,
+                       QStringLiteral("The parameter file %1 was changed on disk by another "
+                                      "program since it was read. Nothing was written: the "
+                                      "other program's change stays. Start again to edit "
+                                      "what the file holds now.")
+                           .arg(nativePath(opened.paramPath)));
+}
+
+// The backup that start-up made must still be there as the program's own
+// file before the parameter file is touched: it is what holds the original.
+void requireOwnBackup(const OpenedFiles &opened)
+{
+    const SharedFile::Entry entry = opened.backupFolder->entry(fileName(opened.backupPath));
+    if (entry.kind == SharedFile::EntryKind::None) {
+        throw RuntimeError(RuntimeError::FileNotFound,
+                           QStringLiteral("The backup file %1 was removed while the window was "
+                                          "open, and nothing would hold the original if writing "
+                                          "failed. Nothing was written; the parameter file %2 is "
+                                          "unchanged. Close the window and start again to make a "
+                                          "new backup.")
+                               .arg(nativePath(opened.backupPath), nativePath(opened.paramPath)));
     }
+    if (entry.state.id != opened.backup) {
+        throw RuntimeError(RuntimeError::PathFileAccessError,
+                           QStringLiteral("The backup file %1 is no longer the backup that this "
+                                          "program made: %2 stands there now, which was left "
+                                          "alone. Nothing was written; the parameter file %3 is "
+                                          "unchanged. Find out who works in this folder.")
+                               .arg(nativePath(opened.backupPath),
+                                    SharedFile::pinOf(opened.backupPath).what,
+                                    nativePath(opened.paramPath)));
+    }
+}
+
+// The state of the file itself at its place in the folder opened at start.
+SharedFile::Entry fileEntry(const OpenedFiles &opened)
+{
+    return opened.paramFolder->entry(fileName(opened.param.filePath));
 }
 
 } // namespace
 
-void writeParameterFile(const QString &paramPath, const QString &backupPath,
-                        const ParameterSet &set, QSaveFile &out)
+DiskCheck checkOnDisk(const OpenedFiles &opened)
 {
-    const QString paramRole = QStringLiteral("parameter file");
-    const QString backupRole = QStringLiteral("backup file");
-    QFile backup(backupPath);
-    openForReading(backup, backupRole);
-    const QByteArray bytes = writeBackBytes(readOpened(backup, backupRole), set, backupPath);
-    backup.close();
+    DiskCheck check;
+    if (!QFileInfo(opened.paramFolder->path()).isDir()) {
+        throw RuntimeError(RuntimeError::PathNotFound,
+                           QStringLiteral("The folder %1 that held the parameter file %2 and its "
+                                          "backup file %3 no longer exists. Nothing was written.")
+                               .arg(nativePath(opened.paramFolder->path()), nativePath(opened.paramPath),
+                                    nativePath(opened.backupPath)));
+    }
+    check.now = SharedFile::pinOf(opened.paramPath);
+    QString nowThere;
+    const SharedFile::Entry entry = fileEntry(opened);
+    if (!SharedFile::sameLinks(opened.param, check.now, &nowThere)
+        || entry.kind != SharedFile::EntryKind::File || entry.state.id != check.now.file.id) {
+        if (nowThere.isEmpty())
+            nowThere = check.now.what;
+        throw RuntimeError(RuntimeError::PathFileAccessError,
+                           QStringLiteral("The parameter file %1 is no longer the file that was "
+                                          "opened: the path now leads to %2. Nothing was written; "
+                                          "the backup file %3 holds the file as it was read. Find "
+                                          "out who changed it and put the file back, or close "
+                                          "the window.")
+                               .arg(nativePath(opened.paramPath), nowThere,
+                                    nativePath(opened.backupPath)));
+    }
+    if (entry.state.unchangedFrom(opened.param.file))
+        return check;
+    // Touched is not changed: the bytes decide, unless another file stands there.
+    QByteArray bytes;
+    SharedFile::FileState read;
+    check.changed = entry.state.id != opened.param.file.id || entry.state.size != opened.param.file.size
+        || opened.paramFolder->read(fileName(opened.param.filePath), bytes, read) != 0
+        || bytes != opened.original;
+    check.now.file = entry.state;
+    return check;
+}
 
-    requireRegular(paramPath, paramRole);
+void writeParameterFile(const OpenedFiles &opened, const ParameterSet &set, const DiskCheck &agreed)
+{
+    const QByteArray bytes = writeBackBytes(opened.lines, set, opened.backupPath);
+    requireOwnBackup(opened);
+    if (!QFileInfo(opened.param.filePath).isWritable()) {
+        throw RuntimeError(RuntimeError::PermissionDenied,
+                           writeWhere(opened) + QStringLiteral(": the file does not allow writing for you")
+                               + unchangedNote(opened));
+    }
+    const SharedFile::Folder &folder = *opened.paramFolder;
+    const QString name = fileName(opened.param.filePath);
+    const SharedFile::Entry entry = fileEntry(opened);
+    // Up to the last moment, the path must lead to the file that was agreed on.
+    const auto stillSafe = [&] {
+        const SharedFile::Entry now = fileEntry(opened);
+        return now.kind == SharedFile::EntryKind::File && now.state.unchangedFrom(agreed.now.file)
+            && SharedFile::sameLinks(opened.param, SharedFile::pinOf(opened.paramPath), nullptr);
+    };
+    if (!stillSafe())
+        changedMeanwhile(opened);
+
     // A new file renamed into place must be the old one to everyone else:
     // same owner, group and mode, and no other name still showing the old
     // bytes. Where that cannot be had, the existing file is written.
-    const SharedFile::Identity identity = SharedFile::identityOf(paramPath);
-    bool inPlace = !identity.known || identity.links > 1;
-    if (!inPlace) {
-        out.setFileName(paramPath);
-        // Unbuffered, so that every failed write reaches QSaveFile: a write that
-        // fails while commit() flushes a buffer goes unnoticed there, and the cut
-        // file would replace the parameter file.
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            throw openError(out, Access::Create, paramRole);
-        if (out.write(bytes) != bytes.size()) {
-            const RuntimeError error = writeError(out, paramRole);
-            out.cancelWriting();
-            throw error;
-        }
-        if (!SharedFile::takeIdentity(out, identity)) {
-            out.cancelWriting();
-            inPlace = true;
-        } else if (!out.commit()) {
-            const RuntimeError error = writeError(out, paramRole);
-            out.cancelWriting();
-            throw error;
-        }
+    int error = entry.state.links > 1 ? EPERM : folder.replace(name, bytes, entry.state, stillSafe);
+    if (error == EPERM)
+        error = folder.writeInPlace(name, bytes, agreed.now.file.id);
+    if (error == ECANCELED)
+        changedMeanwhile(opened);
+    if (error < 0) {
+        const RuntimeError failed = callError(-error, writeWhere(opened));
+        throw RuntimeError(failed.number(),
+                           failed.where()
+                               + QStringLiteral(". The parameter file may now be incomplete; the "
+                                                "backup file %1 holds it as it was read. Keep the "
+                                                "backup and copy it over the parameter file.")
+                                     .arg(nativePath(opened.backupPath)));
     }
-    if (inPlace)
-        writeInPlace(paramPath, bytes, backupPath);
-    if (!QFile::remove(backupPath)) {
-        const QFileInfo info(backupPath);
-        const bool refused = info.exists() && !QFileInfo(info.absolutePath()).isWritable();
-        throw RuntimeError(refused ? RuntimeError::PermissionDenied
-                                   : RuntimeError::PathFileAccessError,
-                           QStringLiteral("The parameter file %1 is written, but the backup file "
-                                          "%2 could not be deleted.")
-                               .arg(nativePath(paramPath), nativePath(backupPath)));
+    if (error) {
+        const RuntimeError failed = callError(error, writeWhere(opened));
+        throw RuntimeError(failed.number(), failed.where() + unchangedNote(opened));
     }
+    (void)folder.sync();
+
+    const QString backupName = fileName(opened.backupPath);
+    error = opened.backupFolder->removeIf(backupName, opened.backup);
+    if (error == ECANCELED || error == ENOENT) {
+        throw AfterWriteError(RuntimeError::PathFileAccessError,
+                              QStringLiteral("The parameter file %1 is written. The backup file %2 "
+                                             "is no longer the one this program made, so it was "
+                                             "left alone: %3 stands there now.")
+                                  .arg(nativePath(opened.paramPath), nativePath(opened.backupPath),
+                                       SharedFile::pinOf(opened.backupPath).what));
+    }
+    if (error) {
+        throw AfterWriteError(error == EACCES || error == EPERM ? RuntimeError::PermissionDenied
+                                                                : RuntimeError::PathFileAccessError,
+                              QStringLiteral("The parameter file %1 is written, but the backup file "
+                                             "%2 could not be deleted.")
+                                  .arg(nativePath(opened.paramPath), nativePath(opened.backupPath)));
+    }
+    (void)opened.backupFolder->sync();
 }
 
-void writeParameterFile(const QString &paramPath, const QString &backupPath,
-                        const ParameterSet &set)
+void writeParameterFile(const OpenedFiles &opened, const ParameterSet &set)
 {
-    QSaveFile out;
-    writeParameterFile(paramPath, backupPath, set, out);
+    const DiskCheck check = checkOnDisk(opened);
+    if (check.changed)
+        changedMeanwhile(opened);
+    writeParameterFile(opened, set, check);
 }
 
 } // namespace Quorvanel

@@ -1,5 +1,6 @@
 #include "asnobody.h"
 #include "filebytes.h"
+#include "filesizelimit.h"
 #include "runtimeerrors.h"
 #include "linetable.h"
 #include "moderules.h"
@@ -10,7 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -111,26 +111,6 @@ QList<double> allValues(const ParameterSet &set)
         values.append(QList<double>(layer->begin(), layer->end()));
     return values;
 }
-
-// Fails every write once `left` bytes have gone through, as a full disk would.
-class FailingSaveFile : public QSaveFile
-{
-public:
-    explicit FailingSaveFile(qint64 left) : m_left(left) {}
-
-protected:
-    qint64 writeData(const char *data, qint64 length) override
-    {
-        const qint64 passed = qMin(length, m_left);
-        if (passed > 0 && QSaveFile::writeData(data, passed) != passed)
-            return -1;
-        m_left -= passed;
-        return passed < length ? -1 : length;
-    }
-
-private:
-    qint64 m_left;
-};
 
 const char *const Examples[] = {
     "specified-2layers.dat",
@@ -778,8 +758,8 @@ void TestParameterFile::writeBackFailures_data()
     QTest::addColumn<QString>("where");
 
     QTest::newRow("backup missing") << "backup missing" << 53 << "backup file";
-    QTest::newRow("folder vanished") << "folder vanished" << 76 << "gone";
-    QTest::newRow("parameter path is a folder") << "folder" << 75 << "folder.dat";
+    QTest::newRow("file renamed away") << "renamed" << 75 << "now leads to nothing";
+    QTest::newRow("parameter path is a folder now") << "folder" << 75 << "now leads to a folder";
     QTest::newRow("U-tube to specified") << "Mode 0.5" << 5 << "the specified layout";
     QTest::newRow("U-tube to concentric") << "Mode -11" << 5 << "concentric";
     QTest::newRow("U-tube to file resistance") << "Mode -12" << 5 << "line 29 of";
@@ -796,14 +776,18 @@ void TestParameterFile::writeBackFailures()
     const QByteArray original = readBytes(path);
     Module1::StartUp(quoted(path));
     const QByteArray backup = readBytes(Module1::BackupFilePath);
-    QString target = path;
+    // Where the file's bytes are afterwards.
+    QString kept = path;
     if (failure == QLatin1String("backup missing"))
         QVERIFY(QFile::remove(Module1::BackupFilePath));
-    if (failure == QLatin1String("folder vanished"))
-        target = m_dir->filePath(QStringLiteral("gone/store.dat"));
+    if (failure == QLatin1String("renamed")) {
+        kept = path + QStringLiteral(".moved");
+        QVERIFY(QFile::rename(path, kept));
+    }
     if (failure == QLatin1String("folder")) {
-        target = m_dir->filePath(QStringLiteral("folder.dat"));
-        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder.dat")));
+        kept = path + QStringLiteral(".moved");
+        QVERIFY(QFile::rename(path, kept));
+        QVERIFY(QDir(m_dir->path()).mkdir(QFileInfo(path).fileName()));
     }
     if (failure.startsWith(QLatin1String("Mode ")))
         Module1::Params.Mode = failure.mid(5).toDouble();
@@ -811,14 +795,16 @@ void TestParameterFile::writeBackFailures()
         Module1::Params.LayerHtCap.pop_back();
 
     QString found;
-    const int error = errorNumber(
-        [&] { writeParameterFile(target, Module1::BackupFilePath, Module1::Params); }, &found);
+    const int error = errorNumber([&] { writeParameterFile(Module1::Opened, Module1::Params); }, &found);
     QCOMPARE(error, number);
     QVERIFY2(found.contains(where), qPrintable(found));
-    QCOMPARE(readBytes(path), original);
+    QCOMPARE(readBytes(kept), original);
     if (failure != QLatin1String("backup missing"))
         QCOMPARE(readBytes(Module1::BackupFilePath), backup);
-    QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("gone"))));
+    // Nothing new beside them: the file (or what took its place), the backup and the lock.
+    const int entries = 3 - int(failure == QLatin1String("backup missing")) + int(kept != path);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).size(),
+             entries - int(failure == QLatin1String("renamed")));
 }
 
 void TestParameterFile::writeFailsAfterBytes_data()
@@ -841,11 +827,17 @@ void TestParameterFile::writeFailsAfterBytes()
     const qint64 size = writeBackBytes(backup, Module1::Params, {}).size();
     QVERIFY(bytes < size);
 
-    FailingSaveFile out(bytes < 0 ? size - 1 : bytes);
-    const int number = errorNumber([&] {
-        writeParameterFile(Module1::ParamFilePath, Module1::BackupFilePath, Module1::Params, out);
-    });
-    QCOMPARE(number, int(RuntimeError::DeviceIOError));
+    int number = 0;
+#ifdef Q_OS_UNIX
+    {
+        FileSizeLimit limit(bytes < 0 ? size - 1 : bytes);
+        QVERIFY(limit.isSet());
+        number = errorNumber([&] { writeParameterFile(Module1::Opened, Module1::Params); });
+    }
+#else
+    QSKIP("a file size limit needs setrlimit");
+#endif
+    QCOMPARE(number, int(RuntimeError::DiskFull));
     QCOMPARE(readBytes(path), original);
     QCOMPARE(readBytes(Module1::BackupFilePath), backup);
     // The run ends on the error, which releases its lock.
@@ -874,16 +866,14 @@ void TestParameterFile::writeBackReadOnly()
     const QByteArray original = joinLines(parameterLines(-2, 2));
     writeBytes(path, original);
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("backups")));
-    writeBytes(backupPath, original);
     ParameterSet set;
-    QByteArray copy;
-    readParameters(original, set, copy, {});
+    const OpenedFiles opened = readParameterFile(path, backupPath, set);
 
     const QString lockedPath = m_dir->filePath(locked);
     const QFile::Permissions before = QFile::permissions(lockedPath);
     QFile::setPermissions(lockedPath, before & ~(QFile::WriteOwner | QFile::WriteUser
                                                  | QFile::WriteGroup | QFile::WriteOther));
-    const int error = errorNumber([&] { writeParameterFile(path, backupPath, set); });
+    const int error = errorNumber([&] { writeParameterFile(opened, set); });
     QFile::setPermissions(lockedPath, before);
     QCOMPARE(error, int(RuntimeError::PermissionDenied));
     QCOMPARE(readBytes(path), written ? writeBackBytes(original, set, {}) : original);

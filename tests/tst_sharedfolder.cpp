@@ -519,7 +519,7 @@ void TestSharedFolder::startUpInTwoSteps_data()
 {
     QTest::addColumn<int>("badLine");   // -1: every line reads
     QTest::addColumn<bool>("lockHeld"); // by another editor in this process
-    QTest::addColumn<int>("number");    // what FinishStartUp throws
+    QTest::addColumn<int>("number");    // what start-up throws
 
     QTest::newRow("whole file") << -1 << false << 0;
     QTest::newRow("error in a line") << 20 << false << int(RuntimeError::TypeMismatch);
@@ -529,6 +529,7 @@ void TestSharedFolder::startUpInTwoSteps_data()
 
 // Between the two steps the values are there for the window to be built, and
 // nothing is written; the second step writes and throws as one StartUp does.
+// A lock held elsewhere stops the first step before anything is read.
 void TestSharedFolder::startUpInTwoSteps()
 {
     QFETCH(int, badLine);
@@ -543,6 +544,14 @@ void TestSharedFolder::startUpInTwoSteps()
     if (lockHeld)
         QVERIFY(other.tryLock(0));
 
+    if (lockHeld) {
+        QCOMPARE(errorNumber([&] { Module1::BeginStartUp(quoted(path)); }), number);
+        QVERIFY(!Module1::HoldsLock());
+        QCOMPARE(Module1::Params.BoreDepth, 0.0);
+        QVERIFY(!QFileInfo::exists(backup));
+        QCOMPARE(readBytes(path), joinLines(lines));
+        return;
+    }
     Module1::BeginStartUp(quoted(path));
     QCOMPARE(Module1::StartUpReadAll(), badLine < 0);
     QCOMPARE(Module1::Params.BoreDepth, 100.0);

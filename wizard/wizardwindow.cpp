@@ -1,6 +1,7 @@
 #include "wizardwindow.h"
 
 #include "errorreport.h"
+#include "messages.h"
 #include "fontfit.h"
 #include "layouttable.h"
 #include "parameterfile.h"
@@ -74,8 +75,8 @@ const char *const SettingsGroup = "Settings";
 } // namespace
 
 WizardWindow::WizardWindow(const FileSession &session, QWidget *parent)
-    : QWidget(parent), m_params(session.params), m_paramPath(session.paramPath),
-      m_backupPath(session.backupPath)
+    : QWidget(parent), m_params(session.params), m_readValues(session.params),
+      m_opened(session.opened), m_paramPath(session.paramPath), m_backupPath(session.backupPath)
 {
     static const bool accessibleWindow = [] {
         QAccessible::installFactory(windowAccessible);
@@ -99,6 +100,26 @@ WizardWindow::WizardWindow(const FileSession &session, QWidget *parent)
 
     showValues();
     describeControls();
+    tellMissingValues();
+}
+
+void WizardWindow::tellMissingValues()
+{
+    const QList<Param> missing = missingParams(m_opened.lineCount, m_params.Mode);
+    if (missing.isEmpty())
+        return;
+    QStringList names;
+    for (const Param param : missing)
+        names.append(QString::fromLatin1(paramInfo(param).name));
+    Messages::show(this,
+                   QStringLiteral("The parameter file %1 ends at line %2, so it lacks %3 of the "
+                                  "window's values: %4. Their fields show 0, and Complete writes "
+                                  "only the lines that the file has.")
+                       .arg(shownPath(m_paramPath))
+                       .arg(m_opened.lineCount)
+                       .arg(missing.size())
+                       .arg(names.join(QStringLiteral(", "))),
+                   QMessageBox::Information);
 }
 
 void WizardWindow::describeControls()
@@ -402,23 +423,53 @@ void WizardWindow::onCompleteClicked()
 {
     if (refusedOnTheWay())
         return;
-    if (collectValues() && writeBack())
+    if (collectValues() && writeBack(m_params))
         close();
 }
 
 void WizardWindow::onCancelClicked()
 {
-    if (writeBack())
+    if (writeBack(m_readValues))
         close();
 }
 
-bool WizardWindow::writeBack()
+bool WizardWindow::writeBack(const ParameterSet &values)
 {
+    enum Choice { WriteMine, KeepTheirs, BackToWindow };
     try {
-        writeParameterFile(m_paramPath, m_backupPath, m_params);
+        const DiskCheck check = checkOnDisk(m_opened);
+        if (check.changed) {
+            const int choice = Messages::choose(
+                this,
+                QStringLiteral("The parameter file %1 was changed on disk since the window opened.")
+                    .arg(shownPath(m_paramPath)),
+                QStringLiteral("Write my values: the other change is lost; the backup file %1 keeps "
+                               "the file as it was read at start.\n"
+                               "Keep the file: the window closes and the file stays as it is now; "
+                               "the backup stays.\n"
+                               "Back to the window: nothing is written.")
+                    .arg(shownPath(m_backupPath)),
+                {QStringLiteral("Write my values"), QStringLiteral("Keep the file"),
+                 QStringLiteral("Back to the window")},
+                BackToWindow);
+            if (choice == KeepTheirs) {
+                m_exitCode = 0;
+                return true;
+            }
+            if (choice != WriteMine)
+                return false;
+        }
+        writeParameterFile(m_opened, values, check);
+        m_exitCode = 0;
+        return true;
+    } catch (const AfterWriteError &error) {
+        // Written: only the backup is left to see to, which the message names.
+        showRuntimeError(this, error);
+        m_exitCode = error.number();
         return true;
     } catch (const RuntimeError &error) {
         showRuntimeError(this, error);
+        m_exitCode = error.number();
         emit programFailed(error.number());
         return false;
     }

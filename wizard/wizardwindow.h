@@ -31,9 +31,14 @@ public:
     // field loaded from the session's values, which the window edits.
     explicit WizardWindow(const FileSession &session, QWidget *parent = nullptr);
 
-    // Write-back; on failure the run-time error is shown, programFailed() is
-    // emitted and false returned.
-    bool writeBack();
+    // Writes `values` back and returns whether the window may close. A file
+    // changed on disk since it was read is written only when the user says
+    // so. On failure the run-time error is shown, programFailed() is emitted,
+    // and the window stays with every edit; false is returned.
+    bool writeBack(const ParameterSet &values);
+    // The exit code once the window is closed: the number of the last write
+    // that failed, 0 when none did or a later one went through.
+    int exitCode() const { return m_exitCode; }
     void showValues();
     // Collects every field into the session's values. When a field holds a value the
     // file cannot take, says so, puts the focus there, changes nothing and
@@ -54,8 +59,8 @@ public:
     QLabel *label(Control control) const;
 
 signals:
-    // The write-back failed and its error has been shown: the program ends
-    // with this exit code.
+    // The write-back failed and its error has been shown; closing the window
+    // now ends the program with this exit code.
     void programFailed(int exitCode);
     // The window is closed: the editing session is over, and another editor
     // may start on the file.
@@ -91,6 +96,8 @@ private:
     // says which field and what becomes of the file's value.
     void loadValue(Control control, double value,
                    FieldHelp::LoadKind kind = FieldHelp::LoadKind::Collected);
+    // Says once, at start, which values a file that ends early lacks.
+    void tellMissingValues();
     // Tooltips, accessible names and descriptions from the layout rows.
     void describeControls();
 
@@ -108,6 +115,10 @@ private:
     void storeLayerValue(int column, Control box);
 
     ParameterSet &m_params;
+    // The values as read, which Cancel writes back whatever Complete collected.
+    const ParameterSet m_readValues;
+    const OpenedFiles &m_opened;
+    int m_exitCode = 0;
     const QString m_paramPath;
     const QString m_backupPath;
     int m_page = 1;
