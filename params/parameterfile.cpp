@@ -241,19 +241,6 @@ RuntimeError openError(const QFileDevice &file, Access access, const QString &ro
     return RuntimeError(RuntimeError::PermissionDenied, where);
 }
 
-RuntimeError writeError(const QFileDevice &file, const QString &role)
-{
-    const QString where = role + QLatin1Char(' ') + nativePath(file.fileName());
-    switch (file.error()) {
-    case QFileDevice::ResourceError:
-        return RuntimeError(RuntimeError::DiskFull, where);
-    case QFileDevice::RenameError:
-        return RuntimeError(RuntimeError::PathFileAccessError, where);
-    default:
-        return RuntimeError(RuntimeError::DeviceIOError, where);
-    }
-}
-
 // Only regular files are read or written: a pipe would wait for ever and a
 // device would never end.
 void requireRegular(const QString &path, const QString &role)
@@ -277,22 +264,6 @@ void openForReading(QFile &file, const QString &role)
                            QStringLiteral("The %1 %2 is not a regular file.")
                                .arg(role, nativePath(file.fileName())));
     }
-}
-
-QByteArray readOpened(QFile &file, const QString &role)
-{
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        throw RuntimeError(RuntimeError::DeviceIOError,
-                           role + QLatin1Char(' ') + nativePath(file.fileName()));
-    }
-    return content;
-}
-
-void writeAll(QFileDevice &file, const QByteArray &bytes, const QString &role)
-{
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        throw writeError(file, role);
 }
 
 bool samePath(const QString &a, const QString &b)
@@ -658,8 +629,7 @@ QString writeWhere(const OpenedFiles &opened)
 QString unchangedNote(const OpenedFiles &opened)
 {
     return QStringLiteral(". The parameter file is unchanged, and the backup file %1 holds the "
-                          "original. Your values are still in the window: put it right and press "
-                          "Complete again, or close the window.")
+                          "original.")
         .arg(nativePath(opened.backupPath));
 }
 

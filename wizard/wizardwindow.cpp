@@ -468,7 +468,12 @@ bool WizardWindow::writeBack(const ParameterSet &values)
         m_exitCode = error.number();
         return true;
     } catch (const RuntimeError &error) {
-        showRuntimeError(this, error);
+        {
+            const Messages::Context context(
+                QStringLiteral("Your values are still in the window: put right what the message "
+                               "names and press the button again, or close the window."));
+            showRuntimeError(this, error);
+        }
         m_exitCode = error.number();
         emit programFailed(error.number());
         return false;
