@@ -758,6 +758,9 @@ void writeParameterFile(const OpenedFiles &opened, const ParameterSet &set, cons
         throw RuntimeError(failed.number(), failed.where() + unchangedNote(opened));
     }
     (void)folder.sync();
+    // Written over another program's change: the backup keeps what was read.
+    if (agreed.changed)
+        return;
 
     const QString backupName = fileName(opened.backupPath);
     error = opened.backupFolder->removeIf(backupName, opened.backup);

@@ -117,7 +117,7 @@ DiskCheck checkOnDisk(const OpenedFiles &opened);
 // these cannot be kept or the file has other hard links, it is written in
 // place. The file on disk must still be the one `agreed` saw, up to the
 // moment of the rename. Then the backup is removed, if it is still the one
-// start-up made. Throws RuntimeError on any failure before the new contents
+// start-up made and `agreed` saw no change of another program. Throws RuntimeError on any failure before the new contents
 // are in place: the parameter file is then unchanged and the backup holds the
 // original. Error 70 when the file changed on disk since `agreed`.
 // AfterWriteError when the file is written but the backup cannot go.
