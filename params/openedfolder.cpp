@@ -26,13 +26,13 @@ namespace Quorvanel {
 namespace SharedFile {
 namespace {
 
+#ifdef Q_OS_UNIX
+
 // A name for the new file beside `name` that nothing else uses.
 QString scratchName(const QString &name)
 {
     return name + QStringLiteral(".new") + QString::number(QRandomGenerator::global()->generate() % 1000000);
 }
-
-#ifdef Q_OS_UNIX
 
 FileState stateOf(const struct stat &info)
 {
