@@ -324,7 +324,7 @@ void NumberTextBox::leave()
         if (!m_rangeHint.isEmpty()) {
             if (!m_hint)
                 m_hint = new RangeHint(this);
-            m_hint->showText(m_rangeHint);
+            m_hint->showText(m_rangeHint, m_rangeHintMilliseconds);
         }
     }
     // A text the user did not change stands for its value exactly, not for

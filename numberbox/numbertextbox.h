@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rangehint.h"
+
 #include <QVariantMap>
 #include <QWidget>
 
@@ -7,8 +9,6 @@ class QKeyEvent;
 class QLineEdit;
 
 namespace Quorvanel {
-
-class RangeHint;
 
 // The numeric entry field: one line edit holding a value between inclusive
 // limits, shown with a fixed number of decimals.
@@ -38,6 +38,8 @@ public:
     // Shown beside the field for a few seconds when a typed number outside
     // the limits is refused; none when empty.
     void setRangeHint(const QString &hint) { m_rangeHint = hint; }
+    // How long the note stays; tests shorten it.
+    void setRangeHintDuration(int milliseconds) { m_rangeHintMilliseconds = milliseconds; }
     QString rangeHint() const { return m_rangeHint; }
 
     // Stored settings, matched by name without regard to case.
@@ -82,6 +84,7 @@ private:
     QLineEdit *m_text = nullptr;
     QString m_rangeHint;
     RangeHint *m_hint = nullptr;
+    int m_rangeHintMilliseconds = RangeHint::DefaultMilliseconds;
 };
 
 } // namespace Quorvanel

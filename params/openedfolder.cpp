@@ -1,5 +1,7 @@
 #include "openedfolder.h"
 
+#include "sharedfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -332,7 +334,7 @@ int Folder::read(const QString &name, QByteArray &bytes, FileState &state) const
 }
 
 int Folder::create(const QString &name, const QByteArray &bytes, const FileState &model,
-                   FileState &made) const
+                   const QString &, FileState &made) const
 {
     const QByteArray entry = QFile::encodeName(name);
     // Created for the owner alone; the model's bits follow once the group is known.
@@ -498,16 +500,22 @@ int Folder::read(const QString &name, QByteArray &bytes, FileState &state) const
     return 0;
 }
 
-int Folder::create(const QString &name, const QByteArray &bytes, const FileState &model,
-                   FileState &made) const
+int Folder::create(const QString &name, const QByteArray &bytes, const FileState &,
+                   const QString &modelPath, FileState &made) const
 {
-    Q_UNUSED(model);
     QFile file(filePath(name));
+    // Not with permissions: Qt would turn them into an access list that lets
+    // everyone read and write. The model's own list follows instead.
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return errnoOf(file);
+#ifdef Q_OS_WIN
+    copyAccessList(file.fileName(), modelPath);
+#else
+    Q_UNUSED(modelPath);
+#endif
     made = stateAt(file.fileName());
     int error = 0;
-    if (file.write(bytes) != bytes.size() || !file.flush())
+    if (file.write(bytes) != bytes.size() || !syncToDisk(file))
         error = errnoOf(file);
     file.close();
     if (error)
@@ -515,12 +523,38 @@ int Folder::create(const QString &name, const QByteArray &bytes, const FileState
     return error;
 }
 
-int Folder::replace(const QString &, const QByteArray &, const FileState &,
-                    const std::function<bool()> &) const
+int Folder::replace(const QString &name, const QByteArray &bytes, const FileState &,
+                    const std::function<bool()> &stillSafe) const
 {
-    // Attributes and access rights cannot be carried over to a new file
-    // here: the caller writes into the existing file instead.
-    return EPERM;
+    // A name that nothing in the folder has, made by this file alone.
+    QFile file;
+    for (int attempt = 0; attempt < 10 && !file.isOpen(); ++attempt) {
+        file.setFileName(filePath(name + QStringLiteral(".new")
+                                  + QString::number(QRandomGenerator::global()->generate() % 1000000)));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)
+            && QFileInfo::exists(file.fileName()) == false)
+            return errnoOf(file);
+    }
+    if (!file.isOpen())
+        return EEXIST;
+    const FileId made = stateAt(file.fileName()).id;
+    int error = 0;
+    if (file.write(bytes) != bytes.size() || !syncToDisk(file))
+        error = errnoOf(file);
+    file.close();
+    if (!error && !stillSafe())
+        error = ECANCELED;
+#ifdef Q_OS_WIN
+    // In one step, with the attributes and the access list of the file replaced.
+    if (!error && !replaceFile(filePath(name), file.fileName()))
+        error = EACCES;
+#else
+    if (!error && !QFile::rename(file.fileName(), filePath(name)))
+        error = EACCES;
+#endif
+    if (error)
+        (void)removeIf(QFileInfo(file.fileName()).fileName(), made);
+    return error;
 }
 
 int Folder::writeInPlace(const QString &name, const QByteArray &bytes, const FileId &expected) const

@@ -105,18 +105,19 @@ public:
 
     // Creates `name` new and exclusively, writes `bytes` into it and forces it
     // to the disk, with the permission bits of `model` and, where allowed, its
-    // owner and group; a group it cannot keep gets no rights. What was written
-    // of it is removed again when a step fails. Returns 0 or the errno;
-    // `made` is the new file's state.
+    // owner and group; a group it cannot keep gets no rights. On Windows it
+    // takes the access list of the file at `modelPath`. What was written of it
+    // is removed again when a step fails. Returns 0 or the errno; `made` is
+    // the new file's state.
     int create(const QString &name, const QByteArray &bytes, const FileState &model,
-               FileState &made) const;
+               const QString &modelPath, FileState &made) const;
 
     // Writes `bytes` as a new file beside `name` with the owner, group and
-    // mode of `like`, forces it to the disk and renames it over `name` once
-    // `stillSafe` says so just before. The new file is removed whenever it
-    // does not replace `name`. Returns 0 or the errno; EPERM when the owner or
-    // group cannot be set (the caller then writes in place), ECANCELED when
-    // `stillSafe` said no.
+    // mode of `like` (on Windows: its attributes and access list), forces it
+    // to the disk and puts it in the place of `name` once `stillSafe` says so
+    // just before. The new file is removed whenever it does not replace
+    // `name`. Returns 0 or the errno; EPERM when the owner or group cannot be
+    // set (the caller then writes in place), ECANCELED when `stillSafe` said no.
     int replace(const QString &name, const QByteArray &bytes, const FileState &like,
                 const std::function<bool()> &stillSafe) const;
 

@@ -214,9 +214,11 @@ RuntimeError openError(const QFileDevice &file, Access access, const QString &ro
 {
     const QFileInfo info(file.fileName());
     const QString where = role + QLatin1Char(' ') + nativePath(file.fileName());
+    const bool folderRefuses = access == Access::Create && info.dir().exists()
+        && !SharedFile::folderAllowsCreating(info.absolutePath());
     const bool refused = file.error() == QFileDevice::PermissionsError
         || (info.exists() && !(access == Access::Read ? info.isReadable() : info.isWritable()))
-        || (access == Access::Create && !QFileInfo(info.absolutePath()).isWritable());
+        || folderRefuses;
     const QString folder = nativePath(info.absolutePath());
     if (!info.dir().exists())
         return RuntimeError(RuntimeError::PathNotFound,
@@ -232,7 +234,7 @@ RuntimeError openError(const QFileDevice &file, Access access, const QString &ro
                                                    "owner for access, or work on a copy.")
                                         .arg(access == Access::Read ? QStringLiteral("reading")
                                                                     : QStringLiteral("writing")));
-    if (access == Access::Create && !QFileInfo(info.absolutePath()).isWritable())
+    if (folderRefuses)
         return RuntimeError(RuntimeError::PermissionDenied,
                             where + QStringLiteral(": the folder %1 does not allow writing for you. "
                                                    "Ask for write access to the folder, or copy the "
@@ -470,7 +472,7 @@ void createBackup(OpenedFiles &opened)
         throw openError(backup, Access::Create, role);
     }
     SharedFile::FileState made;
-    const int error = folder.create(name, opened.lines, opened.param.file, made);
+    const int error = folder.create(name, opened.lines, opened.param.file, opened.param.filePath, made);
     if (error == EEXIST) {
         throw RuntimeError(RuntimeError::PathFileAccessError,
                            QStringLiteral("The backup file %1 was created by someone else while "

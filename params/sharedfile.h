@@ -38,6 +38,22 @@ bool entryExists(const QString &path);
 // nothing stands there afterwards.
 bool removeEntry(const QString &path);
 
+// Forces the file's written bytes to the disk.
+bool syncToDisk(QFileDevice &file);
+
+// Whether a new file may be made in `folder` by this process.
+bool folderAllowsCreating(const QString &folder);
+
+#ifdef Q_OS_WIN
+// Gives `path` the access list of `model`: the copy is as private as the file.
+void copyAccessList(const QString &path, const QString &model);
+
+// Puts `replacement` in the place of `target` in one step, and gives it the
+// target's attributes and access list. False, with the target as it was,
+// when that cannot be done.
+bool replaceFile(const QString &target, const QString &replacement);
+#endif
+
 } // namespace SharedFile
 
 } // namespace Quorvanel

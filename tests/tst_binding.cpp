@@ -1,6 +1,6 @@
 #include "windowfixture.h"
 
-#include "binding.h"
+#include "kinddisplay.h"
 
 #include <QDir>
 #include <QLabel>
@@ -132,7 +132,7 @@ void tst_Binding::modeKinds()
         QVERIFY2(fixture.window->control(controlNamed(name))->isHidden(), qPrintable(name));
 
     // Nothing edited: the file comes back as Cancel writes it.
-    const QByteArray asRead = writeBackBytes(original, Module1::Params, fixture.path);
+    const QByteArray asRead = writeBackBytes(original, fixture.session.params(), fixture.path);
     fixture.click("CompleteButton");
     QVERIFY(fixture.messages.texts.isEmpty());
     QVERIFY(!fixture.window->isVisible());
@@ -276,7 +276,7 @@ void tst_Binding::editsReachTheirLines()
 
     const QByteArray original = parameterFileFor(typicalSet(mode, 2));
     WindowFixture fixture(original);
-    const ParameterSet asRead = Module1::Params;
+    const ParameterSet asRead = fixture.session.params();
     QVERIFY(fixture.show());
     fixture.goToPage(page);
     fixture.type(qPrintable(fieldName), typed);
@@ -411,7 +411,7 @@ void tst_Binding::spacing()
     WindowFixture fixture(parameterFileFor(set));
     QCOMPARE(fixture.field("BoreSpaceNTB")->value(), shown);
     QVERIFY(fixture.window->collectValues());
-    QCOMPARE(Module1::Params.StorageVolume, collected);
+    QCOMPARE(fixture.session.params().StorageVolume, collected);
 }
 
 void tst_Binding::modeStaysInItsKind_data()
@@ -472,7 +472,7 @@ void tst_Binding::modeStaysInItsKind()
         QCOMPARE(QApplication::focusWidget(), fixture.window->field(controlNamed(fieldName))->lineEdit());
         QCOMPARE(fixture.fileBytes(), original);
         QVERIFY(fixture.backupExists());
-        QCOMPARE(Module1::Params.Mode, mode);
+        QCOMPARE(fixture.session.params().Mode, mode);
     } else {
         QVERIFY(fixture.messages.texts.isEmpty());
         QVERIFY(!fixture.window->isVisible());

@@ -195,6 +195,8 @@ void tst_FieldHelp::refusedTypedValueShowsHint()
     QVERIFY(fixture.show());
     fixture.goToPage(page);
     NumberTextBox *box = fixture.field(qPrintable(field));
+    constexpr int shownMilliseconds = 1000;
+    box->setRangeHintDuration(shownMilliseconds);
     QSignalSpy lostFocus(box, &NumberTextBox::focusLeft);
     int badValues = 0;
     connect(box, &NumberTextBox::BadValue, this, [&badValues](bool &) { ++badValues; });
@@ -224,7 +226,7 @@ void tst_FieldHelp::refusedTypedValueShowsHint()
     QCOMPARE(box->lineEdit()->text(), generalText(value));
 
     // It goes by itself.
-    QTRY_VERIFY_WITH_TIMEOUT(!note->isVisible(), RangeHint::ShownMilliseconds + 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!note->isVisible(), shownMilliseconds + 3000);
     QCOMPARE(QApplication::focusWidget(), focusTarget);
     QCOMPARE(box->value(), value);
 }

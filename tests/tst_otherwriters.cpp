@@ -179,9 +179,10 @@ void TestOtherWriters::swappedForALink()
         QVERIFY(::chown(QFile::encodeName(path).constData(), nobodyUid(), nobodyGid()) == 0);
 
     MessageRecorder messages;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, root.filePath(QStringLiteral("settings")));
-    Module1::StartUp(QLatin1Char('"') + path + QLatin1Char('"'));
-    auto window = std::make_unique<WizardWindow>(Module1::session());
+    useSettingsFolder(root.filePath(QStringLiteral("settings")));
+    EditSession session;
+    session.open(QLatin1Char('"') + path + QLatin1Char('"'));
+    auto window = std::make_unique<WizardWindow>(session);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QVERIFY(asSecondUser(shared, QStringLiteral("rm -f %1 && ln -s %2 %1").arg(swapped, target)));
@@ -200,11 +201,11 @@ void TestOtherWriters::swappedForALink()
     if (swapped == QLatin1String("x.bak")) {
         QCOMPARE(readBytes(path), original);
     } else {
-        QCOMPARE(readBytes(Module1::BackupFilePath), original);
+        QCOMPARE(readBytes(session.backupPath()), original);
     }
     QVERIFY(QFileInfo(shared + QLatin1Char('/') + swapped).isSymLink());
     window.reset();
-    Module1::EndSession();
+    session.end();
 #endif
 }
 
@@ -244,7 +245,7 @@ void TestOtherWriters::changedByAnotherProgram()
     QVERIFY2(choices.asked.first().contains(QLatin1String("was changed on disk since the window opened")),
              qPrintable(choices.asked.first()));
     QVERIFY(fixture.messages.texts.isEmpty());
-    QCOMPARE(readBytes(Module1::BackupFilePath), original);
+    QCOMPARE(readBytes(fixture.session.backupPath()), original);
     switch (answer) {
     case 0: {
         const QByteArray mine = fixture.fileBytes();
@@ -327,11 +328,12 @@ void TestOtherWriters::lockBeforeRead()
     QTRY_VERIFY_WITH_TIMEOUT(cli.inside(), 10000);
 
     QString message;
-    QCOMPARE(errorNumber([&] { Module1::StartUp(QLatin1Char('"') + path + QLatin1Char('"')); }, nullptr,
+    EditSession session;
+    QCOMPARE(errorNumber([&] { session.open(QLatin1Char('"') + path + QLatin1Char('"')); }, nullptr,
                          &message),
              int(RuntimeError::PermissionDenied));
     QVERIFY2(message.contains(QLatin1String("is open in")), qPrintable(message));
-    Module1::EndSession();
+    session.end();
     QVERIFY(cli.process.waitForFinished(20000));
     QCOMPARE(cli.process.exitCode(), 0);
     ParameterSet set;

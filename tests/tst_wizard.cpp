@@ -1,6 +1,6 @@
 #include "windowfixture.h"
 
-#include "binding.h"
+#include "kinddisplay.h"
 #include "layouttable.h"
 
 #include <QClipboard>
@@ -345,7 +345,7 @@ void tst_Wizard::writeFailureKeepsWindowAndEndsProgram()
     const QByteArray original = parameterFileFor(typicalSet(0.15, 2));
     WindowFixture fixture(original);
     QVERIFY(fixture.show());
-    QFile::remove(Module1::BackupFilePath);
+    QFile::remove(fixture.session.backupPath());
     QSignalSpy failed(fixture.window.get(), &WizardWindow::programFailed);
     fixture.click("CompleteButton");
 
@@ -359,8 +359,8 @@ void tst_Wizard::writeFailureKeepsWindowAndEndsProgram()
 
 static QRect storedTwips(const QString &settingsDir)
 {
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir);
-    QSettings settings(QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
+    useSettingsFolder(settingsDir);
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
     settings.beginGroup(QStringLiteral("Settings"));
     return QRect(settings.value("MainLeft").toInt(), settings.value("MainTop").toInt(),
                  settings.value("MainWidth").toInt(), settings.value("MainHeight").toInt());
@@ -369,8 +369,8 @@ static QRect storedTwips(const QString &settingsDir)
 // Stores the geometry texts as an earlier run would have left them.
 static void storeTwips(const QString &settingsDir, const QList<std::pair<const char *, QString>> &texts)
 {
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir);
-    QSettings settings(QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
+    useSettingsFolder(settingsDir);
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
     settings.beginGroup(QStringLiteral("Settings"));
     for (const auto &[key, text] : texts)
         settings.setValue(QLatin1String(key), text);
@@ -416,7 +416,7 @@ void tst_Wizard::geometryIsRemembered()
     WizardWindow *w = fixture.window.get();
     if (!stored) {
         // Nothing was stored before this run, and nothing is now.
-        QSettings settings(QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
+        QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
         QVERIFY(settings.childGroups().isEmpty());
         return;
     }
@@ -424,8 +424,8 @@ void tst_Wizard::geometryIsRemembered()
                           int(pixelsToTwipsX(closedAt.width(), w)), int(pixelsToTwipsY(closedAt.height(), w))));
 
     // The next run opens a normal window with those bounds.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir);
-    WizardWindow next(Module1::session());
+    useSettingsFolder(settingsDir);
+    WizardWindow next(fixture.session);
     next.show();
     QVERIFY(QTest::qWaitForWindowExposed(&next));
     QCOMPARE(next.windowState(), Qt::WindowNoState);
@@ -437,7 +437,9 @@ void tst_Wizard::badStoredGeometryFallsBack()
     QTemporaryDir settingsDir;
     storeTwips(settingsDir.path(), {{"MainLeft", "wide"}, {"MainTop", "1500"},
                                     {"MainWidth", "9000.5"}, {"MainHeight", ""}});
-    WizardWindow window(Module1::session());
+    EditSession session;
+    session.params() = typicalSet(0.15, 1);
+    WizardWindow window(session);
     QCOMPARE(window.frameGeometry(), QRect(twipsToPixelsX(1000, &window), twipsToPixelsY(1500, &window),
                                            twipsToPixelsX(9000, &window), twipsToPixelsY(6500, &window)));
 }
@@ -446,7 +448,9 @@ void tst_Wizard::offScreenWindowMovesOntoScreen()
 {
     QTemporaryDir settingsDir;
     storeTwips(settingsDir.path(), {{"MainLeft", "900000"}, {"MainTop", "-900000"}});
-    WizardWindow window(Module1::session());
+    EditSession session;
+    session.params() = typicalSet(0.15, 1);
+    WizardWindow window(session);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY(screen.intersects(window.frameGeometry()));
     QCOMPARE(window.frameGeometry().size(),
@@ -485,8 +489,10 @@ void tst_Wizard::reopeningKeepsStoredGeometry()
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QStringList settled = onScreen ? texts : QStringList();
     for (int run = 1; run <= 3; ++run) {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
-        WizardWindow window(Module1::session());
+        useSettingsFolder(settingsDir.path());
+        EditSession session;
+        session.params() = typicalSet(0.15, 1);
+        WizardWindow window(session);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         for (const ButtonLayout &layout : Buttons) {
@@ -495,7 +501,7 @@ void tst_Wizard::reopeningKeepsStoredGeometry()
             QVERIFY2(screen.contains(drawn), controlName(layout.control));
         }
         window.close();
-        QSettings settings(QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
+        QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
         settings.beginGroup(QStringLiteral("Settings"));
         QStringList now;
         for (const char *key : keys) {

@@ -4,7 +4,6 @@
 #include "messages.h"
 #include "fontfit.h"
 #include "layouttable.h"
-#include "parameterfile.h"
 #include "moderules.h"
 #include "numbertextbox.h"
 #include "runtimeerror.h"
@@ -74,9 +73,8 @@ const char *const SettingsGroup = "Settings";
 
 } // namespace
 
-WizardWindow::WizardWindow(const FileSession &session, QWidget *parent)
-    : QWidget(parent), m_params(session.params), m_readValues(session.params),
-      m_opened(session.opened), m_paramPath(session.paramPath), m_backupPath(session.backupPath)
+WizardWindow::WizardWindow(EditSession &session, QWidget *parent)
+    : QWidget(parent), m_session(session), m_params(session.params()), m_readValues(session.params())
 {
     static const bool accessibleWindow = [] {
         QAccessible::installFactory(windowAccessible);
@@ -105,7 +103,10 @@ WizardWindow::WizardWindow(const FileSession &session, QWidget *parent)
 
 void WizardWindow::tellMissingValues()
 {
-    const QList<Param> missing = missingParams(m_opened.lineCount, m_params.Mode);
+    // Values that no file gave have nothing to tell about.
+    if (!m_session.opened().paramFolder)
+        return;
+    const QList<Param> missing = missingParams(m_session.opened().lineCount, m_params.Mode);
     if (missing.isEmpty())
         return;
     QStringList names;
@@ -115,8 +116,8 @@ void WizardWindow::tellMissingValues()
                    QStringLiteral("The parameter file %1 ends at line %2, so it lacks %3 of the "
                                   "window's values: %4. Their fields show 0, and Complete writes "
                                   "only the lines that the file has.")
-                       .arg(shownPath(m_paramPath))
-                       .arg(m_opened.lineCount)
+                       .arg(shownPath(m_session.paramPath()))
+                       .arg(m_session.opened().lineCount)
                        .arg(missing.size())
                        .arg(names.join(QStringLiteral(", "))),
                    QMessageBox::Information);
@@ -437,18 +438,18 @@ bool WizardWindow::writeBack(const ParameterSet &values)
 {
     enum Choice { WriteMine, KeepTheirs, BackToWindow };
     try {
-        const DiskCheck check = checkOnDisk(m_opened);
+        const DiskCheck check = m_session.checkOnDisk();
         if (check.changed) {
             const int choice = Messages::choose(
                 this,
                 QStringLiteral("The parameter file %1 was changed on disk since the window opened.")
-                    .arg(shownPath(m_paramPath)),
+                    .arg(shownPath(m_session.paramPath())),
                 QStringLiteral("Write my values: the other change is lost; the backup file %1 keeps "
                                "the file as it was read at start.\n"
                                "Keep the file: the window closes and the file stays as it is now; "
                                "the backup stays.\n"
                                "Back to the window: nothing is written.")
-                    .arg(shownPath(m_backupPath)),
+                    .arg(shownPath(m_session.backupPath())),
                 {QStringLiteral("Write my values"), QStringLiteral("Keep the file"),
                  QStringLiteral("Back to the window")},
                 BackToWindow);
@@ -459,7 +460,7 @@ bool WizardWindow::writeBack(const ParameterSet &values)
             if (choice != WriteMine)
                 return false;
         }
-        writeParameterFile(m_opened, values, check);
+        m_session.writeBack(values, check);
         m_exitCode = 0;
         return true;
     } catch (const AfterWriteError &error) {
@@ -492,9 +493,21 @@ void WizardWindow::onInsulationChosen()
         control(each)->setVisible(shown);
 }
 
+namespace {
+
+// The user's settings in the process's default format: the registry on
+// Windows, unless a test has chosen files.
+QSettings userSettings()
+{
+    return QSettings(QSettings::defaultFormat(), QSettings::UserScope,
+                     QString::fromLatin1(SettingsApplication), QString::fromLatin1(SettingsApplication));
+}
+
+} // namespace
+
 void WizardWindow::loadGeometry()
 {
-    QSettings settings{QString::fromLatin1(SettingsApplication), QString::fromLatin1(SettingsApplication)};
+    QSettings settings = userSettings();
     settings.beginGroup(QLatin1String(SettingsGroup));
     double twips[4];
     for (int i = 0; i < 4; ++i) {
@@ -554,7 +567,7 @@ void WizardWindow::storeGeometry()
     // do not drift by the rounding to whole pixels.
     if (geometry == m_restoredGeometry && m_restoredUnchanged)
         std::copy(std::begin(m_restoredTwips), std::end(m_restoredTwips), std::begin(twips));
-    QSettings settings{QString::fromLatin1(SettingsApplication), QString::fromLatin1(SettingsApplication)};
+    QSettings settings = userSettings();
     settings.beginGroup(QLatin1String(SettingsGroup));
     for (int i = 0; i < 4; ++i)
         settings.setValue(QLatin1String(GeometryKeys[i].key),

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "controls.h"
+#include "editsession.h"
 #include "fieldhelp.h"
 #include "layouttable.h"
-#include "filesession.h"
 
 #include <QPointer>
 #include <QRect>
@@ -29,7 +29,7 @@ class WizardWindow : public QWidget
 public:
     // Runs the creation steps: page 1, the remembered geometry, and every
     // field loaded from the session's values, which the window edits.
-    explicit WizardWindow(const FileSession &session, QWidget *parent = nullptr);
+    explicit WizardWindow(EditSession &session, QWidget *parent = nullptr);
 
     // Writes `values` back and returns whether the window may close. A file
     // changed on disk since it was read is written only when the user says
@@ -114,13 +114,11 @@ private:
     void onLayerChosen();
     void storeLayerValue(int column, Control box);
 
+    EditSession &m_session;
     ParameterSet &m_params;
     // The values as read, which Cancel writes back whatever Complete collected.
     const ParameterSet m_readValues;
-    const OpenedFiles &m_opened;
     int m_exitCode = 0;
-    const QString m_paramPath;
-    const QString m_backupPath;
     int m_page = 1;
     std::vector<LayerRow> m_layerTable;
     int m_layerCount = 0; // the count the layer list was last built for

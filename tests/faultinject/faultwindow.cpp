@@ -7,7 +7,7 @@
 
 #include "errorreport.h"
 #include "messages.h"
-#include "module1.h"
+#include "editsession.h"
 #include "numbertextbox.h"
 #include "runtimeerror.h"
 #include "wizardwindow.h"
@@ -31,26 +31,27 @@ int main(int argc, char *argv[])
     });
     Messages::setChooser([](QWidget *, const QString &, const QStringList &) { return 0; });
 
-    const auto failed = [](const RuntimeError &error) {
-        Module1::EndSession();
+    EditSession session;
+    const auto failed = [&session](const RuntimeError &error) {
+        session.end();
         printRuntimeError(error);
         return error.number();
     };
     try {
-        Module1::BeginStartUp(QLatin1Char('"') + QString::fromLocal8Bit(argv[2]) + QLatin1Char('"'));
+        session.beginOpen(QLatin1Char('"') + QString::fromLocal8Bit(argv[2]) + QLatin1Char('"'));
     } catch (const RuntimeError &error) {
         return failed(error);
     }
     std::unique_ptr<WizardWindow> window;
-    if (Module1::StartUpReadAll())
-        window = std::make_unique<WizardWindow>(Module1::session());
+    if (session.readAll())
+        window = std::make_unique<WizardWindow>(session);
     try {
-        Module1::FinishStartUp();
+        session.finishOpen();
     } catch (const RuntimeError &error) {
         window.reset();
         return failed(error);
     }
-    QObject::connect(window.get(), &WizardWindow::editingEnded, [] { Module1::EndSession(); });
+    QObject::connect(window.get(), &WizardWindow::editingEnded, [&session] { session.end(); });
     window->show();
     QCoreApplication::processEvents();
     if (complete)
@@ -59,6 +60,6 @@ int main(int argc, char *argv[])
     window->findChild<QPushButton *>(QLatin1String(button))->click();
     if (window->isVisible())
         window->close();
-    Module1::EndSession();
+    session.end();
     return window->exitCode();
 }

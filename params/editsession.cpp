@@ -1,24 +1,15 @@
-#include "module1.h"
+#include "editsession.h"
 
 #include "parameterfile.h"
 #include "runtimeerror.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 
-#include <memory>
-#include <optional>
-
 namespace Quorvanel {
-
-namespace Module1 {
-
-ParameterSet Params;
-QString ParamFilePath;
-QString BackupFilePath;
-OpenedFiles Opened;
 
 QString argumentText(const QStringList &arguments)
 {
@@ -72,10 +63,6 @@ QString backupPathFor(const QString &paramPath)
 
 namespace {
 
-std::unique_ptr<QLockFile> EditLock;
-// Between BeginStartUp and FinishStartUp.
-std::optional<ParameterFileReading> PendingReading;
-
 std::unique_ptr<QLockFile> lockEditing(const QString &paramPath, const QString &backupPath)
 {
     const QString lockPath = lockPathFor(backupPath);
@@ -122,69 +109,93 @@ QString lockPathFor(const QString &backupPath)
     return backupPath + QStringLiteral(".lock");
 }
 
-void BeginStartUp(const QString &argumentText)
+QStringList programArguments(int argc, char *argv[])
 {
-    EndSession();
-    ParamFilePath = pathFromArgument(argumentText);
-    BackupFilePath = backupPathFor(ParamFilePath);
-    Params = {};
-    Opened = {};
+#ifdef Q_OS_UNIX
+    QList<QByteArray> bytes;
+    for (int i = 0; i < argc; ++i)
+        bytes.append(QByteArray(argv[i]));
+    return argumentsFromBytes(bytes);
+#else
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    return QCoreApplication::arguments();
+#endif
+}
+
+EditSession::EditSession() = default;
+
+EditSession::~EditSession()
+{
+    end();
+}
+
+void EditSession::setPaths(const QString &argumentText)
+{
+    m_paramPath = pathFromArgument(argumentText);
+    m_backupPath = backupPathFor(m_paramPath);
+}
+
+void EditSession::beginOpen(const QString &argumentText)
+{
+    end();
+    setPaths(argumentText);
+    m_params = {};
+    m_opened = {};
     // The lock comes before the first byte is read: what is read is then
     // what no other editor can write until this one is done.
-    checkParameterPaths(ParamFilePath, BackupFilePath);
-    EditLock = lockEditing(ParamFilePath, BackupFilePath);
-    PendingReading.emplace(ParamFilePath, BackupFilePath, Params);
-    Opened = PendingReading->opened();
+    checkParameterPaths(m_paramPath, m_backupPath);
+    m_lock = lockEditing(m_paramPath, m_backupPath);
+    m_reading.emplace(m_paramPath, m_backupPath, m_params);
+    m_opened = m_reading->opened();
 }
 
-bool StartUpReadAll()
+bool EditSession::readAll() const
 {
-    return PendingReading && PendingReading->complete();
+    return m_reading && m_reading->complete();
 }
 
-void FinishStartUp()
+void EditSession::finishOpen()
 {
-    ParameterFileReading reading = std::move(*PendingReading);
-    PendingReading.reset();
-    reading.writeBackup(Params);
-    Opened = reading.opened();
+    ParameterFileReading reading = std::move(*m_reading);
+    m_reading.reset();
+    reading.writeBackup(m_params);
+    m_opened = reading.opened();
 }
 
-void StartUp(const QString &argumentText)
+void EditSession::open(const QString &argumentText)
 {
-    BeginStartUp(argumentText);
-    FinishStartUp();
+    beginOpen(argumentText);
+    finishOpen();
 }
 
-void ReadOnly(const QString &argumentText)
+void EditSession::openReadOnly(const QString &argumentText)
 {
-    ParamFilePath = pathFromArgument(argumentText);
-    BackupFilePath = backupPathFor(ParamFilePath);
-    Params = {};
-    Opened = readParameterFileOnly(ParamFilePath, BackupFilePath, Params);
+    end();
+    setPaths(argumentText);
+    m_params = {};
+    m_opened = readParameterFileOnly(m_paramPath, m_backupPath, m_params);
 }
 
-FileSession session()
+void EditSession::end()
 {
-    return {Params, ParamFilePath, BackupFilePath, Opened};
+    m_reading.reset();
+    m_lock.reset();
 }
 
-bool HoldsLock()
+DiskCheck EditSession::checkOnDisk() const
 {
-    return EditLock != nullptr;
+    return Quorvanel::checkOnDisk(m_opened);
 }
 
-void EndSession()
+void EditSession::writeBack()
 {
-    PendingReading.reset();
-    EditLock.reset();
+    writeParameterFile(m_opened, m_params);
 }
 
-void WriteFile()
+void EditSession::writeBack(const ParameterSet &values, const DiskCheck &agreed)
 {
-    writeParameterFile(Opened, Params);
+    writeParameterFile(m_opened, values, agreed);
 }
-
-} // namespace Module1
 
 } // namespace Quorvanel

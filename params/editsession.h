@@ -1,0 +1,111 @@
+#pragma once
+
+#include "parameterfile.h"
+#include "parameterset.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class QLockFile;
+
+namespace Quorvanel {
+
+// The argument text as the host passes it: the program's arguments joined by
+// single spaces.
+QString argumentText(const QStringList &arguments);
+
+// The program's arguments from their bytes. Throws RuntimeError 52 when one
+// holds bytes that the locale's encoding cannot carry: no file of that name
+// could be opened, and "file not found" would be wrong.
+QStringList argumentsFromBytes(const QList<QByteArray> &arguments);
+
+// The program's arguments, argv[0] first. On Unix they are taken from their
+// bytes, with the error of argumentsFromBytes; Windows hands Qt the arguments
+// as text already, so there a QCoreApplication has to exist.
+QStringList programArguments(int argc, char *argv[]);
+
+// The path inside the argument: blanks trimmed, one pair of enclosing double
+// quotes dropped. Throws RuntimeError 5 when no usable path remains.
+QString pathFromArgument(const QString &argumentText);
+
+// The path with its last three characters replaced by "bak".
+QString backupPathFor(const QString &paramPath);
+
+// The lock that keeps a second editor off the parameter file: named after
+// the backup, so that files sharing one backup share the lock too.
+QString lockPathFor(const QString &backupPath);
+
+// One parameter file being edited: its values, its two paths, the lock that
+// keeps other editors off it and what was read. The lock is
+// held from open() until end() or the session's end, also when reading fails
+// after it was taken.
+class EditSession
+{
+public:
+    EditSession();
+    ~EditSession();
+    EditSession(const EditSession &) = delete;
+    EditSession &operator=(const EditSession &) = delete;
+
+    // Sets the paths from the argument, takes the lock, reads the parameter
+    // file into fresh values and copies it to the backup file. Throws
+    // RuntimeError; the parameter file is never changed. Another editor
+    // holding the lock is error 70, and nothing is written then.
+    void open(const QString &argumentText);
+
+    // open() in two steps, so that the window can be built between reading
+    // and writing the backup. beginOpen sets the paths, takes the lock and
+    // then reads the parameter file; it throws the errors that open() throws
+    // before the backup. finishOpen writes the backup and throws every other
+    // error of open(), the error of a line the last.
+    void beginOpen(const QString &argumentText);
+    void finishOpen();
+    // Between the two: whether the values hold every line of the file, so
+    // that finishOpen has no error of a line to throw.
+    bool readAll() const;
+
+    // Sets the paths and reads the parameter file into fresh values, with the
+    // errors of open(); writes nothing, no backup and no lock.
+    void openReadOnly(const QString &argumentText);
+
+    // The parameter file on disk compared with what was read; throws
+    // RuntimeError when its path no longer leads to it.
+    DiskCheck checkOnDisk() const;
+
+    // Rebuilds the parameter file from the lines read with the current
+    // values; refused with error 70 when another program changed the file.
+    void writeBack();
+    // Rebuilds it with `values` over the file as `agreed` saw it.
+    void writeBack(const ParameterSet &values, const DiskCheck &agreed);
+
+    // Releases the lock, if any.
+    void end();
+
+    // Whether this session holds the lock of backupPath().
+    bool holdsLock() const { return m_lock != nullptr; }
+
+    ParameterSet &params() { return m_params; }
+    const ParameterSet &params() const { return m_params; }
+    const QString &paramPath() const { return m_paramPath; }
+    const QString &backupPath() const { return m_backupPath; }
+    // What start-up read and made: the lines, the files' identities, and
+    // how many lines the file has.
+    const OpenedFiles &opened() const { return m_opened; }
+
+private:
+    void setPaths(const QString &argumentText);
+
+    ParameterSet m_params;
+    QString m_paramPath;
+    QString m_backupPath;
+    std::unique_ptr<QLockFile> m_lock;
+    OpenedFiles m_opened;
+    // Between beginOpen and finishOpen.
+    std::optional<ParameterFileReading> m_reading;
+};
+
+} // namespace Quorvanel
