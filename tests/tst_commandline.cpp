@@ -95,6 +95,7 @@ private slots:
     void helpAndVersion();
     void layerCountThereAndBack_data();
     void layerCountThereAndBack();
+    void truncatedFile();
     void readFailures_data();
     void readFailures();
     void writeBackFailure();
@@ -665,6 +666,47 @@ void TestCommandLine::layerCountThereAndBack()
     const int blockEnd = layerCountLine(layoutOf(set.Mode)) + 3 * layers + 1;
     QCOMPARE(after.mid(blockEnd), before.mid(blockEnd));
     QVERIFY(after.size() > blockEnd);
+}
+
+// A file that ends before FluidCp's line: --print marks the values it lacks,
+// and --set of one of them is refused, naming the value and the last line.
+void TestCommandLine::truncatedFile()
+{
+    const QString name = QStringLiteral("detailed-utube-3layers.dat");
+    const QList<QByteArray> lines = exampleBytes(name).split('\n');
+    const int fluidCpLine = lineOf(Param::FluidCp, -2);
+    const QString path = m_dir->filePath(QStringLiteral("short.dat"));
+    writeBytes(path, lines.mid(0, fluidCpLine).join('\n') + '\n');
+
+    const Result text = runCli({"--print", path});
+    QCOMPARE(text.code, 0);
+    const QMap<QString, QStringList> entries = printed(text.out);
+    QCOMPARE(entries.value(QStringLiteral("FluidCp")).value(3), QStringLiteral("missing"));
+    QCOMPARE(entries.value(QStringLiteral("RefTemp")).value(3), QString());
+    QCOMPARE(entries.value(QStringLiteral("RefTemp")).size(), 3);
+    const Result json = runCli({"--print", "--json", path});
+    QCOMPARE(json.code, 0);
+    const QJsonObject parameters = QJsonDocument::fromJson(json.out.toUtf8()).object().value("parameters").toObject();
+    QCOMPARE(parameters.value("FluidCp").toObject().value("missing").toBool(), true);
+    QVERIFY(!parameters.value("RefTemp").toObject().contains("missing"));
+
+    const QByteArray before = readBytes(path);
+    const Result set = runCli({"--set", "RefTemp=25", "--set", "FluidCp=4.2", path});
+    QCOMPARE(set.code, 2);
+    QVERIFY2(set.err.contains(QStringLiteral("FluidCp=4.2: the file %1 has no line for FluidCp (line %2): it "
+                                             "ends at line %3, \"%4\"")
+                                  .arg(QDir::toNativeSeparators(path))
+                                  .arg(fluidCpLine + 1)
+                                  .arg(fluidCpLine)
+                                  .arg(QString::fromLatin1(lines[fluidCpLine - 1].chopped(1)))),
+             qPrintable(set.err));
+    QVERIFY(!set.err.contains(QLatin1String("RefTemp=25:")));
+    QCOMPARE(readBytes(path), before);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("short.dat")});
+
+    // A value the file has is still set.
+    const Result kept = runCli({"--set", "RefTemp=25", path});
+    QVERIFY2(kept.code == 0, qPrintable(kept.err));
 }
 
 void TestCommandLine::readFailures_data()

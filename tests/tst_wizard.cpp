@@ -32,6 +32,7 @@ private slots:
     void cancelWritesBackAndCloses();
     void cancelKeepsValuesThatFillTheField();
     void closeBoxWritesNothing();
+    void truncatedFileSaysSo();
     void refusedValueStopsTheButton_data();
     void refusedValueStopsTheButton();
     void writeFailureKeepsWindowAndEndsProgram();
@@ -327,6 +328,34 @@ void tst_Wizard::cancelKeepsValuesThatFillTheField()
     QVERIFY(again.show());
     again.click("CancelButton");
     QCOMPARE(again.fileBytes(), once);
+}
+
+// A file that ends before its last value line: one box at start says where
+// it ends and what it lacks; Complete then writes only the lines it has.
+void tst_Wizard::truncatedFileSaysSo()
+{
+    const QList<QByteArray> lines = parameterFileFor(typicalSet(0.15, 2)).split('\n');
+    const int fluidDensLine = lineOf(Param::FluidDens, 0.15);
+    const QByteArray original = lines.mid(0, fluidDensLine).join('\n') + '\n';
+    WindowFixture fixture(original);
+    QCOMPARE(fixture.messages.texts.size(), 1);
+    const QString message = fixture.messages.texts.first();
+    QVERIFY2(message.contains(QStringLiteral("ends at line %1").arg(fluidDensLine)), qPrintable(message));
+    const int lacking = int(missingParams(fluidDensLine, 0.15).size());
+    QVERIFY(lacking > 5);
+    QVERIFY2(message.contains(QStringLiteral("lacks %1 of the window's values").arg(lacking)), qPrintable(message));
+    QVERIFY2(message.contains(QLatin1String("FluidDens")), qPrintable(message));
+    QVERIFY2(message.contains(QLatin1String("show 0")), qPrintable(message));
+    QVERIFY2(message.contains(QLatin1String("Complete writes only the lines that the file has")), qPrintable(message));
+
+    QVERIFY(fixture.show());
+    fixture.click("CompleteButton");
+    QVERIFY(!fixture.window->isVisible());
+    QCOMPARE(fixture.fileBytes().count('\n'), original.count('\n'));
+
+    // A whole file says nothing.
+    WindowFixture whole(lines.join('\n'));
+    QVERIFY(whole.messages.texts.isEmpty());
 }
 
 void tst_Wizard::closeBoxWritesNothing()

@@ -4,6 +4,8 @@
 #include "kinddisplay.h"
 #include "layouttable.h"
 #include "messages.h"
+
+#include <optional>
 #include "numbertext.h"
 #include "numbertextbox.h"
 #include "runtimeerror.h"
@@ -13,6 +15,7 @@
 #include <QLabel>
 
 #include <cmath>
+#include <optional>
 
 namespace Quorvanel {
 
@@ -50,8 +53,16 @@ void WizardWindow::showValues()
             control(each)->setVisible(false);
     }
 
+    // The 0 of a value whose line the file lacks gets no range message: the
+    // one box about the short file says it.
+    const QList<Param> missing = m_session.opened().paramFolder
+        ? missingParams(m_session.opened().lineCount, set.Mode)
+        : QList<Param>();
     for (const ValueStep &step : valueSteps(kind)) {
         const Control target = controlFor(step.param, form);
+        std::optional<Messages::Deferral> quiet;
+        if (missing.contains(step.param))
+            quiet.emplace();
         switch (step.collect) {
         case Collect::AsIs:
         case Collect::Integer:
