@@ -382,7 +382,7 @@ QString fileName(const QString &path)
 }
 
 // A failed call on a file, in plain words, with the run-time error it is.
-RuntimeError callError(int error, const QString &where)
+RuntimeError callError(int error, const QString &where, const QString &folder = QString())
 {
     switch (error) {
     case ENOSPC:
@@ -393,8 +393,13 @@ RuntimeError callError(int error, const QString &where)
         return RuntimeError(RuntimeError::DiskFull, where + QStringLiteral(": the disk is full"));
     case EACCES:
     case EPERM:
+        if (!folder.isEmpty() && !SharedFile::folderAllowsCreating(folder)) {
+            return RuntimeError(RuntimeError::PermissionDenied,
+                                where + QStringLiteral(": the folder %1 does not allow writing for you")
+                                            .arg(nativePath(folder)));
+        }
         return RuntimeError(RuntimeError::PermissionDenied,
-                            where + QStringLiteral(": the folder or the file does not allow writing for you"));
+                            where + QStringLiteral(": the file does not allow writing for you"));
     case EROFS:
         return RuntimeError(RuntimeError::PermissionDenied,
                             where + QStringLiteral(": the disk is read-only"));
@@ -487,7 +492,7 @@ void createBackup(OpenedFiles &opened)
             throw refused;
     }
     if (error) {
-        const RuntimeError failed = callError(error, role + QLatin1Char(' ') + nativePath(path));
+        const RuntimeError failed = callError(error, role + QLatin1Char(' ') + nativePath(path), folder.path());
         throw RuntimeError(failed.number(),
                            failed.where()
                                + QStringLiteral(". No part of the backup was left behind, and the "
@@ -756,7 +761,7 @@ void writeParameterFile(const OpenedFiles &opened, const ParameterSet &set, cons
                                      .arg(nativePath(opened.backupPath)));
     }
     if (error) {
-        const RuntimeError failed = callError(error, writeWhere(opened));
+        const RuntimeError failed = callError(error, writeWhere(opened), folder.path());
         throw RuntimeError(failed.number(), failed.where() + unchangedNote(opened));
     }
     (void)folder.sync();

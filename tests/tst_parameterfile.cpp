@@ -163,6 +163,8 @@ private slots:
     void computedValuesFitTheField();
     void writeBackFailures_data();
     void writeBackFailures();
+    void diskFullAtStart_data();
+    void diskFullAtStart();
     void writeFailsAfterBytes_data();
     void writeFailsAfterBytes();
     void writeBackReadOnly_data();
@@ -808,6 +810,42 @@ void TestParameterFile::writeBackFailures()
     const int entries = 3 - int(failure == QLatin1String("backup missing")) + int(kept != path);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).size(),
              entries - int(failure == QLatin1String("renamed")));
+}
+
+void TestParameterFile::diskFullAtStart_data()
+{
+    // Bytes a file may have: the lock file's few always fit. -1: all of the backup but the last.
+    QTest::addColumn<qint64>("room");
+    QTest::newRow("a line or two") << qint64(100);
+    QTest::newRow("a few lines") << qint64(300);
+    QTest::newRow("all but the last byte") << qint64(-1);
+}
+
+// A disk that fills up while the backup is written: start-up stops with the
+// disk full, and no part of the backup is left behind.
+void TestParameterFile::diskFullAtStart()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(qint64, room);
+    const QString path = copyExample(QStringLiteral("specified-2layers.dat"));
+    const QByteArray original = readBytes(path);
+    QString message;
+    int number = 0;
+    {
+        FileSizeLimit limit(room < 0 ? original.size() - 1 : room);
+        QVERIFY(limit.isSet());
+        number = errorNumber([&] { m_session->open(quoted(path)); }, nullptr, &message);
+    }
+    m_session->end();
+    QCOMPARE(number, int(RuntimeError::DiskFull));
+    QVERIFY2(message.contains(QLatin1String("the disk is full")), qPrintable(message));
+    QVERIFY2(message.contains(QLatin1String("No part of the backup was left behind")), qPrintable(message));
+    QCOMPARE(readBytes(path), original);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("specified-2layers.dat")});
+#else
+    QSKIP("a file size limit needs setrlimit");
+#endif
 }
 
 void TestParameterFile::writeFailsAfterBytes_data()
