@@ -24,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+#ifdef QUORVANEL_PROGRAM_FAULTINJECT
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -129,6 +130,7 @@ QString broken(Run &run, const QByteArray &original, const QByteArray &written,
 }
 
 } // namespace
+#endif
 
 class TestFaultInjection : public QObject
 {

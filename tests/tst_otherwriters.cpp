@@ -26,16 +26,15 @@ QByteArray example()
     return readBytes(QStringLiteral(QUORVANEL_EXAMPLES "/specified-2layers.dat"));
 }
 
+#ifdef Q_OS_UNIX
 // Runs `script` with /bin/sh in `folder`: as "nobody" when this runs as root,
 // so that a second user is a real one.
 bool asSecondUser(const QString &folder, const QString &script)
 {
     QProcess shell;
     shell.setWorkingDirectory(folder);
-#ifdef Q_OS_UNIX
     if (runningAsRoot())
         startAs(shell, nobodyUid(), nobodyGid());
-#endif
     shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
     return shell.waitForFinished(10000) && shell.exitCode() == 0;
 }
@@ -52,6 +51,8 @@ QStringList filesHolding(const QString &root, const QByteArray &bytes, const QSt
     }
     return found;
 }
+
+#endif
 
 struct ChoiceRecorder
 {
