@@ -207,10 +207,12 @@ void TestFaultInjection::everyCallFails()
 
 void TestFaultInjection::cleanupTestCase()
 {
+#ifdef QUORVANEL_PROGRAM_FAULTINJECT
     if (m_runs > 0) {
         qInfo("%d runs, each failing one call with one of %d errors; calls per run: %s", m_runs,
               int(std::size(Errors)), qPrintable(m_points.join(QStringLiteral(", "))));
     }
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestFaultInjection)
