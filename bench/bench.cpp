@@ -537,8 +537,8 @@ bool measureFileWork(const QTemporaryDir &dir, int rounds)
     const std::function<void()> works[] = {
         [&] {
             ParameterSet set;
-            readParameterFile(paramPath, backupPath, set);
-            writeParameterFile(paramPath, backupPath, set);
+            const OpenedFiles opened = readParameterFile(paramPath, backupPath, set);
+            writeParameterFile(opened, set);
         },
         [&] {
             if (!copyLines(copyFrom, copyTo) || !copyLines(copyTo, copyFrom))
