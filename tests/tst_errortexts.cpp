@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 #ifdef Q_OS_UNIX
 #include <grp.h>
 #include <pwd.h>
@@ -187,6 +189,10 @@ void tst_ErrorTexts::controlCharactersInNames()
     QFETCH(QString, command);
     QFETCH(bool, exists);
 
+#ifdef Q_OS_WIN
+    if (std::any_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x20; }))
+        QSKIP("Windows file names cannot hold control characters below 0x20");
+#endif
     QTemporaryDir dir;
     const QString path = dir.filePath(name);
     if (exists) {
@@ -205,7 +211,9 @@ void tst_ErrorTexts::controlCharactersInNames()
     QVERIFY2(err.contains(QDir::toNativeSeparators(dir.path()) + QDir::separator() + shown), qPrintable(err));
     for (const QChar c : err) {
         const char16_t u = c.unicode();
-        QVERIFY2(u == '\n' || (u >= 0x20 && (u < 0x7f || u >= 0xa0)), qPrintable(err.toUtf8().toPercentEncoding()));
+        // Line ends only: the console on Windows ends them with CR LF.
+        QVERIFY2(u == '\n' || u == '\r' || (u >= 0x20 && (u < 0x7f || u >= 0xa0)),
+                 qPrintable(err.toUtf8().toPercentEncoding()));
     }
 
     // The box shows the same text as standard error.
