@@ -1,5 +1,6 @@
 #include "openedfolder.h"
 
+#include "runtimeerror.h"
 #include "sharedfile.h"
 
 #include <QDir>
@@ -121,7 +122,7 @@ QString describe(const QString &path)
     if (S_ISLNK(info.st_mode)) {
         char target[PATH_MAX];
         const ssize_t length = ::readlink(name.constData(), target, sizeof target);
-        return QStringLiteral("a link to %1").arg(QFile::decodeName(QByteArray(target, int(qMax<ssize_t>(length, 0)))));
+        return QStringLiteral("a link to %1").arg(shownPath(QFile::decodeName(QByteArray(target, int(qMax<ssize_t>(length, 0))))));
     }
     if (S_ISREG(info.st_mode))
         return QStringLiteral("another file");
@@ -180,7 +181,7 @@ QString describe(const QString &path)
 {
     const QFileInfo info(path);
     if (info.isSymLink())
-        return QStringLiteral("a link to %1").arg(info.symLinkTarget());
+        return QStringLiteral("a link to %1").arg(shownPath(info.symLinkTarget()));
     if (!info.exists())
         return QStringLiteral("nothing (the file was removed or renamed)");
     if (info.isFile())

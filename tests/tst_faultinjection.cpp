@@ -24,6 +24,10 @@
 #include <memory>
 #include <vector>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 #ifdef QUORVANEL_PROGRAM_FAULTINJECT
 namespace {
 
@@ -57,7 +61,7 @@ struct Run
     int error = 0;
 
     void start(const QString &program, const QStringList &arguments, long k, int number,
-               const QByteArray &victimBytes)
+               const QByteArray &victimBytes, bool linked)
     {
         call = k;
         error = number;
@@ -66,6 +70,9 @@ struct Run
         victim = dir.filePath(QStringLiteral("victim.txt"));
         writeBytes(path, example());
         writeBytes(victim, victimBytes);
+        // A second name of the file: write-back then writes into the file itself.
+        if (linked)
+            ::link(QFile::encodeName(path).constData(), QFile::encodeName(linkPath()).constData());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
 #ifdef QUORVANEL_PROGRAM_FAULTINJECT
         environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QUORVANEL_PROGRAM_FAULTINJECT));
@@ -82,6 +89,8 @@ struct Run
         withPath.append(path);
         process.start(program, withPath);
     }
+
+    QString linkPath() const { return dir.filePath(QStringLiteral("work/x.link")); }
 
     long counted() const { return readBytes(dir.filePath(QStringLiteral("count"))).trimmed().toLong(); }
 };
@@ -119,7 +128,9 @@ QString broken(Run &run, const QByteArray &original, const QByteArray &written,
     if (!lock.tryLock(0))
         return QStringLiteral("the lock is still held; ") + context;
     lock.unlock();
-    const QStringList allowed{QStringLiteral("x.bak"), QStringLiteral("x.dat")};
+    if (QFileInfo::exists(run.linkPath()) && readBytes(run.linkPath()) != now)
+        return QStringLiteral("the file's second name shows other bytes; ") + context;
+    const QStringList allowed{QStringLiteral("x.bak"), QStringLiteral("x.dat"), QStringLiteral("x.link")};
     const QStringList entries = QDir(run.dir.filePath(QStringLiteral("work")))
                                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString &entry : entries) {
@@ -150,13 +161,17 @@ void TestFaultInjection::everyCallFails_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("linked"); // the file has a second name, so it is written in place
 #if defined(QUORVANEL_PROGRAM_FAULTWINDOW) && defined(QUORVANEL_PROGRAM_QUORVANEL_CLI)
     QTest::newRow("start-up and Complete") << QStringLiteral(QUORVANEL_PROGRAM_FAULTWINDOW)
-                                           << QStringList{QStringLiteral("Complete")};
+                                           << QStringList{QStringLiteral("Complete")} << false;
     QTest::newRow("start-up and Cancel") << QStringLiteral(QUORVANEL_PROGRAM_FAULTWINDOW)
-                                         << QStringList{QStringLiteral("Cancel")};
+                                         << QStringList{QStringLiteral("Cancel")} << false;
     QTest::newRow("--set") << QStringLiteral(QUORVANEL_PROGRAM_QUORVANEL_CLI)
-                           << QStringList{QStringLiteral("--set"), QStringLiteral("BoreDepth=120")};
+                           << QStringList{QStringLiteral("--set"), QStringLiteral("BoreDepth=120")} << false;
+    QTest::newRow("--set, written in place") << QStringLiteral(QUORVANEL_PROGRAM_QUORVANEL_CLI)
+                                             << QStringList{QStringLiteral("--set"), QStringLiteral("BoreDepth=120")}
+                                             << true;
 #endif
 }
 
@@ -169,12 +184,13 @@ void TestFaultInjection::everyCallFails()
         QSKIP("AddressSanitizer must come first in the process and refuses a preloaded library");
     QFETCH(QString, program);
     QFETCH(QStringList, arguments);
+    QFETCH(bool, linked);
     const QByteArray original = example();
     const QByteArray victimBytes("not to be touched\n");
 
     // A run without a fault gives the new contents and the number of calls.
     Run reference;
-    reference.start(program, arguments, 0, 0, victimBytes);
+    reference.start(program, arguments, 0, 0, victimBytes, linked);
     QVERIFY(reference.process.waitForFinished(30000));
     QVERIFY2(reference.process.exitCode() == 0, reference.process.readAllStandardError().constData());
     const QByteArray written = readBytes(reference.path);
@@ -194,7 +210,7 @@ void TestFaultInjection::everyCallFails()
         std::vector<std::unique_ptr<Run>> runs;
         for (std::size_t i = first; i < jobs.size() && i < first + wave; ++i) {
             runs.push_back(std::make_unique<Run>());
-            runs.back()->start(program, arguments, jobs[i].first, jobs[i].second, victimBytes);
+            runs.back()->start(program, arguments, jobs[i].first, jobs[i].second, victimBytes, linked);
         }
         for (const std::unique_ptr<Run> &run : runs) {
             const QString failure = broken(*run, original, written, victimBytes);
