@@ -21,20 +21,17 @@ namespace {
 const QByteArray LineEnd = "\r\n";
 
 // The line counter is 16 bits wide, so the line after this one cannot be counted.
-constexpr int LastCountableLine = 32766;
+constexpr int LastCountableLine = int(IntegerHighest) - 1;
 
-// Three lines per layer, in this order.
-std::vector<double> ParameterSet::*const LayerArrays[] = {
-    &ParameterSet::LayerThermCond, &ParameterSet::LayerHtCap, &ParameterSet::LayerThick};
-
+// Line k of the layer block.
 double &layerValue(ParameterSet &set, int k)
 {
-    return (set.*LayerArrays[k % 3])[std::size_t(k / 3)];
+    return (set.*layerArray(k % LayerArrayCount).values)[std::size_t(k / LayerArrayCount)];
 }
 
 double layerValue(const ParameterSet &set, int k)
 {
-    return (set.*LayerArrays[k % 3])[std::size_t(k / 3)];
+    return (set.*layerArray(k % LayerArrayCount).values)[std::size_t(k / LayerArrayCount)];
 }
 
 QString nativePath(const QString &path)
@@ -322,7 +319,7 @@ void readLines(LineReader &reader, ParameterSet &set, const QString &path)
         if (set.NumGrndLayer < 0)
             negativeLayerCount(line, n, path);
         set.setLayerCount(set.NumGrndLayer);
-        for (int k = 0; k < 3 * set.NumGrndLayer; ++k) {
+        for (int k = 0; k < LayerArrayCount * set.NumGrndLayer; ++k) {
             const QByteArrayView layerLine = reader.next();
             layerValue(set, k) = fieldValue(layerLine, reader.lineNumber(), path);
         }
@@ -592,7 +589,7 @@ QByteArray writeBackBytes(const QByteArray &backup, const ParameterSet &set, con
     // Room for the file as it was, values written at their longest, and the new block.
     constexpr qsizetype LongestValueLine = 16;
     QByteArray out;
-    out.reserve(backup.size() + LongestValueLine * (head.size() + 3 * qsizetype(layerCount)));
+    out.reserve(backup.size() + LongestValueLine * (head.size() + LayerArrayCount * qsizetype(layerCount)));
     for (int n = 0; n < head.size(); ++n) {
         const std::optional<Param> param = paramAtLine(n, set.Mode);
         if (n == LayerHeaderLine)
@@ -615,9 +612,9 @@ QByteArray writeBackBytes(const QByteArray &backup, const ParameterSet &set, con
         negativeLayerCount(head[countLine], countLine, path);
     // A layer line keeps the description of the old line at its place.
     QVarLengthArray<QByteArrayView, 30> oldBlock;
-    for (qsizetype k = 0; k < 3 * qsizetype(oldCount) && !cursor.atEnd(); ++k)
+    for (qsizetype k = 0; k < LayerArrayCount * qsizetype(oldCount) && !cursor.atEnd(); ++k)
         oldBlock.append(cursor.next());
-    for (int k = 0; k < 3 * layerCount; ++k) {
+    for (int k = 0; k < LayerArrayCount * layerCount; ++k) {
         out += valueLineText(layerValue(set, k), k < oldBlock.size() ? oldBlock[k] : QByteArrayView());
         out += LineEnd;
     }

@@ -22,6 +22,12 @@
 #include <unistd.h>
 #endif
 
+#ifdef Q_OS_WIN
+#include <aclapi.h>
+#include <sddl.h>
+#include <windows.h>
+#endif
+
 using namespace Quorvanel;
 
 namespace {
@@ -149,6 +155,8 @@ private slots:
     void startUpFailures_data();
     void startUpFailures();
     void startUpFailsInReadOnlyFolder();
+    void nativePaths_data();
+    void nativePaths();
     void tooManyLines();
 
     void writtenLines_data();
@@ -169,6 +177,8 @@ private slots:
     void writeFailsAfterBytes();
     void writeBackReadOnly_data();
     void writeBackReadOnly();
+    void writeBackKeepsAttributes();
+    void backupAsPrivateAsTheFile();
 
 private:
     QString copyExample(const QString &name);
@@ -239,6 +249,12 @@ void TestParameterFile::argument_data()
     QTest::newRow("one quote kept") << QStringList{"quorvanel", "\"/d/store.dat"}
                                     << "\"/d/store.dat" << "\"/d/store.bak";
     QTest::newRow("shortest path") << QStringList{"quorvanel", "\"abc\""} << "abc" << "bak";
+    QTest::newRow("UNC path") << QStringList{"quorvanel", "\"\\\\server\\share\\x.dat\""}
+                              << "\\\\server\\share\\x.dat" << "\\\\server\\share\\x.bak";
+    // Windows takes the quotes off a quoted argument before the program sees it.
+    QTest::newRow("drive and blanks, unquoted")
+        << QStringList{"quorvanel", "D:\\Host Sim\\my store.dat"}
+        << "D:\\Host Sim\\my store.dat" << "D:\\Host Sim\\my store.bak";
 }
 
 void TestParameterFile::argument()
@@ -483,6 +499,11 @@ void TestParameterFile::startUpFailures_data()
         << "\"%1/store.dat\"" << joinLines(lines.mid(0, 51)) << 62 << "after line 51" << 51;
     QTest::newRow("negative layer count") << "\"%1/store.dat\"" << with(lines, {{47, "-1"}}) << 9
                                           << "line 48 of" << 48;
+#ifdef Q_OS_WIN
+    // Names differ in letter case only: one file to Windows.
+    QTest::newRow("backup differs in case only") << "\"%1/store.BAK\"" << good << 75
+                                                 << "ends in \"bak\"" << -1;
+#endif
 }
 
 void TestParameterFile::startUpFailures()
@@ -533,6 +554,42 @@ void TestParameterFile::startUpFailsInReadOnlyFolder()
     }
     QCOMPARE(number, int(RuntimeError::PermissionDenied));
     QCOMPARE(readBytes(path), content);
+}
+
+void TestParameterFile::nativePaths_data()
+{
+    QTest::addColumn<QString>("folder"); // under the temporary folder
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("native");    // the argument in the system's separators
+    QTest::newRow("separators as given") << "sims" << "store.dat" << false;
+    QTest::newRow("native separators") << "sims" << "store.dat" << true;
+    QTest::newRow("blanks in folder and name") << "host sims/run 1" << "my store.dat" << true;
+}
+
+// The host's argument as Windows writes it (drive letter, backslashes, blanks)
+// opens, backs up and writes back the file it names.
+void TestParameterFile::nativePaths()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QFETCH(bool, native);
+    QVERIFY(QDir(m_dir->path()).mkpath(folder));
+    const QString path = m_dir->filePath(folder + QLatin1Char('/') + name);
+    const QByteArray content = joinLines(parameterLines(0.15, 2));
+    writeBytes(path, content);
+    const QString argument = native ? QDir::toNativeSeparators(path) : path;
+
+    m_session->open(quoted(argument));
+    QCOMPARE(m_session->paramPath(), argument);
+    QCOMPARE(readBytes(path.chopped(3) + QStringLiteral("bak")), content);
+    m_session->params().BoreDepth = 120;
+    m_session->writeBack();
+    m_session->end();
+    ParameterSet set;
+    QByteArray copy;
+    readParameters(readBytes(path), set, copy, {});
+    QCOMPARE(set.BoreDepth, 120.0);
+    QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files), QStringList{name});
 }
 
 void TestParameterFile::tooManyLines()
@@ -919,6 +976,99 @@ void TestParameterFile::writeBackReadOnly()
     QCOMPARE(error, int(RuntimeError::PermissionDenied));
     QCOMPARE(readBytes(path), written ? writeBackBytes(original, set, {}) : original);
     QCOMPARE(readBytes(backupPath), original);
+}
+
+#ifdef Q_OS_WIN
+namespace {
+
+std::wstring windowsName(const QString &path)
+{
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
+// The access list of `path` in the system's own notation.
+QString accessListOf(const QString &path)
+{
+    PACL acl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetNamedSecurityInfoW(windowsName(path).c_str(), SE_FILE_OBJECT,
+                                DACL_SECURITY_INFORMATION, nullptr, nullptr, &acl, nullptr,
+                                &descriptor) != ERROR_SUCCESS)
+        return {};
+    LPWSTR text = nullptr;
+    QString list;
+    if (::ConvertSecurityDescriptorToStringSecurityDescriptorW(
+            descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr)) {
+        list = QString::fromWCharArray(text);
+        ::LocalFree(text);
+    }
+    ::LocalFree(descriptor);
+    return list;
+}
+
+// Gives `path` the access list `list` (in the system's notation).
+bool setAccessList(const QString &path, const wchar_t *list)
+{
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(list, SDDL_REVISION_1,
+                                                                &descriptor, nullptr))
+        return false;
+    BOOL present = FALSE;
+    BOOL defaulted = FALSE;
+    PACL acl = nullptr;
+    ::GetSecurityDescriptorDacl(descriptor, &present, &acl, &defaulted);
+    std::wstring name = windowsName(path);
+    const bool set = ::SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT,
+                                             DACL_SECURITY_INFORMATION
+                                                 | PROTECTED_DACL_SECURITY_INFORMATION,
+                                             nullptr, nullptr, acl, nullptr) == ERROR_SUCCESS;
+    ::LocalFree(descriptor);
+    return set;
+}
+
+} // namespace
+#endif
+
+// The file written back keeps what Windows keeps beside its bytes.
+void TestParameterFile::writeBackKeepsAttributes()
+{
+#ifndef Q_OS_WIN
+    QSKIP("file attributes are Windows's; the owner, group and mode are tst_sharedfolder's");
+#else
+    const QString path = copyExample(QStringLiteral("specified-2layers.dat"));
+    const std::wstring name = windowsName(path);
+    QVERIFY(::SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    m_session->open(quoted(path));
+    m_session->params().BoreDepth = 120;
+    m_session->writeBack();
+    m_session->end();
+    QCOMPARE(::GetFileAttributesW(name.c_str()) & FILE_ATTRIBUTE_HIDDEN, DWORD(FILE_ATTRIBUTE_HIDDEN));
+    ParameterSet set;
+    QByteArray copy;
+    readParameters(readBytes(path), set, copy, {});
+    QCOMPARE(set.BoreDepth, 120.0);
+#endif
+}
+
+// The backup holds the same bytes as the file, so no one may read it who may
+// not read the file: it takes the file's access list.
+void TestParameterFile::backupAsPrivateAsTheFile()
+{
+#ifndef Q_OS_WIN
+    QSKIP("access lists are Windows's; the mode is tst_sharedfolder's");
+#else
+    const QString path = copyExample(QStringLiteral("specified-2layers.dat"));
+    // The system and the owner alone.
+    QVERIFY(setAccessList(path, L"D:P(A;;FA;;;SY)(A;;FA;;;OW)"));
+    const QString list = accessListOf(path);
+    if (list.contains(QLatin1String(";WD)")))
+        QSKIP("this system keeps no access lists of its own (wine)");
+    m_session->open(quoted(path));
+    const QString backupList = accessListOf(m_session->backupPath());
+    m_session->end();
+    QVERIFY2(!backupList.contains(QLatin1String(";WD)")), qPrintable(backupList));
+    QCOMPARE(backupList, list);
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestParameterFile)

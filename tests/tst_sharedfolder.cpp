@@ -92,6 +92,7 @@ void setMode(const QString &path, unsigned mode)
 struct Program
 {
     QProcess process;
+    QString path = QStringLiteral(QUORVANEL_PROGRAM_QUORVANEL);
 
     void start(const QStringList &arguments, const QString &config, bool asNobody)
     {
@@ -107,7 +108,7 @@ struct Program
 #else
         Q_UNUSED(asNobody);
 #endif
-        process.start(QStringLiteral(QUORVANEL_PROGRAM_QUORVANEL), arguments);
+        process.start(path, arguments);
     }
 
     int run(const QStringList &arguments, const QString &config, bool asNobody)
@@ -155,6 +156,7 @@ private slots:
     void secondEditor();
     void startUpInTwoSteps_data();
     void startUpInTwoSteps();
+    void lockLeftInOwnProcessNumber();
     void startUpErrorBeforeLoadMessages_data();
     void startUpErrorBeforeLoadMessages();
     void readOnlyFolder_data();
@@ -403,7 +405,11 @@ void TestSharedFolder::ownerAndGroup()
         QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(second).constData()) == 0);
 
     if (asNobody) {
+        const ProgramForNobody reachable(QStringLiteral(QUORVANEL_PROGRAM_QUORVANEL));
+        if (reachable.path().isEmpty())
+            QSKIP("no folder that \"nobody\" may pass through can hold the program");
         Program program;
+        program.path = reachable.path();
         QCOMPARE(program.run({"--set", "BoreDepth=120", path}, m_dir->filePath("config"), true), 0);
     } else {
         m_session->open(quoted(path));
@@ -516,6 +522,27 @@ void TestSharedFolder::secondEditor()
         QVERIFY(readBytes(otherPath).contains("\r\n 120      ! Borehole depth (m)\r\n"));
         QVERIFY(!QFileInfo::exists(lock));
     }
+}
+
+// A lock left by a process that had this one's number, before a crash and a
+// restart, is stale: it is taken over, not refused as held.
+void TestSharedFolder::lockLeftInOwnProcessNumber()
+{
+    const QString path = write(QStringLiteral("x.dat"), example());
+    const QString lockPath = lockPathFor(m_dir->filePath(QStringLiteral("x.bak")));
+    QByteArray left;
+    {
+        QLockFile earlier(m_dir->filePath(QStringLiteral("earlier.lock")));
+        QVERIFY(earlier.tryLock(0));
+        left = readBytes(earlier.fileName());
+    }
+    QVERIFY(left.startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
+    writeBytes(lockPath, left);
+
+    QCOMPARE(errorNumber([&] { m_session->open(quoted(path)); }), 0);
+    QVERIFY(m_session->holdsLock());
+    m_session->end();
+    QVERIFY(!QFileInfo::exists(lockPath));
 }
 
 void TestSharedFolder::startUpInTwoSteps_data()
@@ -644,7 +671,12 @@ void TestSharedFolder::readOnlyFolder()
     setMode(folder, 0555);
     const auto before = folderState(m_dir->path());
 
+    const ProgramForNobody reachable(QStringLiteral(QUORVANEL_PROGRAM_QUORVANEL));
+    if (runningAsRoot() && reachable.path().isEmpty())
+        QSKIP("no folder that \"nobody\" may pass through can hold the program");
     Program program;
+    if (runningAsRoot())
+        program.path = reachable.path();
     const int exitCode = program.run(QStringList(command) << path, m_dir->filePath("config"),
                                      runningAsRoot());
     const QString printed = QString::fromUtf8(program.process.readAllStandardOutput());

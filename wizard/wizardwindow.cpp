@@ -207,11 +207,8 @@ void WizardWindow::buildControls()
             QWidget *control = nullptr;
             if (row.kind == ControlKind::Field) {
                 auto *box = new NumberTextBox(frame);
-                connect(box, &NumberTextBox::BadValue, this, [this, box](bool &) { m_refused = box; });
-                box->readProperties({{QStringLiteral("minimumvalue"), info.min},
-                                     {QStringLiteral("maximumvalue"), info.max},
-                                     {QStringLiteral("numberofdigits"), info.digits},
-                                     {QStringLiteral("value"), info.start}});
+                connect(box, &NumberTextBox::refused, this, [this, box] { m_refused = box; });
+                box->setLimits(info.min, info.max, info.digits, info.start);
                 control = box;
             } else {
                 auto *list = new SelectCombo(frame);
