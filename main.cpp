@@ -74,7 +74,7 @@ int main(int argc, char *argv[])
     } catch (const RuntimeError &error) {
         return startUpFailed(error);
     }
-    // Built while the lock is being taken; shown only once start-up is done.
+    // Built before the backup is written; shown only once start-up is done.
     // What it tells while it is built waits too, so that an error of start-up
     // still comes first.
     std::unique_ptr<WizardWindow> window;
