@@ -168,6 +168,10 @@ void EditSession::beginOpen(const QString &argumentText)
     m_lock = lockEditing(m_paramPath, m_backupPath);
     m_reading.emplace(m_paramPath, m_backupPath, m_params);
     m_opened = m_reading->opened();
+    // Writing the backup and syncing it to the disk take milliseconds that
+    // the caller can spend on building the window; it touches no values.
+    ParameterFileReading *reading = &*m_reading;
+    m_pendingBackup = std::async(std::launch::async, [reading] { reading->createBackupFile(); });
 }
 
 bool EditSession::readAll() const
@@ -177,10 +181,17 @@ bool EditSession::readAll() const
 
 void EditSession::finishOpen()
 {
+    try {
+        m_pendingBackup.get();
+    } catch (const RuntimeError &) {
+        m_reading.reset();
+        m_params = {};
+        throw;
+    }
     ParameterFileReading reading = std::move(*m_reading);
     m_reading.reset();
-    reading.writeBackup(m_params);
     m_opened = reading.opened();
+    reading.throwLineError();
 }
 
 void EditSession::open(const QString &argumentText)
@@ -199,6 +210,13 @@ void EditSession::openReadOnly(const QString &argumentText)
 
 void EditSession::end()
 {
+    // A backup still being written is waited for, then given up with the rest.
+    if (m_pendingBackup.valid()) {
+        try {
+            m_pendingBackup.get();
+        } catch (const RuntimeError &) {
+        }
+    }
     m_reading.reset();
     m_lock.reset();
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -57,11 +58,12 @@ public:
     // holding the lock is error 70, and nothing is written then.
     void open(const QString &argumentText);
 
-    // open() in two steps, so that the window can be built between reading
-    // and writing the backup. beginOpen sets the paths, takes the lock and
-    // then reads the parameter file; it throws the errors that open() throws
-    // before the backup. finishOpen writes the backup and throws every other
-    // error of open(), the error of a line the last.
+    // open() in two steps, so that the window can be built while the backup
+    // is written. beginOpen sets the paths, takes the lock, then reads the
+    // parameter file and starts writing the backup on a thread; it throws the
+    // errors that open() throws before the backup. finishOpen waits for the
+    // backup and throws every other error of open(), the error of a line the
+    // last.
     void beginOpen(const QString &argumentText);
     void finishOpen();
     // Between the two: whether the values hold every line of the file, so
@@ -104,8 +106,9 @@ private:
     QString m_backupPath;
     std::unique_ptr<QLockFile> m_lock;
     OpenedFiles m_opened;
-    // Between beginOpen and finishOpen.
+    // Between beginOpen and finishOpen: what was read, and the backup being written.
     std::optional<ParameterFileReading> m_reading;
+    std::future<void> m_pendingBackup;
 };
 
 } // namespace Quorvanel

@@ -516,11 +516,21 @@ ParameterFileReading::ParameterFileReading(const QString &paramPath, const QStri
 void ParameterFileReading::writeBackup(ParameterSet &set)
 {
     try {
-        createBackup(m_opened);
+        createBackupFile();
     } catch (const RuntimeError &) {
         set = {};
         throw;
     }
+    throwLineError();
+}
+
+void ParameterFileReading::createBackupFile()
+{
+    createBackup(m_opened);
+}
+
+void ParameterFileReading::throwLineError() const
+{
     if (m_lineError)
         std::rethrow_exception(m_lineError);
 }

@@ -80,6 +80,12 @@ public:
     // cannot be made.
     void writeBackup(ParameterSet &set);
 
+    // writeBackup in two parts, so that the backup can be written on a
+    // thread of its own: the backup alone, which touches no values, and then
+    // the error of a line, if any.
+    void createBackupFile();
+    void throwLineError() const;
+
     const OpenedFiles &opened() const { return m_opened; }
 
 private:

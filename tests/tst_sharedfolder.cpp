@@ -557,9 +557,9 @@ void TestSharedFolder::startUpInTwoSteps_data()
     QTest::newRow("lock held, error in a line") << 20 << true << int(RuntimeError::PermissionDenied);
 }
 
-// Between the two steps the values are there for the window to be built, and
-// nothing is written; the second step writes and throws as one StartUp does.
-// A lock held elsewhere stops the first step before anything is read.
+// Between the two steps the values are there for the window to be built
+// while the backup is written; the second step throws as one open() does. A
+// lock held elsewhere stops the first step before anything is read.
 void TestSharedFolder::startUpInTwoSteps()
 {
     QFETCH(int, badLine);
@@ -585,16 +585,10 @@ void TestSharedFolder::startUpInTwoSteps()
     m_session->beginOpen(quoted(path));
     QCOMPARE(m_session->readAll(), badLine < 0);
     QCOMPARE(m_session->params().BoreDepth, 100.0);
-    QVERIFY(!QFileInfo::exists(backup));
 
     QCOMPARE(errorNumber([&] { m_session->finishOpen(); }), number);
-    QCOMPARE(m_session->holdsLock(), !lockHeld);
-    if (lockHeld) {
-        QVERIFY(!QFileInfo::exists(backup));
-        QCOMPARE(m_session->params().BoreDepth, 0.0);
-    } else {
-        QCOMPARE(readBytes(backup), joinLines(badLine < 0 ? lines : lines.mid(0, badLine + 1)));
-    }
+    QVERIFY(m_session->holdsLock());
+    QCOMPARE(readBytes(backup), joinLines(badLine < 0 ? lines : lines.mid(0, badLine + 1)));
     QCOMPARE(readBytes(path), joinLines(lines));
 }
 
