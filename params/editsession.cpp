@@ -162,32 +162,58 @@ void EditSession::beginOpen(const QString &argumentText)
     setPaths(argumentText);
     m_params = {};
     m_opened = {};
-    // The lock comes before the first byte is read: what is read is then
-    // what no other editor can write until this one is done.
+    m_readComplete = false;
     checkParameterPaths(m_paramPath, m_backupPath);
-    m_lock = lockEditing(m_paramPath, m_backupPath);
-    m_reading.emplace(m_paramPath, m_backupPath, m_params);
-    m_opened = m_reading->opened();
-    // Writing the backup and syncing it to the disk take milliseconds that
-    // the caller can spend on building the window; it touches no values.
-    ParameterFileReading *reading = &*m_reading;
-    m_pendingBackup = std::async(std::launch::async, [reading] { reading->createBackupFile(); });
+    // The lock comes before the first byte is read: what is read is then what
+    // no other editor can write until this one is done. Both, and the backup
+    // after them, take milliseconds of syncing to the disk that the caller
+    // spends on building the window meanwhile; it waits in readAll() for the
+    // values.
+    auto read = std::make_shared<std::promise<void>>();
+    m_read = read->get_future();
+    m_opening = std::async(std::launch::async, [this, read] {
+        try {
+            m_lock = lockEditing(m_paramPath, m_backupPath);
+            m_reading.emplace(m_paramPath, m_backupPath, m_params);
+            m_opened = m_reading->opened();
+            m_readComplete = m_reading->complete();
+        } catch (...) {
+            read->set_exception(std::current_exception());
+            return;
+        }
+        read->set_value();
+        m_reading->createBackupFile();
+    });
 }
 
-bool EditSession::readAll() const
+bool EditSession::readAll()
 {
-    return m_reading && m_reading->complete();
+    if (m_read.valid()) {
+        std::future<void> read = std::move(m_read);
+        try {
+            read.get();
+        } catch (const RuntimeError &) {
+            m_opening.get();
+            m_params = {};
+            throw;
+        }
+    }
+    return m_readComplete;
 }
 
 void EditSession::finishOpen()
 {
+    readAll();
     try {
-        m_pendingBackup.get();
+        if (m_opening.valid())
+            m_opening.get();
     } catch (const RuntimeError &) {
         m_reading.reset();
         m_params = {};
         throw;
     }
+    if (!m_reading)
+        return;
     ParameterFileReading reading = std::move(*m_reading);
     m_reading.reset();
     m_opened = reading.opened();
@@ -206,17 +232,19 @@ void EditSession::openReadOnly(const QString &argumentText)
     setPaths(argumentText);
     m_params = {};
     m_opened = readParameterFileOnly(m_paramPath, m_backupPath, m_params);
+    m_readComplete = true;
 }
 
 void EditSession::end()
 {
-    // A backup still being written is waited for, then given up with the rest.
-    if (m_pendingBackup.valid()) {
+    // An opening still under way is waited for, then given up with the rest.
+    if (m_opening.valid()) {
         try {
-            m_pendingBackup.get();
+            m_opening.get();
         } catch (const RuntimeError &) {
         }
     }
+    m_read = {};
     m_reading.reset();
     m_lock.reset();
 }

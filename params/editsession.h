@@ -58,17 +58,18 @@ public:
     // holding the lock is error 70, and nothing is written then.
     void open(const QString &argumentText);
 
-    // open() in two steps, so that the window can be built while the backup
-    // is written. beginOpen sets the paths, takes the lock, then reads the
-    // parameter file and starts writing the backup on a thread; it throws the
-    // errors that open() throws before the backup. finishOpen waits for the
-    // backup and throws every other error of open(), the error of a line the
-    // last.
+    // open() in two steps, so that the window can be built while the lock is
+    // taken, the file read and the backup written. beginOpen sets the paths
+    // and starts all three, in this order, on a thread; it throws the errors
+    // of the paths. readAll() waits for the values and throws the errors of
+    // the lock and the read. finishOpen waits for the backup too and throws
+    // every other error of open(), the error of a line the last.
     void beginOpen(const QString &argumentText);
     void finishOpen();
-    // Between the two: whether the values hold every line of the file, so
-    // that finishOpen has no error of a line to throw.
-    bool readAll() const;
+    // Waits for the values of beginOpen, if any, and says whether they hold
+    // every line of the file, so that finishOpen has no error of a line to
+    // throw. True for a session that read nothing.
+    bool readAll();
 
     // Sets the paths and reads the parameter file into fresh values, with the
     // errors of open(); writes nothing, no backup and no lock.
@@ -106,9 +107,13 @@ private:
     QString m_backupPath;
     std::unique_ptr<QLockFile> m_lock;
     OpenedFiles m_opened;
-    // Between beginOpen and finishOpen: what was read, and the backup being written.
+    // Between beginOpen and finishOpen: what was read, whether it holds every
+    // line, and the thread that takes the lock, reads and writes the backup,
+    // with the moment its values are there.
     std::optional<ParameterFileReading> m_reading;
-    std::future<void> m_pendingBackup;
+    bool m_readComplete = true;
+    std::future<void> m_read;
+    std::future<void> m_opening;
 };
 
 } // namespace Quorvanel

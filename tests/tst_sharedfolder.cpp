@@ -559,7 +559,7 @@ void TestSharedFolder::startUpInTwoSteps_data()
 
 // Between the two steps the values are there for the window to be built
 // while the backup is written; the second step throws as one open() does. A
-// lock held elsewhere stops the first step before anything is read.
+// lock held elsewhere stops the read before anything is read.
 void TestSharedFolder::startUpInTwoSteps()
 {
     QFETCH(int, badLine);
@@ -574,15 +574,15 @@ void TestSharedFolder::startUpInTwoSteps()
     if (lockHeld)
         QVERIFY(other.tryLock(0));
 
+    m_session->beginOpen(quoted(path));
     if (lockHeld) {
-        QCOMPARE(errorNumber([&] { m_session->beginOpen(quoted(path)); }), number);
+        QCOMPARE(errorNumber([&] { m_session->readAll(); }), number);
         QVERIFY(!m_session->holdsLock());
         QCOMPARE(m_session->params().BoreDepth, 0.0);
         QVERIFY(!QFileInfo::exists(backup));
         QCOMPARE(readBytes(path), joinLines(lines));
         return;
     }
-    m_session->beginOpen(quoted(path));
     QCOMPARE(m_session->readAll(), badLine < 0);
     QCOMPARE(m_session->params().BoreDepth, 100.0);
 

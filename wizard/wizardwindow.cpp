@@ -74,7 +74,7 @@ const char *const SettingsGroup = "Settings";
 } // namespace
 
 WizardWindow::WizardWindow(EditSession &session, QWidget *parent)
-    : QWidget(parent), m_session(session), m_params(session.params()), m_readValues(session.params())
+    : QWidget(parent), m_session(session), m_params(session.params())
 {
     static const bool accessibleWindow = [] {
         QAccessible::installFactory(windowAccessible);
@@ -96,6 +96,9 @@ WizardWindow::WizardWindow(EditSession &session, QWidget *parent)
                       GroundLayerFrameIndex, InputFrameIndex})
         m_frames[index]->setVisible(false);
 
+    if (!m_session.readAll())
+        return;
+    m_readValues = m_params;
     showValues();
     describeControls();
     tellMissingValues();

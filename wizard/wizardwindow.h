@@ -29,7 +29,10 @@ class WizardWindow : public QWidget
 
 public:
     // Runs the creation steps: page 1, the remembered geometry, and every
-    // field loaded from the session's values, which the window edits.
+    // field loaded from the session's values, which the window edits. The
+    // controls are built while the session's values are still being read;
+    // the errors of that read are thrown here. A read that stopped at a line
+    // leaves the fields empty: start-up reports that line and shows no window.
     explicit WizardWindow(EditSession &session, QWidget *parent = nullptr);
 
     // Writes `values` back and returns whether the window may close. A file
@@ -116,7 +119,7 @@ private:
     EditSession &m_session;
     ParameterSet &m_params;
     // The values as read, which Cancel writes back whatever Complete collected.
-    const ParameterSet m_readValues;
+    ParameterSet m_readValues;
     int m_exitCode = 0;
     int m_page = 1;
     std::vector<Layer> m_layers;

@@ -30,7 +30,7 @@ static size_t folderLength;
 static long failAt;
 static int failErrno = EIO;
 static long delayMs;
-static long counted;
+static long counted; // changed atomically: the program may work on two threads
 static unsigned char tracked[MostFds];
 static int ready;
 static FILE *logFile;
@@ -103,12 +103,12 @@ static int atTracked(int dirfd, const char *path)
 // Whether this counted call is the one to fail; a delayed call sleeps here.
 static int fails(const char *name)
 {
-    ++counted;
+    const long now = __atomic_add_fetch(&counted, 1, __ATOMIC_SEQ_CST);
     if (logFile) {
-        fprintf(logFile, "%ld %s\n", counted, name);
+        fprintf(logFile, "%ld %s\n", now, name);
         fflush(logFile);
     }
-    if (counted != failAt)
+    if (now != failAt)
         return 0;
     if (delayMs > 0) {
         const char *mark = getenv("QUORVANEL_FAULT_MARK");

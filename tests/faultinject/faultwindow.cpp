@@ -43,9 +43,8 @@ int main(int argc, char *argv[])
         return failed(error);
     }
     std::unique_ptr<WizardWindow> window;
-    if (session.readAll())
-        window = std::make_unique<WizardWindow>(session);
     try {
+        window = std::make_unique<WizardWindow>(session);
         session.finishOpen();
     } catch (const RuntimeError &error) {
         window.reset();
