@@ -361,6 +361,9 @@ int Folder::create(const QString &name, const QByteArray &bytes, const FileState
     }
     if (!error)
         error = syncFd(fd);
+    // Its size and time as written tell it from a file that takes its inode later.
+    if (!error && ::fstat(fd, &info) == 0)
+        made = stateOf(info);
     const int closed = closeFd(fd);
     if (!error)
         error = closed;
@@ -451,7 +454,8 @@ int Folder::removeIf(const QString &name, const FileId &expected) const
     const Entry now = entry(name);
     if (now.kind == EntryKind::None)
         return ENOENT;
-    if (now.state.id != expected)
+    // A link made where the file was may get its inode number again.
+    if (now.kind != EntryKind::File || now.state.id != expected)
         return ECANCELED;
     return again([&] { return ::unlinkat(m_fd, QFile::encodeName(name).constData(), 0); }) == 0 ? 0 : errno;
 }
@@ -519,6 +523,8 @@ int Folder::create(const QString &name, const QByteArray &bytes, const FileState
     if (file.write(bytes) != bytes.size() || !syncToDisk(file))
         error = errnoOf(file);
     file.close();
+    if (!error)
+        made = stateAt(file.fileName());
     if (error)
         (void)removeIf(name, made.id);
     return error;
@@ -584,7 +590,8 @@ int Folder::removeIf(const QString &name, const FileId &expected) const
     const Entry now = entry(name);
     if (now.kind == EntryKind::None)
         return ENOENT;
-    if (now.state.id != expected)
+    // A link made where the file was may get its inode number again.
+    if (now.kind != EntryKind::File || now.state.id != expected)
         return ECANCELED;
     QFile file(filePath(name));
     return file.remove() ? 0 : errnoOf(file);

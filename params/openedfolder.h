@@ -108,7 +108,7 @@ public:
     // owner and group; a group it cannot keep gets no rights. On Windows it
     // takes the access list of the file at `modelPath`. What was written of it
     // is removed again when a step fails. Returns 0 or the errno; `made` is
-    // the new file's state.
+    // the new file's state as written.
     int create(const QString &name, const QByteArray &bytes, const FileState &model,
                const QString &modelPath, FileState &made) const;
 
@@ -127,9 +127,9 @@ public:
     // now; the errno negated when the old bytes could not be put back either.
     int writeInPlace(const QString &name, const QByteArray &bytes, const FileId &expected) const;
 
-    // Removes `name` when it is still the file `expected`. Returns 0, ENOENT
-    // when nothing stands there, ECANCELED when something else does, or the
-    // errno of the removal.
+    // Removes `name` when it is still the regular file `expected`. Returns 0,
+    // ENOENT when nothing stands there, ECANCELED when something else does
+    // (a link included), or the errno of the removal.
     int removeIf(const QString &name, const FileId &expected) const;
 
     // Removes whatever entry stands at `name`, a link itself and never its

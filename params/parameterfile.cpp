@@ -496,7 +496,7 @@ void createBackup(OpenedFiles &opened)
                                                 "parameter file %1 is unchanged.")
                                      .arg(nativePath(opened.paramPath)));
     }
-    opened.backup = made.id;
+    opened.backup = made;
     (void)folder.sync();
 }
 
@@ -671,7 +671,9 @@ void requireOwnBackup(const OpenedFiles &opened)
                                           "new backup.")
                                .arg(nativePath(opened.backupPath), nativePath(opened.paramPath)));
     }
-    if (entry.state.id != opened.backup) {
+    // The same regular file, as start-up wrote it: a link or a file that got
+    // its inode number after it was removed is another one.
+    if (entry.kind != SharedFile::EntryKind::File || !entry.state.unchangedFrom(opened.backup)) {
         throw RuntimeError(RuntimeError::PathFileAccessError,
                            QStringLiteral("The backup file %1 is no longer the backup that this "
                                           "program made: %2 stands there now, which was left "
@@ -777,7 +779,7 @@ void writeParameterFile(const OpenedFiles &opened, const ParameterSet &set, cons
         return;
 
     const QString backupName = fileName(opened.backupPath);
-    error = opened.backupFolder->removeIf(backupName, opened.backup);
+    error = opened.backupFolder->removeIf(backupName, opened.backup.id);
     if (error == ECANCELED || error == ENOENT) {
         throw AfterWriteError(RuntimeError::PathFileAccessError,
                               QStringLiteral("The parameter file %1 is written. The backup file %2 "

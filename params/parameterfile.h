@@ -44,7 +44,7 @@ struct OpenedFiles
     SharedFile::PathPin param;
     std::shared_ptr<SharedFile::Folder> paramFolder;  // where the file itself stands
     std::shared_ptr<SharedFile::Folder> backupFolder; // where the backup path points
-    SharedFile::FileId backup; // the backup that start-up made; unknown when none
+    SharedFile::FileState backup; // the backup that start-up made, as written; unknown when none
 };
 
 // A failure after the new contents are in place: the parameter file is
