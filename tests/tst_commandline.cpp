@@ -339,9 +339,9 @@ void TestCommandLine::spacingEditsAsInTheWindow()
         QVERIFY(fixture.show());
         for (const QString &assignment : assignments) {
             const QStringList parts = assignment.split(QLatin1Char('='));
-            fixture.type(qPrintable(parts[0] + QLatin1String("NTB")), parts[1]);
+            fixture.type(controlNamed(parts[0] + QLatin1String("NTB")), parts[1]);
         }
-        fixture.click("CompleteButton");
+        fixture.click(Control::CompleteButton);
         QVERIFY(!fixture.window->isVisible());
         fromWindow = fixture.fileBytes();
     }
@@ -433,8 +433,8 @@ void TestCommandLine::descriptionsKept()
         WindowFixture fixture(original, name);
         QVERIFY(fixture.show());
         if (!value.isEmpty())
-            fixture.type("BoreDepthNTB", value);
-        fixture.click(how == QLatin1String("Cancel") ? "CancelButton" : "CompleteButton");
+            fixture.type(Control::BoreDepthNTB, value);
+        fixture.click(how == QLatin1String("Cancel") ? Control::CancelButton : Control::CompleteButton);
         QVERIFY2(fixture.messages.texts.isEmpty(), qPrintable(fixture.messages.texts.join('\n')));
         result = fixture.fileBytes();
     }

@@ -234,13 +234,13 @@ void TestOtherWriters::changedByAnotherProgram()
     choices.answer = answer;
     const bool complete = button == QLatin1String("CompleteButton");
     if (complete)
-        fixture.type("BoreDepthNTB", QStringLiteral("120"));
+        fixture.type(Control::BoreDepthNTB, QStringLiteral("120"));
 
     QList<QByteArray> lines = original.split('\n');
     lines[1] = "Edited elsewhere\r";
     QByteArray theirs = lines.join('\n') + "appended elsewhere\r\n";
     writeBytes(fixture.path, theirs);
-    fixture.click(qPrintable(button));
+    fixture.click(controlNamed(button));
 
     QCOMPARE(choices.asked.size(), 1);
     QVERIFY2(choices.asked.first().contains(QLatin1String("was changed on disk since the window opened")),
@@ -264,7 +264,7 @@ void TestOtherWriters::changedByAnotherProgram()
         QCOMPARE(fixture.fileBytes(), theirs);
         QVERIFY(fixture.window->isVisible());
         // Asked again at the next press.
-        fixture.click(qPrintable(button));
+        fixture.click(controlNamed(button));
         QCOMPARE(choices.asked.size(), 2);
         QVERIFY(fixture.window->isVisible());
         break;
@@ -350,14 +350,14 @@ void TestOtherWriters::windowFirst()
 {
     WindowFixture fixture(example(), QStringLiteral("x.dat"));
     QVERIFY(fixture.show());
-    fixture.type("BoreDepthNTB", QStringLiteral("130"));
+    fixture.type(Control::BoreDepthNTB, QStringLiteral("130"));
     QProcess set;
     set.start(QStringLiteral(QUORVANEL_PROGRAM_QUORVANEL_CLI),
               {QStringLiteral("--set"), QStringLiteral("BoreDepth=120"), fixture.path});
     QVERIFY(set.waitForFinished(20000));
     QCOMPARE(set.exitCode(), int(RuntimeError::PermissionDenied));
     QCOMPARE(fixture.fileBytes(), example());
-    fixture.click("CompleteButton");
+    fixture.click(Control::CompleteButton);
     QVERIFY(!fixture.window->isVisible());
     QCOMPARE(fixture.reread().BoreDepth, 130.0);
 }

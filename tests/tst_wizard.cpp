@@ -108,17 +108,17 @@ void tst_Wizard::navigation()
     QVERIFY(fixture.show());
     QCOMPARE(visibleFrame(*fixture.window), QStringLiteral("StorageVolumeFrame"));
     for (const QString &name : clicks) {
-        QPushButton *button = fixture.button(qPrintable(name));
+        QPushButton *button = fixture.button(controlNamed(name));
         // A disabled button takes no click, as on screen.
         if (button->isEnabled())
             QTest::mouseClick(button, Qt::LeftButton);
     }
     QTEST(fixture.window->pageNumber(), "page");
-    QTEST(fixture.button("BackButton")->isEnabled(), "backEnabled");
-    QTEST(fixture.button("NextButton")->isEnabled(), "nextEnabled");
+    QTEST(fixture.button(Control::BackButton)->isEnabled(), "backEnabled");
+    QTEST(fixture.button(Control::NextButton)->isEnabled(), "nextEnabled");
     QTEST(visibleFrame(*fixture.window), "frame");
-    QVERIFY(fixture.button("CompleteButton")->isEnabled());
-    QVERIFY(fixture.button("CancelButton")->isEnabled());
+    QVERIFY(fixture.button(Control::CompleteButton)->isEnabled());
+    QVERIFY(fixture.button(Control::CancelButton)->isEnabled());
 }
 
 void tst_Wizard::pageTwoFrame_data()
@@ -142,13 +142,13 @@ void tst_Wizard::pageTwoFrame()
     QFETCH(QString, modeField);
     WindowFixture fixture(parameterFileFor(typicalSet(mode, 1)));
     QVERIFY(fixture.show());
-    fixture.click("NextButton");
+    fixture.click(Control::NextButton);
     QCOMPARE(visibleFrame(*fixture.window), frame);
 
     // An edited Mode takes effect only in write-back: the page stays.
-    fixture.type(qPrintable(modeField), QStringLiteral("3"));
-    fixture.click("NextButton");
-    fixture.click("BackButton");
+    fixture.type(controlNamed(modeField), QStringLiteral("3"));
+    fixture.click(Control::NextButton);
+    fixture.click(Control::BackButton);
     QCOMPARE(fixture.window->pageNumber(), 2);
     QCOMPARE(visibleFrame(*fixture.window), frame);
 }
@@ -172,10 +172,10 @@ void tst_Wizard::insulationChoice()
     set.InsulInd = 1;
     WindowFixture fixture(parameterFileFor(set));
     QVERIFY(fixture.show());
-    const double fraction = fixture.field("InsFracNTB")->value();
+    const double fraction = fixture.field(Control::InsFracNTB)->value();
 
     // Picked by the user, with keyboard and popup, as on screen.
-    SelectCombo *list = fixture.combo("InsulIndCB");
+    SelectCombo *list = fixture.combo(Control::InsulIndCB);
     list->setFocus();
     list->showPopup();
     QTest::qWait(20);
@@ -191,7 +191,7 @@ void tst_Wizard::insulationChoice()
         QVERIFY(!expected.isNull());
         QCOMPARE(fixture.window->label(Control::PictureIns)->pixmap().toImage(), expected);
     }
-    QCOMPARE(fixture.field("InsFracNTB")->value(), fraction);
+    QCOMPARE(fixture.field(Control::InsFracNTB)->value(), fraction);
 }
 
 void tst_Wizard::focusOrder()
@@ -199,7 +199,7 @@ void tst_Wizard::focusOrder()
     ParameterSet set = typicalSet(0.15, 1);
     WindowFixture fixture(parameterFileFor(set));
     QVERIFY(fixture.show());
-    QCOMPARE(QApplication::focusWidget(), fixture.button("BackButton"));
+    QCOMPARE(QApplication::focusWidget(), fixture.button(Control::BackButton));
 
     auto tabOrder = [&](int count) {
         QStringList names;
@@ -217,8 +217,8 @@ void tst_Wizard::focusOrder()
         "InitSurfTempNTB", "InitThermGradNTB", "InsFracNTB", "InsThickNTB", "InsThermCondNTB",
         "InsulIndCB", "CancelButton", "BackButton", "NextButton"}));
 
-    fixture.click("NextButton");
-    fixture.button("CompleteButton")->setFocus();
+    fixture.click(Control::NextButton);
+    fixture.button(Control::CompleteButton)->setFocus();
     QCOMPARE(tabOrder(7), (QStringList{
         "SpecModeNTB", "SpecBoreRadNTB", "PipePipeHtTransNTB", "SpecFluidDensNTB", "SpecFluidCpNTB",
         "HXConfCB", "CancelButton"}));
@@ -255,13 +255,13 @@ void tst_Wizard::refusedValueStopsTheButton()
     WindowFixture fixture(original);
     QVERIFY(fixture.show());
     fixture.goToPage(page);
-    NumberTextBox *box = fixture.field(qPrintable(fieldName));
-    fixture.type(qPrintable(fieldName), QStringLiteral("0"));
+    NumberTextBox *box = fixture.field(controlNamed(fieldName));
+    fixture.type(controlNamed(fieldName), QStringLiteral("0"));
     if (leftByTab) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QTRY_VERIFY(QApplication::focusWidget() != box->lineEdit());
     }
-    fixture.click(qPrintable(button));
+    fixture.click(controlNamed(button));
 
     QCOMPARE(box->value(), kept);
     if (runs) {
@@ -278,7 +278,7 @@ void tst_Wizard::refusedValueStopsTheButton()
     QVERIFY(note && note->isVisible());
 
     // The next press goes through.
-    fixture.click(qPrintable(button));
+    fixture.click(controlNamed(button));
     QCOMPARE(fixture.window->isVisible(), button != QLatin1String("CompleteButton"));
     if (button != QLatin1String("CompleteButton"))
         QVERIFY(fixture.window->pageNumber() != page);
@@ -290,8 +290,8 @@ void tst_Wizard::cancelWritesBackAndCloses()
     const QByteArray original = parameterFileFor(set);
     WindowFixture fixture(original);
     QVERIFY(fixture.show());
-    fixture.type("BoreDepthNTB", QStringLiteral("77"));
-    fixture.click("CancelButton");
+    fixture.type(Control::BoreDepthNTB, QStringLiteral("77"));
+    fixture.click(Control::CancelButton);
 
     QVERIFY(!fixture.window->isVisible());
     QVERIFY(!fixture.backupExists());
@@ -315,7 +315,7 @@ void tst_Wizard::cancelKeepsValuesThatFillTheField()
     const QByteArray original = parameterFileFor(set);
     WindowFixture fixture(original);
     QVERIFY(fixture.show());
-    fixture.click("CancelButton");
+    fixture.click(Control::CancelButton);
     QVERIFY(!fixture.window->isVisible());
     const ParameterSet written = fixture.reread();
     for (Param param : {Param::StorageVolume, Param::HeaderDepth, Param::StorHtCap, Param::RefFlow,
@@ -326,7 +326,7 @@ void tst_Wizard::cancelKeepsValuesThatFillTheField()
     const QByteArray once = fixture.fileBytes();
     WindowFixture again(once);
     QVERIFY(again.show());
-    again.click("CancelButton");
+    again.click(Control::CancelButton);
     QCOMPARE(again.fileBytes(), once);
 }
 
@@ -349,7 +349,7 @@ void tst_Wizard::truncatedFileSaysSo()
     QVERIFY2(message.contains(QLatin1String("Complete writes only the lines that the file has")), qPrintable(message));
 
     QVERIFY(fixture.show());
-    fixture.click("CompleteButton");
+    fixture.click(Control::CompleteButton);
     QVERIFY(!fixture.window->isVisible());
     QCOMPARE(fixture.fileBytes().count('\n'), original.count('\n'));
 
@@ -363,7 +363,7 @@ void tst_Wizard::closeBoxWritesNothing()
     const QByteArray original = parameterFileFor(typicalSet(-2, 3));
     WindowFixture fixture(original);
     QVERIFY(fixture.show());
-    fixture.type("BoreDepthNTB", QStringLiteral("77"));
+    fixture.type(Control::BoreDepthNTB, QStringLiteral("77"));
     QVERIFY(fixture.window->close());
     QCOMPARE(fixture.fileBytes(), original);
     QVERIFY(fixture.backupExists());
@@ -376,7 +376,7 @@ void tst_Wizard::writeFailureKeepsWindowAndEndsProgram()
     QVERIFY(fixture.show());
     QFile::remove(fixture.session.backupPath());
     QSignalSpy failed(fixture.window.get(), &WizardWindow::programFailed);
-    fixture.click("CompleteButton");
+    fixture.click(Control::CompleteButton);
 
     QCOMPARE(failed.count(), 1);
     QCOMPARE(failed.first().first().toInt(), 53);
@@ -595,7 +595,7 @@ void tst_Wizard::everyControlTakesItsClick()
     // A button held down and let go elsewhere takes the press without a click.
     fixture.goToPage(3);
     for (const ButtonLayout &layout : Buttons) {
-        QPushButton *button = fixture.button(controlName(layout.control));
+        QPushButton *button = fixture.button(layout.control);
         QTest::mousePress(screenWindow, Qt::LeftButton, {}, pointOf(button));
         QVERIFY2(button->isDown(), controlName(layout.control));
         QTest::mouseRelease(screenWindow, Qt::LeftButton, {}, QPoint(1, 1));
@@ -642,13 +642,13 @@ void tst_Wizard::everyControlTakesItsClick()
             typed.insert(name, value);
         }
     }
-    fixture.click("NextButton"); // leaves the last field
+    fixture.click(Control::NextButton); // leaves the last field
     for (const auto &[name, value] : typed.asKeyValueRange())
-        QVERIFY2(fixture.field(qPrintable(name))->value() == value, qPrintable(name));
+        QVERIFY2(fixture.field(controlNamed(name))->value() == value, qPrintable(name));
     QVERIFY(typed.contains(QStringLiteral("InsThermCondNTB")));
     QVERIFY(typed.contains(QStringLiteral("LayerThickNTB")));
 
-    fixture.click("CompleteButton");
+    fixture.click(Control::CompleteButton);
     QVERIFY(!window->isVisible());
     const ParameterSet written = fixture.reread();
     for (const ValueStep &step : valueSteps(kindOf(mode))) {
@@ -697,7 +697,7 @@ void tst_Wizard::typingAsPeopleType()
     WindowFixture fixture(parameterFileFor(typicalSet(0.15, 1)));
     QVERIFY(fixture.show());
     QApplication::clipboard()->setText(clipboard);
-    QLineEdit *edit = fixture.field("HeaderDepthNTB")->lineEdit();
+    QLineEdit *edit = fixture.field(Control::HeaderDepthNTB)->lineEdit();
     QTest::mouseClick(edit, Qt::LeftButton);
     QTRY_VERIFY(edit->hasFocus());
     QCOMPARE(edit->text(), QStringLiteral("1.50"));
@@ -710,7 +710,7 @@ void tst_Wizard::typingAsPeopleType()
             QTest::keyClicks(edit, key);
     }
     QCOMPARE(edit->text(), text);
-    fixture.click("CompleteButton");
+    fixture.click(Control::CompleteButton);
     QVERIFY(!fixture.window->isVisible());
     QCOMPARE(fixture.reread().HeaderDepth, QLocale::c().toDouble(text));
 }

@@ -156,13 +156,13 @@ void TestWriteFaults::writeBack()
         const qint64 newSize = writeBackBytes(backup, fixture.session.params(), {}).size();
         FileSizeLimit limit(room < 0 ? newSize - 1 : room);
         QVERIFY(limit.isSet());
-        fixture.click(qPrintable(button));
+        fixture.click(controlNamed(button));
 #else
         Q_UNUSED(room);
         QSKIP("a file size limit needs setrlimit");
 #endif
     } else {
-        fixture.click(qPrintable(button));
+        fixture.click(controlNamed(button));
     }
     readOnly.reset();
 
@@ -224,7 +224,7 @@ void TestWriteFaults::writeBack()
 
     // Once the fault is gone, the same press goes through with the same values.
     if (backupStays) {
-        fixture.click(qPrintable(button));
+        fixture.click(controlNamed(button));
         QVERIFY(!fixture.window->isVisible());
         QCOMPARE(readBytes(fixture.path), written);
         QCOMPARE(fixture.window->exitCode(), 0);
