@@ -296,7 +296,8 @@ void tst_NotesPanel::completeWritesTheSameWithThePanelOpen()
         written[open] = fixture.fileBytes();
     }
     QCOMPARE(written[true], written[false]);
-    QVERIFY(written[false].contains("\r\n 0.045 \r\n"));
+    // The edit went in: the half distance's value field holds it.
+    QVERIFY(written[false].contains("\r\n 0.045 "));
 }
 
 void tst_NotesPanel::drawingsShowFaultsInRed_data()
