@@ -29,6 +29,9 @@ public:
     void setDigits(int digits);
 
     QLineEdit *lineEdit() const { return m_text; }
+    // What leaving the field now would make its value: the number typed so
+    // far when it lies within the limits, else the value it has.
+    double typedValue() const;
 
     // Shown beside the field for a few seconds when a typed number outside
     // the limits is refused; none when empty.
@@ -42,6 +45,9 @@ public:
     void setLimits(double minimum, double maximum, int digits, double start);
 
 signals:
+    // Leaving the field refused a typed number outside the limits: the field
+    // shows its value again. Raised before focusLeft.
+    void refused();
     // The focus moved to another control; leave processing has finished.
     void focusLeft();
 

@@ -80,11 +80,16 @@ private slots:
 
     void readOnlyCommands_data();
     void readOnlyCommands();
+    void checkNotes_data();
+    void checkNotes();
     void setThenPrint_data();
     void setThenPrint();
     void setWritesBackLikeTheWizard();
     void spacingEditsAsInTheWindow_data();
     void spacingEditsAsInTheWindow();
+    void descriptionsKept_data();
+    void descriptionsKept();
+    void layerDescriptionsKept();
     void refusals_data();
     void refusals();
     void usage_data();
@@ -92,6 +97,7 @@ private slots:
     void helpAndVersion();
     void layerCountThereAndBack_data();
     void layerCountThereAndBack();
+    void truncatedFile();
     void readFailures_data();
     void readFailures();
     void writeBackFailure();
@@ -194,6 +200,89 @@ void TestCommandLine::readOnlyCommands()
     const Result check = runCli({"--check", path});
     QCOMPARE(check.code, 0);
     QCOMPARE(check.out + check.err, QString());
+    QCOMPARE(folderState(m_dir->path()), before);
+}
+
+void TestCommandLine::checkNotes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("assignments"); // made with --set first
+    QTest::addColumn<QStringList>("rules");
+    QTest::addColumn<int>("strictCode");
+
+    QTest::newRow("sound file") << "detailed-concentric-4layers.dat" << QStringList{} << QStringList{} << 0;
+    QTest::newRow("unusual only") << "specified-fileres.dat" << QStringList{"NumBoreSeries=6"}
+                                  << QStringList{"series-not-divisor"} << 0;
+    QTest::newRow("impossible and unusual") << "detailed-utube-3layers.dat"
+        << QStringList{"CenCenHfDis=0.045", "StorThermCond=1.5", "LayerThick.3=40"}
+        << QStringList{"pipe-outside-borehole", "layers-short", "looks-like-watts"} << 3;
+    QTest::newRow("layer and spacing") << "detailed-utube-1layer.dat"
+        << QStringList{"LayerHtCap.1=0", "BoreSpace=0.1"}
+        << QStringList{"spacing-below-diameter", "layer-empty"} << 3;
+}
+
+// --check reads, then prints the notes; --strict fails only on an impossible
+// one; --json gives the same notes, fields named as --print names them, and
+// the derived values that --print --json gives too.
+void TestCommandLine::checkNotes()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, assignments);
+    QFETCH(QStringList, rules);
+    QFETCH(int, strictCode);
+    const QString path = copyExample(name);
+    if (!assignments.isEmpty()) {
+        QStringList arguments;
+        for (const QString &assignment : assignments)
+            arguments << "--set" << assignment;
+        QCOMPARE(runCli(arguments << path).code, 0);
+    }
+    const QByteArray bytes = readBytes(path);
+    const auto before = folderState(m_dir->path());
+
+    const Result text = runCli({"--check", path});
+    QCOMPARE(text.code, 0);
+    QCOMPARE(text.err, QString());
+    QStringList lines = text.out.split(QLatin1Char('\n'));
+    QCOMPARE(lines.takeLast(), QString());
+    QCOMPARE(lines.size(), rules.size());
+    for (int i = 0; i < lines.size(); ++i)
+        QVERIFY2(lines[i].startsWith("note: " + rules[i] + ": "), qPrintable(lines[i]));
+
+    const Result strict = runCli({"--check", "--strict", path});
+    QCOMPARE(strict.code, strictCode);
+    QCOMPARE(strict.out, text.out);
+
+    const Result json = runCli({"--check", "--json", path});
+    QCOMPARE(json.code, 0);
+    const QJsonObject root = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    const QJsonArray notes = root.value("notes").toArray();
+    QCOMPARE(notes.size(), rules.size());
+    const QMap<QString, QStringList> names = printed(runCli({"--print", path}).out);
+    for (int i = 0; i < notes.size(); ++i) {
+        const QJsonObject note = notes.at(i).toObject();
+        QCOMPARE(note.value("rule").toString(), rules[i]);
+        QCOMPARE("note: " + rules[i] + ": " + note.value("message").toString(), lines[i]);
+        const bool impossible = note.value("kind").toString() == "impossible";
+        QVERIFY(impossible || note.value("kind").toString() == "unusual");
+        if (impossible)
+            QCOMPARE(strictCode, CommandLine::ImpossibleNotes);
+        const QJsonArray fields = note.value("fields").toArray();
+        QVERIFY(!fields.isEmpty());
+        for (const QJsonValue &field : fields)
+            QVERIFY2(names.contains(field.toString()), qPrintable(field.toString()));
+    }
+    const QJsonObject derived = root.value("derived").toObject();
+    QCOMPARE(derived.value("StorageHeight").toObject().value("value").toDouble(),
+             names.value("BoreDepth").value(0).toDouble());
+    QCOMPARE(derived.value("BoreSpacing").toObject().value("value").toDouble(),
+             names.value("BoreSpace").value(0).toDouble());
+    QCOMPARE(derived.value("si").toObject().value("StorThermCond").toObject().value("unit").toString(),
+             QStringLiteral("W/(m\u00b7K)"));
+    const QJsonObject printJson = QJsonDocument::fromJson(runCli({"--print", "--json", path}).out.toUtf8()).object();
+    QCOMPARE(printJson.value("derived").toObject(), derived);
+
+    QCOMPARE(readBytes(path), bytes);
     QCOMPARE(folderState(m_dir->path()), before);
 }
 
@@ -344,7 +433,7 @@ void TestCommandLine::spacingEditsAsInTheWindow()
     const int volumeLine = lineOf(Param::StorageVolume, parseReal(valueField(exampleBytes(name).split('\n')[27])));
     if (!storageVolume.isEmpty()) {
         QList<QByteArray> lines = fromWindow.split('\n');
-        lines[volumeLine] = valueLineText(storageVolume.toDouble()) + '\r';
+        lines[volumeLine] = valueLineText(storageVolume.toDouble(), lines[volumeLine].chopped(1)) + '\r';
         fromWindow = lines.join('\n');
         assignments.append(QStringLiteral("StorageVolume=") + storageVolume);
     }
@@ -364,6 +453,107 @@ void TestCommandLine::spacingEditsAsInTheWindow()
                      QString::number(i + 1) + QLatin1Char(' ') + window.value(i));
     }
     QCOMPARE(fromCli, fromWindow);
+}
+
+// The borehole depth line in each form a host file may give it, written by
+// Cancel, by Complete and by --set: what follows the value field stays byte
+// for byte; a line with nothing after it keeps the bare written form.
+void TestCommandLine::descriptionsKept_data()
+{
+    QTest::addColumn<QByteArray>("old");
+    QTest::addColumn<QString>("how");   // "Cancel", "Complete" or "--set"
+    QTest::addColumn<QString>("value"); // typed or set; empty for Cancel
+    QTest::addColumn<QByteArray>("written");
+
+    const struct
+    {
+        const char *name;
+        const char *old;
+        const char *cancelled;
+        const char *set; // the line after 120 is set
+    } lines[] = {
+        {"no description", "100", " 100 ", " 120 "},
+        {"blanks to the field's end", "100       ", " 100 ", " 120 "},
+        {"description", "100       ! Borehole depth (m)", " 100      ! Borehole depth (m)",
+         " 120      ! Borehole depth (m)"},
+        {"one blank after the field", "100        ", " 100       ", " 120       "},
+        {"description without a blank", "100.000000Depth", " 100      Depth", " 120      Depth"},
+        {"tab and trailing blank", "1E2       \t! m ", " 100      \t! m ", " 120      \t! m "},
+    };
+    for (const auto &line : lines) {
+        QTest::addRow("%s, Cancel", line.name) << QByteArray(line.old) << "Cancel" << QString()
+                                               << QByteArray(line.cancelled);
+        for (const char *how : {"Complete", "--set"})
+            QTest::addRow("%s, %s", line.name, how) << QByteArray(line.old) << how << "120"
+                                                    << QByteArray(line.set);
+    }
+    const QByteArray described("100       ! Borehole depth (m)");
+    QTest::newRow("all ten characters, --set") << described << "--set" << "12345.6789"
+                                               << QByteArray("12345.6789! Borehole depth (m)");
+    QTest::newRow("rounded to fit, --set") << described << "--set" << "3.468409180985592"
+                                           << QByteArray("3.46840918! Borehole depth (m)");
+}
+
+void TestCommandLine::descriptionsKept()
+{
+    QFETCH(QByteArray, old);
+    QFETCH(QString, how);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, written);
+
+    const QString name = QStringLiteral("specified-2layers.dat");
+    QList<QByteArray> lines = exampleBytes(name).split('\n');
+    const int n = lineOf(Param::BoreDepth, 0.15);
+    lines[n] = old + '\r';
+    const QByteArray original = lines.join('\n');
+
+    QByteArray result;
+    if (how == QLatin1String("--set")) {
+        const QString path = m_dir->filePath(name);
+        writeBytes(path, original);
+        const Result set = runCli({"--set", QStringLiteral("BoreDepth=") + value, path});
+        QVERIFY2(set.code == 0, qPrintable(set.err));
+        result = readBytes(path);
+    } else {
+        WindowFixture fixture(original, name);
+        QVERIFY(fixture.show());
+        if (!value.isEmpty())
+            fixture.type(Control::BoreDepthNTB, value);
+        fixture.click(how == QLatin1String("Cancel") ? Control::CancelButton : Control::CompleteButton);
+        QVERIFY2(fixture.messages.texts.isEmpty(), qPrintable(fixture.messages.texts.join('\n')));
+        result = fixture.fileBytes();
+    }
+    QCOMPARE(result.split('\n').value(n), written + '\r');
+}
+
+// A changed layer count: each layer line keeps the description of the line at
+// its place in the old block; the lines of a new layer have none.
+void TestCommandLine::layerDescriptionsKept()
+{
+    const QString path = copyExample(QStringLiteral("specified-2layers.dat"));
+    const QList<QByteArray> before = readBytes(path).split('\n');
+    const int countLine = layerCountLine(Layout::Specified);
+    const Result grown = runCli({"--set", "NumGrndLayer=3", "--set", "LayerThick.3=5", path});
+    QVERIFY2(grown.code == 0, qPrintable(grown.err));
+    const QList<QByteArray> after = readBytes(path).split('\n');
+    QCOMPARE(after.size(), before.size() + 3);
+    QCOMPARE(after[countLine], " 3        ! Number of ground layers\r");
+    for (int k = 1; k <= 6; ++k) {
+        QCOMPARE(after[countLine + k].mid(10), before[countLine + k].mid(10));
+        QVERIFY(after[countLine + k].size() > 11);
+    }
+    QCOMPARE(after[countLine + 7], " 0 \r");
+    QCOMPARE(after[countLine + 9], " 5 \r");
+    for (int i = countLine + 7; i < before.size(); ++i)
+        QCOMPARE(after[i + 3], before[i]);
+
+    const Result shrunk = runCli({"--set", "NumGrndLayer=1", path});
+    QVERIFY2(shrunk.code == 0, qPrintable(shrunk.err));
+    const QList<QByteArray> last = readBytes(path).split('\n');
+    QCOMPARE(last.size(), before.size() - 3);
+    for (int k = 1; k <= 3; ++k)
+        QCOMPARE(last[countLine + k], after[countLine + k]);
+    QCOMPARE(last[countLine + 4], before[countLine + 7]);
 }
 
 void TestCommandLine::refusals_data()
@@ -481,8 +671,10 @@ void TestCommandLine::usage_data()
 
     QTest::newRow("no command") << QStringList{"--json", "%1"} << "Give one of --print, --set";
     QTest::newRow("two commands") << QStringList{"--print", "--check", "%1"} << "Give one of";
-    QTest::newRow("json without print") << QStringList{"--check", "--json", "%1"}
-                                        << "--json goes with --print.";
+    QTest::newRow("json with set") << QStringList{"--set", "BoreDepth=1", "--json", "%1"}
+                                   << "--json goes with --print or --check.";
+    QTest::newRow("strict without check") << QStringList{"--print", "--strict", "%1"}
+                                          << "--strict goes with --check.";
     QTest::newRow("no file") << QStringList{"--print"} << "found 0";
     QTest::newRow("two files") << QStringList{"--print", "%1", "%1"} << "found 2";
     QTest::newRow("unknown option") << QStringList{"--frobnicate", "%1"} << "frobnicate";
@@ -561,6 +753,47 @@ void TestCommandLine::layerCountThereAndBack()
     const int blockEnd = layerCountLine(layoutOf(set.Mode)) + 3 * layers + 1;
     QCOMPARE(after.mid(blockEnd), before.mid(blockEnd));
     QVERIFY(after.size() > blockEnd);
+}
+
+// A file that ends before FluidCp's line: --print marks the values it lacks,
+// and --set of one of them is refused, naming the value and the last line.
+void TestCommandLine::truncatedFile()
+{
+    const QString name = QStringLiteral("detailed-utube-3layers.dat");
+    const QList<QByteArray> lines = exampleBytes(name).split('\n');
+    const int fluidCpLine = lineOf(Param::FluidCp, -2);
+    const QString path = m_dir->filePath(QStringLiteral("short.dat"));
+    writeBytes(path, lines.mid(0, fluidCpLine).join('\n') + '\n');
+
+    const Result text = runCli({"--print", path});
+    QCOMPARE(text.code, 0);
+    const QMap<QString, QStringList> entries = printed(text.out);
+    QCOMPARE(entries.value(QStringLiteral("FluidCp")).value(3), QStringLiteral("missing"));
+    QCOMPARE(entries.value(QStringLiteral("RefTemp")).value(3), QString());
+    QCOMPARE(entries.value(QStringLiteral("RefTemp")).size(), 3);
+    const Result json = runCli({"--print", "--json", path});
+    QCOMPARE(json.code, 0);
+    const QJsonObject parameters = QJsonDocument::fromJson(json.out.toUtf8()).object().value("parameters").toObject();
+    QCOMPARE(parameters.value("FluidCp").toObject().value("missing").toBool(), true);
+    QVERIFY(!parameters.value("RefTemp").toObject().contains("missing"));
+
+    const QByteArray before = readBytes(path);
+    const Result set = runCli({"--set", "RefTemp=25", "--set", "FluidCp=4.2", path});
+    QCOMPARE(set.code, 2);
+    QVERIFY2(set.err.contains(QStringLiteral("FluidCp=4.2: the file %1 has no line for FluidCp (line %2): it "
+                                             "ends at line %3, \"%4\"")
+                                  .arg(QDir::toNativeSeparators(path))
+                                  .arg(fluidCpLine + 1)
+                                  .arg(fluidCpLine)
+                                  .arg(QString::fromLatin1(lines[fluidCpLine - 1].chopped(1)))),
+             qPrintable(set.err));
+    QVERIFY(!set.err.contains(QLatin1String("RefTemp=25:")));
+    QCOMPARE(readBytes(path), before);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("short.dat")});
+
+    // A value the file has is still set.
+    const Result kept = runCli({"--set", "RefTemp=25", path});
+    QVERIFY2(kept.code == 0, qPrintable(kept.err));
 }
 
 void TestCommandLine::readFailures_data()
@@ -718,6 +951,8 @@ void TestCommandLine::realExecutable_data()
                    << "120";
         row("refused") << program << QStringList{"--set=BoreDepth=-1", "%1"} << 2 << ""
                        << "BoreDepth must be from 0 to 99999 m." << "100";
+        row("strict check of a sound file") << program << QStringList{"--check", "--strict", "%1"}
+                                            << 0 << "" << "" << "100";
         row("check a missing file") << program << QStringList{"--check", "%1.gone"} << 53 << ""
                                     << "Run-time error '53': File not found" << "100";
     }
