@@ -90,6 +90,13 @@ WizardWindow::WizardWindow(EditSession &session, QWidget *parent)
     tellMissingValues();
 }
 
+WizardWindow::~WizardWindow()
+{
+    // QWidget's destructor moves the focus, which the application reports
+    // while this window is no longer one.
+    disconnect(qApp, &QApplication::focusChanged, this, &WizardWindow::focusMoved);
+}
+
 void WizardWindow::tellMissingValues()
 {
     // Values that no file gave have nothing to tell about.
