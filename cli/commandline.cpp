@@ -3,6 +3,7 @@
 #include "editsession.h"
 #include "linetable.h"
 #include "moderules.h"
+#include "notesoutput.h"
 #include "numbertext.h"
 #include "parameterfile.h"
 #include "parameterset.h"
@@ -47,7 +48,12 @@ const char *const Description =
     "                               BoreSpace is the borehole spacing, kept as\n"
     "                               the file gives it when NumBore or BoreDepth\n"
     "                               change; StorageVolume follows it unless given\n"
-    "  --check FILE                 only reads the file\n"
+    "  --check FILE                 only reads the file, then prints a note for\n"
+    "                               each value that looks wrong with the others:\n"
+    "                               note: RULE-ID: message\n"
+    "  --check --strict FILE        the same, exit code 3 if a note says the\n"
+    "                               borehole geometry is impossible\n"
+    "  --check --json FILE          the notes and the derived values as JSON\n"
     "\n"
     "Values use \".\" as the decimal point and take the range of the window's\n"
     "field. A refused --set changes nothing; while the window has the file\n"
@@ -55,8 +61,9 @@ const char *const Description =
     "with error 70. --print and --check write nothing.\n"
     "\n"
     "Exit codes: 0 done; 2 the command line is wrong or --set refused a name or\n"
-    "value; any other code is the run-time error number of a failed read or\n"
-    "write-back, such as 13 (type mismatch) or 53 (file not found).";
+    "value; 3 --check --strict found an impossible geometry; any other code is\n"
+    "the run-time error number of a failed read or write-back, such as 13 (type\n"
+    "mismatch) or 53 (file not found).";
 
 void report(QTextStream &err, const QString &text)
 {
@@ -265,8 +272,24 @@ void printJson(const ParameterSet &set, int lineCount, const QString &path, QTex
     }
     const QJsonObject root{{QStringLiteral("file"), path},
                            {QStringLiteral("parameters"), parameters},
-                           {QStringLiteral("layers"), layers}};
+                           {QStringLiteral("layers"), layers},
+                           {QStringLiteral("derived"), derivedJson(deriveValues(set, kindOf(set.Mode)))}};
     out << QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+// The notes on a file read without error, and with --json its derived values.
+int checkNotes(const ParameterSet &set, bool json, bool strict, QTextStream &out)
+{
+    const ModeKind kind = kindOf(set.Mode);
+    const std::vector<Note> notes = checkValues(set, kind);
+    if (json) {
+        const QJsonObject root{{QStringLiteral("notes"), notesJson(notes)},
+                               {QStringLiteral("derived"), derivedJson(deriveValues(set, kind))}};
+        out << QJsonDocument(root).toJson(QJsonDocument::Indented);
+    } else {
+        printNotes(notes, out);
+    }
+    return strict && anyImpossible(notes) ? ImpossibleNotes : 0;
 }
 
 struct Assignment
@@ -461,17 +484,22 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     parser.setApplicationDescription(QString::fromLatin1(Description));
     const QCommandLineOption print(QStringLiteral("print"),
                                    QStringLiteral("Print every parameter and the layers."));
-    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("With --print: as JSON."));
+    const QCommandLineOption json(QStringLiteral("json"),
+                                  QStringLiteral("With --print or --check: as JSON."));
+    const QCommandLineOption strict(QStringLiteral("strict"),
+                                    QStringLiteral("With --check: exit code 3 on an impossible "
+                                                   "geometry."));
     const QCommandLineOption set(QStringLiteral("set"),
                                  QStringLiteral("Change a value and write the file back; may be "
                                                 "given more than once."),
                                  QStringLiteral("NAME=VALUE"));
     const QCommandLineOption check(QStringLiteral("check"),
-                                   QStringLiteral("Only read the file; report why it fails."));
+                                   QStringLiteral("Only read the file; report why it fails, "
+                                                  "and the values that look wrong."));
     const QCommandLineOption help(QStringLiteral("help"), QStringLiteral("Show this help."));
     const QCommandLineOption version(QStringLiteral("version"),
                                      QStringLiteral("Show the program's version."));
-    for (const QCommandLineOption &option : {print, json, set, check, help, version})
+    for (const QCommandLineOption &option : {print, json, strict, set, check, help, version})
         parser.addOption(option);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The parameter file."));
 
@@ -489,8 +517,10 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     const QStringList setTexts = parser.values(set);
     if (int(parser.isSet(print)) + int(parser.isSet(check)) + int(!setTexts.isEmpty()) != 1)
         return usageError(err, QStringLiteral("Give one of --print, --set and --check."));
-    if (parser.isSet(json) && !parser.isSet(print))
-        return usageError(err, QStringLiteral("--json goes with --print."));
+    if (parser.isSet(json) && !parser.isSet(print) && !parser.isSet(check))
+        return usageError(err, QStringLiteral("--json goes with --print or --check."));
+    if (parser.isSet(strict) && !parser.isSet(check))
+        return usageError(err, QStringLiteral("--strict goes with --check."));
     const QStringList files = parser.positionalArguments();
     if (files.size() != 1) {
         return usageError(err, QStringLiteral("Give the parameter file as the one FILE "
@@ -499,8 +529,11 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     }
     const QString &file = files.first();
 
-    if (parser.isSet(check))
-        return readingParameterFile(file, err, [](const EditSession &) { return 0; });
+    if (parser.isSet(check)) {
+        return readingParameterFile(file, err, [&](const EditSession &session) {
+            return checkNotes(session.params(), parser.isSet(json), parser.isSet(strict), out);
+        });
+    }
     if (parser.isSet(print)) {
         return readingParameterFile(file, err, [&](const EditSession &session) {
             if (parser.isSet(json))

@@ -87,6 +87,7 @@ WizardWindow::WizardWindow(EditSession &session, QWidget *parent)
     m_readValues = m_params;
     showValues();
     describeControls();
+    startNotes();
     tellMissingValues();
 }
 
@@ -202,6 +203,7 @@ void WizardWindow::setUpFocusOrder()
         }
     }
     order.append(control(Control::CancelButton));
+    order.append(control(Control::NotesButton));
     // Tab order works on what takes the focus: a field's line edit.
     for (QWidget *&widget : order) {
         if (widget->focusProxy())
@@ -401,17 +403,13 @@ void WizardWindow::onInsulationChosen()
         control(each)->setVisible(shown);
 }
 
-namespace {
-
 // The user's settings in the process's default format: the registry on
 // Windows, unless a test has chosen files.
-QSettings userSettings()
+QSettings WizardWindow::userSettings()
 {
     return QSettings(QSettings::defaultFormat(), QSettings::UserScope,
                      QString::fromLatin1(SettingsApplication), QString::fromLatin1(SettingsApplication));
 }
-
-} // namespace
 
 void WizardWindow::loadGeometry()
 {
