@@ -11,6 +11,7 @@
 
 #include <QDirIterator>
 #include <QProcess>
+#include <QTimer>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -146,6 +147,7 @@ private slots:
     void swappedForALink();
     void changedByAnotherProgram_data();
     void changedByAnotherProgram();
+    void enterInTheChoiceWritesNothing();
     void setAgainstAChange_data();
     void setAgainstAChange();
     void lockBeforeRead();
@@ -281,6 +283,32 @@ void TestOtherWriters::changedByAnotherProgram()
         QVERIFY(fixture.window->isVisible());
         break;
     }
+}
+
+// The real box: Enter, pressed out of habit, must not throw away another
+// program's change; it goes back to the window.
+void TestOtherWriters::enterInTheChoiceWritesNothing()
+{
+    const QByteArray original = example();
+    WindowFixture fixture(original, QStringLiteral("x.dat"));
+    QVERIFY(fixture.show());
+    fixture.type(Control::BoreDepthNTB, QStringLiteral("120"));
+    const QByteArray theirs = original + "appended elsewhere\r\n";
+    writeBytes(fixture.path, theirs);
+    bool pressed = false;
+    QTimer enter;
+    QObject::connect(&enter, &QTimer::timeout, [&] {
+        if (QWidget *box = QApplication::activeModalWidget()) {
+            enter.stop();
+            pressed = true;
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    enter.start(20);
+    fixture.click(Control::CompleteButton);
+    QVERIFY(pressed);
+    QCOMPARE(fixture.fileBytes(), theirs);
+    QVERIFY(fixture.window->isVisible());
 }
 
 void TestOtherWriters::setAgainstAChange_data()
