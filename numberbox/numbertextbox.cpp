@@ -89,17 +89,22 @@ void NumberTextBox::setMinimum(double value)
     m_minimum = value;
 }
 
-void NumberTextBox::setValue(double value)
+double NumberTextBox::admit(double value)
 {
     if (value < m_minimum) {
         Messages::show(this, QStringLiteral("Entered Value is Less Than the Minimum Value!"));
-        m_value = m_minimum;
-    } else if (value > m_maximum) {
-        Messages::show(this, QStringLiteral("Entered Value is Greater Than the Maximum Value!"));
-        m_value = m_maximum;
-    } else {
-        m_value = value;
+        return m_minimum;
     }
+    if (value > m_maximum) {
+        Messages::show(this, QStringLiteral("Entered Value is Greater Than the Maximum Value!"));
+        return m_maximum;
+    }
+    return value;
+}
+
+void NumberTextBox::setValue(double value)
+{
+    m_value = admit(value);
     showText(displayText(m_value, m_digits), m_value);
 }
 

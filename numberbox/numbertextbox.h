@@ -24,7 +24,12 @@ public:
     double minimum() const { return m_minimum; }
     void setMinimum(double value);
     double value() const { return m_value; }
+    // A value outside the limits is held at the nearer limit, after a message
+    // saying which one it passed.
     void setValue(double value);
+    // What setValue(value) would hold, with its message, leaving the field as
+    // it is: a value can be checked before its text is shown.
+    double admit(double value);
     int digits() const { return m_digits; }
     void setDigits(int digits);
 

@@ -162,7 +162,12 @@ struct WindowFixture
     EditSession session;
     std::unique_ptr<WizardWindow> window;
 
-    explicit WindowFixture(const QByteArray &content, const QString &name = QStringLiteral("store.dat"))
+    // Complete: the window as the user first meets it, every page filled.
+    // AsConstructed: as the constructor leaves it, before its first paint.
+    enum class Start { Complete, AsConstructed };
+
+    explicit WindowFixture(const QByteArray &content, const QString &name = QStringLiteral("store.dat"),
+                           Start start = Start::Complete)
     {
         useSettingsFolder(dir.filePath(QStringLiteral("settings")));
         path = dir.filePath(name);
@@ -172,6 +177,8 @@ struct WindowFixture
         file.close();
         session.open(QLatin1Char('"') + path + QLatin1Char('"'));
         window = std::make_unique<WizardWindow>(session);
+        if (start == Start::Complete)
+            window->ensureComplete();
         QObject::connect(window.get(), &WizardWindow::editingEnded, [this] { session.end(); });
     }
 

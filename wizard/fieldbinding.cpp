@@ -71,7 +71,18 @@ void WizardWindow::loadValue(Control target, double value, FieldHelp::LoadKind k
     const Row *row = rowOf(target);
     const Messages::Context context(
         row ? FieldHelp::loadNote(captionOf(target), fieldInfo(*row->key), unitOf(*row), value, kind) : QString());
-    field(target)->setValue(value);
+    NumberTextBox *box = field(target);
+    // At start a field not on view gets its message now, in its place among
+    // the others, and its text once the window is painted. The layer count is
+    // read back at once, by the layer editor.
+    if (m_holding && box->parentWidget()->isHidden() && kind != FieldHelp::LoadKind::LayerCount) {
+        m_heldValues.push_back({target, box->admit(value)});
+        return;
+    }
+    // A value held since start would otherwise overwrite this one later.
+    if (!m_holding)
+        ensureComplete();
+    box->setValue(value);
 }
 
 template <typename ValueOf>
@@ -102,6 +113,7 @@ WizardWindow::Refusal WizardWindow::collectInto(ParameterSet &set, ValueOf value
 
 bool WizardWindow::collectValues()
 {
+    ensureComplete();
     ParameterSet set = m_params;
     const Refusal refusal = collectInto(
         set, [this](Control target) { return field(target)->value(); }, m_layers);

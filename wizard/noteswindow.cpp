@@ -74,9 +74,13 @@ void WizardWindow::startNotes()
 
 bool WizardWindow::event(QEvent *event)
 {
-    if (m_notesAfterPaint && event->type() == QEvent::Paint) {
-        m_notesAfterPaint = false;
-        QTimer::singleShot(0, this, &WizardWindow::updateNotes);
+    if (event->type() == QEvent::Paint) {
+        if (!m_complete)
+            QTimer::singleShot(0, this, &WizardWindow::ensureComplete);
+        if (m_notesAfterPaint) {
+            m_notesAfterPaint = false;
+            QTimer::singleShot(0, this, &WizardWindow::updateNotes);
+        }
     }
     return QWidget::event(event);
 }
@@ -147,6 +151,11 @@ void WizardWindow::resizeEvent(QResizeEvent *event)
 
 void WizardWindow::updateNotes()
 {
+    // The fields filled after the first paint change their texts: the notes
+    // are checked once, when all are filled.
+    if (m_completing)
+        return;
+    ensureComplete();
     const ModeKind kind = kindOf(m_params.Mode);
     const ParameterSet set = typedValues();
     m_notes = checkValues(set, kind);

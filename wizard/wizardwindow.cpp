@@ -19,10 +19,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QSettings>
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace Quorvanel {
 
@@ -82,13 +84,82 @@ WizardWindow::WizardWindow(EditSession &session, QWidget *parent)
                       GroundLayerFrameIndex, InputFrameIndex})
         m_frames[index]->setVisible(false);
 
-    if (!m_session.readAll())
+    if (!m_session.readAll()) {
+        m_complete = true;
         return;
+    }
     m_readValues = m_params;
+    // A screen reader already listening asks at once: then nothing waits.
+    m_holding = !QAccessible::isActive();
     showValues();
-    describeControls();
+    m_holding = false;
+    if (QAccessible::isActive()) {
+        ensureComplete();
+    } else {
+        m_accessibilityWatch = std::make_unique<AccessibilityWatch>(this);
+        qApp->installEventFilter(this);
+    }
     startNotes();
     tellMissingValues();
+}
+
+struct WizardWindow::AccessibilityWatch : QAccessible::ActivationObserver
+{
+    explicit AccessibilityWatch(WizardWindow *window) : window(window)
+    {
+        QAccessible::installActivationObserver(this);
+    }
+    ~AccessibilityWatch() override { QAccessible::removeActivationObserver(this); }
+    void accessibilityActiveChanged(bool active) override
+    {
+        if (active)
+            window->ensureComplete();
+    }
+    WizardWindow *window;
+};
+
+void WizardWindow::ensureComplete()
+{
+    if (m_complete || m_completing)
+        return;
+    m_completing = true;
+    for (const HeldValue &held : std::exchange(m_heldValues, {}))
+        field(held.field)->setValue(held.value);
+    describeControls();
+    m_completing = false;
+    m_complete = true;
+    qApp->removeEventFilter(this);
+    // Not from within the observer's own call: later, on the window's thread.
+    if (m_accessibilityWatch)
+        QTimer::singleShot(0, this, [this] { m_accessibilityWatch.reset(); });
+}
+
+// Whatever a user or a screen reader can do first comes after the window is
+// complete.
+bool WizardWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TabletPress:
+    case QEvent::ContextMenu:
+    case QEvent::ToolTip:
+    case QEvent::WhatsThis:
+    case QEvent::DragEnter:
+        ensureComplete();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 // ~QWidget closes the window and deletes the controls after this class's part
@@ -96,6 +167,8 @@ WizardWindow::WizardWindow(EditSession &session, QWidget *parent)
 // must not call into it.
 WizardWindow::~WizardWindow()
 {
+    qApp->removeEventFilter(this);
+    m_accessibilityWatch.reset();
     disconnect(qApp, nullptr, this, nullptr);
     for (QWidget *widget : m_controls) {
         if (!widget)

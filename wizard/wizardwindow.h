@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 class QGroupBox;
@@ -63,6 +64,12 @@ public:
 
     int pageNumber() const { return m_page; }
 
+    // The first paint shows page 1 only: the fields of the other pages, the
+    // tooltips and the accessible texts are filled right after it, and in any
+    // case before the first input is handled or a screen reader asks. Does
+    // that now if it is still to be done; cheap once done.
+    void ensureComplete();
+
     // The layers of the layer editor, edits included.
     const std::vector<Layer> &layers() const { return m_layers; }
 
@@ -84,6 +91,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
@@ -171,6 +179,21 @@ private:
     QRect m_restoredGeometry;
     bool m_restoredUnchanged = false;
     double m_restoredTwips[4] = {};
+
+    // The values of the fields not on view, admitted but not yet shown, while
+    // the constructor loads them.
+    struct HeldValue
+    {
+        Control field;
+        double value;
+    };
+    std::vector<HeldValue> m_heldValues;
+    bool m_holding = false;
+    bool m_complete = false;
+    bool m_completing = false;
+    // Completes the window when a screen reader turns accessibility on.
+    struct AccessibilityWatch;
+    std::unique_ptr<AccessibilityWatch> m_accessibilityWatch;
 
     NotesPanel *m_panel = nullptr;
     bool m_notesAfterPaint = false;
