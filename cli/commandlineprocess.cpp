@@ -11,7 +11,7 @@
 
 namespace CommandLine {
 
-int runProcess(int argc, char *argv[])
+int runProcess(int argc, char *argv[], Program program)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(QUORVANEL_VERSION));
@@ -31,7 +31,7 @@ int runProcess(int argc, char *argv[])
         return error.number();
     }
 #endif
-    return run(arguments, out, err);
+    return run(arguments, out, err, program);
 }
 
 } // namespace CommandLine

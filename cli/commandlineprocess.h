@@ -5,6 +5,7 @@
 // exit code. Both programs start the mode through this.
 namespace CommandLine {
 
-int runProcess(int argc, char *argv[]);
+enum class Program;
+int runProcess(int argc, char *argv[], Program program);
 
 } // namespace CommandLine

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 // What a value given on the command line may be: exactly what the window's
 // field for that parameter could collect, by the field table's limits, items
@@ -54,3 +55,14 @@ std::optional<double> acceptedValue(const ValueRule &rule, double value);
 
 // The values acceptedValue() takes, worded for a message, with the unit.
 QString allowedText(const ValueRule &rule, const QString &unit);
+
+// The values that the field of `param` hands in, in a file of `kind`,
+// whatever the file's other values are: its type, and the range or the list
+// values it takes. Nothing where no field of that kind collects it.
+struct ValueBounds
+{
+    bool integer = false;
+    Interval range;             // of a number field
+    std::vector<double> choices; // of a list; empty for a number field
+};
+std::optional<ValueBounds> valueBounds(Param param, ModeKind kind);
