@@ -1,7 +1,7 @@
 #include "commandline.h"
 #include "commandlineprocess.h"
 #include "errorreport.h"
-#include "frmquorvanel.h"
+#include "wizardwindow.h"
 #include "messages.h"
 #include "module1.h"
 #include "runtimeerror.h"
@@ -10,6 +10,8 @@
 
 #include <cstdio>
 #include <memory>
+
+using namespace Quorvanel;
 
 namespace {
 
@@ -91,10 +93,10 @@ int main(int argc, char *argv[])
     // Built while the lock is being taken; shown only once start-up is done.
     // What it tells while it is built waits too, so that an error of start-up
     // still comes first.
-    std::unique_ptr<frmQuorvanel> window;
+    std::unique_ptr<WizardWindow> window;
     auto held = std::make_unique<Messages::Deferral>();
     if (Module1::StartUpReadAll())
-        window = std::make_unique<frmQuorvanel>(Module1::session());
+        window = std::make_unique<WizardWindow>(Module1::session());
     try {
         Module1::FinishStartUp();
     } catch (const RuntimeError &error) {
@@ -104,8 +106,8 @@ int main(int argc, char *argv[])
     }
     held->showHeld();
 
-    QObject::connect(window.get(), &frmQuorvanel::programFailed, &app, &QCoreApplication::exit);
-    QObject::connect(window.get(), &frmQuorvanel::editingEnded, [] { Module1::EndSession(); });
+    QObject::connect(window.get(), &WizardWindow::programFailed, &app, &QCoreApplication::exit);
+    QObject::connect(window.get(), &WizardWindow::editingEnded, [] { Module1::EndSession(); });
     window->show();
     const int code = app.exec();
     Module1::EndSession();

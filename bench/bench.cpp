@@ -52,6 +52,9 @@
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+using namespace Quorvanel;
+
 extern char **environ;
 #endif
 

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QWindow>
 
+namespace Quorvanel {
 
 class ExposeWatcher : public QObject
 {
@@ -44,3 +45,5 @@ private:
     Action m_action;
     bool m_seen = false;
 };
+
+} // namespace Quorvanel

@@ -24,6 +24,8 @@
 #include <QStyle>
 #include <QWidget>
 
+using namespace Quorvanel;
+
 namespace {
 
 // Where the window shows a picture that the layout leaves empty, it is the one

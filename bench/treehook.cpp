@@ -21,6 +21,8 @@
 
 #include <unistd.h>
 
+using namespace Quorvanel;
+
 namespace {
 
 constexpr int FailedExit = 43;
@@ -31,7 +33,7 @@ QString kindOf(const QObject *object)
 {
     for (const QMetaObject *meta = object->metaObject(); meta; meta = meta->superClass()) {
         const QString name = QString::fromLatin1(meta->className());
-        if (name.startsWith(QLatin1Char('Q')))
+        if (name.startsWith(QLatin1Char('Q')) && !name.startsWith(QLatin1String("Quorvanel::")))
             return name;
     }
     return QStringLiteral("?");

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace Quorvanel {
+
 // One value to set, from --set NAME=VALUE or from a document of --apply.
 struct Assignment
 {
@@ -13,3 +15,5 @@ struct Assignment
     std::optional<double> number; // a document gives a number, not a text
     int source = 0; // 0: --set, where the last one wins; n: the n-th document
 };
+
+} // namespace Quorvanel

@@ -34,6 +34,8 @@
 #include <optional>
 #include <vector>
 
+namespace Quorvanel {
+
 namespace CommandLine {
 namespace {
 
@@ -659,3 +661,5 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, Progra
 }
 
 } // namespace CommandLine
+
+} // namespace Quorvanel

@@ -4,6 +4,8 @@
 
 class QTextStream;
 
+namespace Quorvanel {
+
 // The command-line mode: --print, --set, --apply, --check, --diff and
 // --schema on parameter files, for scripts. It needs no display and no window.
 namespace CommandLine {
@@ -27,3 +29,5 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err,
         Program program = Program::Window);
 
 } // namespace CommandLine
+
+} // namespace Quorvanel

@@ -9,6 +9,8 @@
 
 #include <cstdio>
 
+namespace Quorvanel {
+
 namespace CommandLine {
 
 int runProcess(int argc, char *argv[], Program program)
@@ -35,3 +37,5 @@ int runProcess(int argc, char *argv[], Program program)
 }
 
 } // namespace CommandLine
+
+} // namespace Quorvanel

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <map>
 
+namespace Quorvanel {
+
 namespace {
 
 struct Difference
@@ -140,3 +142,5 @@ int printDifferences(const DiffSide &a, const DiffSide &b, bool json, QTextStrea
     }
     return differences.empty() ? 0 : 1;
 }
+
+} // namespace Quorvanel

@@ -7,6 +7,8 @@
 
 class QTextStream;
 
+namespace Quorvanel {
+
 // --diff: the values in which two parameter files differ, by name.
 
 struct DiffSide
@@ -19,3 +21,5 @@ struct DiffSide
 // Prints the differences, as text or as JSON, and returns 0 when every value
 // is equal and 1 when one differs. Free text that differs is counted.
 int printDifferences(const DiffSide &a, const DiffSide &b, bool json, QTextStream &out);
+
+} // namespace Quorvanel

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace Quorvanel {
+
 namespace {
 
 // Keys that --print --json writes and --apply only checks or passes over.
@@ -280,3 +282,5 @@ std::vector<Assignment> assignmentsOf(const ApplyDocument &document,
     }
     return assignments;
 }
+
+} // namespace Quorvanel

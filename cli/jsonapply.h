@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+namespace Quorvanel {
+
 // --apply: a document of --print --json, whole or in part, as values to set.
 
 struct ApplyDocument
@@ -29,3 +31,5 @@ std::optional<ApplyDocument> readApplyDocument(const QString &path, int source,
 std::vector<Assignment> assignmentsOf(const ApplyDocument &document,
                                       const std::vector<PrintedValue> &file, double mode,
                                       QStringList &refusals);
+
+} // namespace Quorvanel

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace Quorvanel {
+
 QString PrintedValue::jsonPath() const
 {
     if (array)
@@ -64,3 +66,5 @@ std::vector<PrintedValue> printedValues(const ParameterSet &set)
     }
     return values;
 }
+
+} // namespace Quorvanel

@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+namespace Quorvanel {
+
 // The values of a parameter file as --print lists them and --print --json,
 // --apply and --diff name them.
 
@@ -41,3 +43,5 @@ std::vector<PrintedValue> printedValues(const ParameterSet &set);
 int layerCount(const ParameterSet &set);
 QString layerUnit(const LayerArray &array);
 QString spacingUnit();
+
+} // namespace Quorvanel

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace Quorvanel {
+
 namespace {
 
 // How the kinds are named in the schema.
@@ -151,3 +153,5 @@ QJsonObject parameterSchema()
          }},
     };
 }
+
+} // namespace Quorvanel

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 
+namespace Quorvanel {
+
 namespace {
 
 // The numbers of the Mode field that both the field and the kind let through.
@@ -260,3 +262,5 @@ std::optional<ValueBounds> valueBounds(Param param, ModeKind kind)
     }
     return bounds;
 }
+
+} // namespace Quorvanel

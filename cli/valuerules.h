@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+namespace Quorvanel {
+
 // What a value given on the command line may be: exactly what the window's
 // field for that parameter could collect, by the field table's limits, items
 // and collect rules.
@@ -66,3 +68,5 @@ struct ValueBounds
     std::vector<double> choices; // of a list; empty for a number field
 };
 std::optional<ValueBounds> valueBounds(Param param, ModeKind kind);
+
+} // namespace Quorvanel

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <limits>
 
+namespace Quorvanel {
+
 namespace {
 
 constexpr double Big = 99999;
@@ -343,3 +345,5 @@ double pipePipeFor(int index, double fieldValue)
 {
     return index == 0 ? fieldValue : -fieldValue;
 }
+
+} // namespace Quorvanel

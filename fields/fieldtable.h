@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+namespace Quorvanel {
+
 // Each field of the window as data: what it is called, its unit, limits and
 // digits, and how it collects its parameter for each Mode kind. The window's
 // layout places these fields; the command-line mode takes the same limits.
@@ -127,3 +129,5 @@ double storageVolumeFor(double spacing, qint16 numBore, double boreDepth);
 // What the lists collect from the selected index (-1: none).
 qint16 circSwitchFor(int index);                  // Collect::CircIndex
 double pipePipeFor(int index, double fieldValue); // Collect::PipeSign
+
+} // namespace Quorvanel

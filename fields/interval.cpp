@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace Quorvanel {
+
 bool Interval::contains(double value) const
 {
     const bool aboveLowest = lowestOpen ? value > lowest : value >= lowest;
@@ -38,3 +40,5 @@ Interval negated(const Interval &range)
 {
     return {-range.highest, range.highestOpen, -range.lowest, range.lowestOpen};
 }
+
+} // namespace Quorvanel

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace Quorvanel {
+
 // A range of reals; either end may be open or infinite.
 struct Interval
 {
@@ -19,3 +21,5 @@ struct Interval
 Interval between(double a, double b);
 // The values whose negatives lie in `range`.
 Interval negated(const Interval &range);
+
+} // namespace Quorvanel

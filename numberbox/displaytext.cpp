@@ -2,6 +2,8 @@
 
 #include "numbertext.h"
 
+namespace Quorvanel {
+
 namespace {
 
 constexpr int MostPatternDecimals = 5;
@@ -106,3 +108,5 @@ QString displayText(double value, int numberOfDigits)
         text.prepend(u'-');
     return text;
 }
+
+} // namespace Quorvanel

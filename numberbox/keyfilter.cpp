@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QtNumeric>
 
+namespace Quorvanel {
+
 namespace {
 
 constexpr char16_t Backspace = 8;
@@ -59,3 +61,5 @@ double leadingNumber(const QString &text)
     // A lone sign or point does not convert and reads as 0; adding 0 turns -0 into 0.
     return value + 0.0;
 }
+
+} // namespace Quorvanel

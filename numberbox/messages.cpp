@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace Quorvanel {
+
 namespace {
 
 void showBox(QWidget *parent, const QString &text, QMessageBox::Icon icon)
@@ -91,3 +93,5 @@ void Messages::Deferral::showHeld()
         show(box.parent, box.text, box.icon);
     }
 }
+
+} // namespace Quorvanel

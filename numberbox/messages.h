@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+namespace Quorvanel {
+
 // Every message box of the program goes through here: modal, OK only, titled
 // "Quorvanel". Tests install a handler that records instead of blocking.
 namespace Messages {
@@ -69,3 +71,5 @@ private:
 };
 
 } // namespace Messages
+
+} // namespace Quorvanel

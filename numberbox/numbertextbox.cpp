@@ -18,6 +18,8 @@
 #include <QMouseEvent>
 #include <optional>
 
+namespace Quorvanel {
+
 namespace {
 
 constexpr double DefaultMinimum = -100;
@@ -126,36 +128,36 @@ NumberTextBox::NumberTextBox(QWidget *parent)
     initProperties();
 }
 
-void NumberTextBox::setMaximumValue(double vNewValue)
+void NumberTextBox::setMaximum(double value)
 {
-    if (vNewValue < m_minimum) {
+    if (value < m_minimum) {
         Messages::show(this, QStringLiteral("Maximum Value cannot be less than Minimum Value!"));
         return;
     }
-    m_maximum = vNewValue;
+    m_maximum = value;
     emit propertyChanged(QStringLiteral("MaximumValue"));
 }
 
-void NumberTextBox::setMinimumValue(double vNewValue)
+void NumberTextBox::setMinimum(double value)
 {
-    if (vNewValue > m_maximum) {
+    if (value > m_maximum) {
         Messages::show(this, QStringLiteral("Minimum Value cannot exceed Maximum Value!"));
         return;
     }
-    m_minimum = vNewValue;
+    m_minimum = value;
     emit propertyChanged(QStringLiteral("MinimumValue"));
 }
 
-void NumberTextBox::setValue(double vNewValue)
+void NumberTextBox::setValue(double value)
 {
-    if (vNewValue < m_minimum) {
+    if (value < m_minimum) {
         Messages::show(this, QStringLiteral("Entered Value is Less Than the Minimum Value!"));
         m_value = m_minimum;
-    } else if (vNewValue > m_maximum) {
+    } else if (value > m_maximum) {
         Messages::show(this, QStringLiteral("Entered Value is Greater Than the Maximum Value!"));
         m_value = m_maximum;
     } else {
-        m_value = vNewValue;
+        m_value = value;
     }
     showText(displayText(m_value, m_digits), m_value);
     emit propertyChanged(QStringLiteral("Value"));
@@ -172,9 +174,9 @@ void NumberTextBox::setFieldEnabled(bool New_Enabled)
     emit propertyChanged(QStringLiteral("Enabled"));
 }
 
-void NumberTextBox::setNumberOfDigits(int New_NumberOfDigits)
+void NumberTextBox::setDigits(int digits)
 {
-    m_digits = New_NumberOfDigits;
+    m_digits = digits;
     setValue(m_value);
     emit propertyChanged(QStringLiteral("NumberOfDigits"));
 }
@@ -257,7 +259,7 @@ bool NumberTextBox::eventFilter(QObject *watched, QEvent *event)
         if (isLeave(static_cast<QFocusEvent *>(event)->reason()) && !m_leaving) {
             m_leaving = true;
             leave();
-            emit LostFocus();
+            emit focusLeft();
             m_leaving = false;
         }
         return false;
@@ -335,3 +337,5 @@ void NumberTextBox::leave()
         m_shownValue = m_value;
     }
 }
+
+} // namespace Quorvanel

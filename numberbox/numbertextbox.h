@@ -5,37 +5,35 @@
 
 class QKeyEvent;
 class QLineEdit;
+
+namespace Quorvanel {
+
 class RangeHint;
 
-// The numeric entry field: one line edit, Text1, holding a Value between
-// inclusive limits, shown with NumberOfDigits decimals.
+// The numeric entry field: one line edit holding a value between inclusive
+// limits, shown with a fixed number of decimals.
 class NumberTextBox : public QWidget
 {
     Q_OBJECT
-    Q_PROPERTY(double MaximumValue READ MaximumValue WRITE setMaximumValue)
-    Q_PROPERTY(double MinimumValue READ MinimumValue WRITE setMinimumValue)
-    Q_PROPERTY(double Value READ Value WRITE setValue)
-    Q_PROPERTY(bool Enabled READ Enabled WRITE setFieldEnabled)
-    Q_PROPERTY(int NumberOfDigits READ NumberOfDigits WRITE setNumberOfDigits)
 
 public:
     // Created with the first-time defaults.
     explicit NumberTextBox(QWidget *parent = nullptr);
 
-    double MaximumValue() const { return m_maximum; }
-    void setMaximumValue(double vNewValue);
-    double MinimumValue() const { return m_minimum; }
-    void setMinimumValue(double vNewValue);
-    double Value() const { return m_value; }
-    void setValue(double vNewValue);
+    double maximum() const { return m_maximum; }
+    void setMaximum(double value);
+    double minimum() const { return m_minimum; }
+    void setMinimum(double value);
+    double value() const { return m_value; }
+    void setValue(double value);
     // Returns/sets a value that determines whether an object can respond to
     // user-generated events.
     bool Enabled() const;
     void setFieldEnabled(bool New_Enabled);
-    int NumberOfDigits() const { return m_digits; }
-    void setNumberOfDigits(int New_NumberOfDigits);
+    int digits() const { return m_digits; }
+    void setDigits(int digits);
 
-    QLineEdit *Text1() const { return m_text; }
+    QLineEdit *lineEdit() const { return m_text; }
 
     // Shown beside the field for a few seconds when a typed number outside
     // the limits is refused; none when empty.
@@ -57,7 +55,7 @@ signals:
     // "NumberOfDigits".
     void propertyChanged(const QString &name);
     // The focus moved to another control; leave processing has finished.
-    void LostFocus();
+    void focusLeft();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -71,7 +69,7 @@ private:
     void typeText(const QString &text);
     bool handleKey(QKeyEvent *key);
 
-    // Set while leave processing and the LostFocus handlers run.
+    // Set while leave processing and the focusLeft handlers run.
     bool m_leaving = false;
     double m_value = 0;
     double m_maximum = 100;
@@ -85,3 +83,5 @@ private:
     QString m_rangeHint;
     RangeHint *m_hint = nullptr;
 };
+
+} // namespace Quorvanel

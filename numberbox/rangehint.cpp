@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <QToolTip>
 
+namespace Quorvanel {
+
 RangeHint::RangeHint(QWidget *anchor)
     : QLabel(anchor, Qt::ToolTip | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput
                          | Qt::BypassGraphicsProxyWidget)
@@ -51,3 +53,5 @@ void RangeHint::showText(const QString &text)
     show();
     m_timer.start();
 }
+
+} // namespace Quorvanel

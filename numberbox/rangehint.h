@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QTimer>
 
+namespace Quorvanel {
+
 // A note shown beside a widget for a few seconds, drawn like a tooltip. It
 // never takes the focus nor activates its window, so that it cannot disturb
 // the focus move that caused it, and clicks pass through it.
@@ -25,3 +27,5 @@ private:
     QWidget *m_anchor;
     QTimer m_timer;
 };
+
+} // namespace Quorvanel

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <cmath>
 
+namespace Quorvanel {
+
 namespace {
 
 constexpr double TwipsPerInch = 1440;
@@ -52,3 +54,5 @@ QRect twipsRect(const QWidget *widget, int left, int top, int width, int height)
     return QRect(twipsToPixelsX(left, widget), twipsToPixelsY(top, widget),
                  twipsToPixelsX(width, widget), twipsToPixelsY(height, widget));
 }
+
+} // namespace Quorvanel

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace Quorvanel {
+
 // What the window and the command-line mode work on: the values of one
 // parameter file and its two paths.
 struct FileSession
@@ -12,3 +14,5 @@ struct FileSession
     QString paramPath;
     QString backupPath;
 };
+
+} // namespace Quorvanel

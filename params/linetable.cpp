@@ -2,6 +2,8 @@
 
 #include "numbertext.h"
 
+namespace Quorvanel {
+
 namespace {
 
 using P = Param;
@@ -111,3 +113,5 @@ qint16 paramLineCount(qint16 layerCount, Layout layout)
     const qint16 valueLines = layout == Layout::Detailed ? 41 : 32;
     return qint16(3 * layerCount + valueLines);
 }
+
+} // namespace Quorvanel

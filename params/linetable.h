@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace Quorvanel {
+
 // Line 16: the layer header text, line 17: the parameter line count.
 inline constexpr int LayerHeaderLine = 16;
 inline constexpr int ParamLineCountLine = 17;
@@ -21,3 +23,5 @@ int lineOf(Param param, double mode);
 // Line 16 and line 17 as write-back computes them.
 QByteArray layerHeaderText(qint16 layerCount);
 qint16 paramLineCount(qint16 layerCount, Layout layout);
+
+} // namespace Quorvanel

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace Quorvanel {
+
 Layout layoutOf(double mode)
 {
     return mode > -12 && mode < 0 ? Layout::Detailed : Layout::Specified;
@@ -29,3 +31,5 @@ int layerCountLine(Layout layout)
 {
     return layout == Layout::Detailed ? 56 : 47;
 }
+
+} // namespace Quorvanel

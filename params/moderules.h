@@ -1,5 +1,7 @@
 #pragma once
 
+namespace Quorvanel {
+
 // The two rules on Mode. Everything that needs the file's layout or the
 // borehole model asks these, so the file and the window always agree.
 
@@ -17,3 +19,5 @@ ModeKind kindOf(double mode);
 
 // The line that holds NumGrndLayer: 47 or 56.
 int layerCountLine(Layout layout);
+
+} // namespace Quorvanel

@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 
+namespace Quorvanel {
+
 namespace Module1 {
 
 ParameterSet Params;
@@ -194,3 +196,5 @@ void WriteFile()
 }
 
 } // namespace Module1
+
+} // namespace Quorvanel

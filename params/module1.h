@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace Quorvanel {
+
 // The process-wide state of one run: the parameter file's values and paths.
 // main sets it up and hands it on as a FileSession.
 namespace Module1 {
@@ -69,3 +71,5 @@ void EndSession();
 void WriteFile();
 
 } // namespace Module1
+
+} // namespace Quorvanel

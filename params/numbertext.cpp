@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace Quorvanel {
+
 namespace {
 
 // The widest number text that still leaves the value field's sign column free.
@@ -164,3 +166,5 @@ qint16 roundToInteger(double value)
         throw RuntimeError(RuntimeError::Overflow);
     return qint16(rounded);
 }
+
+} // namespace Quorvanel

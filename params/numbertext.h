@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace Quorvanel {
+
 // Number texts shared by the file and the window. "." is always the decimal point.
 
 // Up to `precision` significant digits, no trailing zeros, no point for a whole
@@ -30,3 +32,5 @@ double parseReal(QByteArrayView field);
 // Nearest integer, a half going to the even one. Throws RuntimeError 6 outside
 // -32768 to 32767.
 qint16 roundToInteger(double value);
+
+} // namespace Quorvanel

@@ -14,6 +14,8 @@
 
 #include <cstring>
 
+namespace Quorvanel {
+
 namespace {
 
 const QByteArray LineEnd = "\r\n";
@@ -629,3 +631,5 @@ void writeParameterFile(const QString &paramPath, const QString &backupPath,
     QSaveFile out;
     writeParameterFile(paramPath, backupPath, set, out);
 }
+
+} // namespace Quorvanel

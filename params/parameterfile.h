@@ -10,6 +10,8 @@
 
 class QSaveFile;
 
+namespace Quorvanel {
+
 // The lines of `content` without their line ends. CR LF, a lone CR and a lone
 // LF each end a line; a last line without a line end is a line too.
 QList<QByteArray> splitLines(const QByteArray &content);
@@ -77,3 +79,5 @@ void writeParameterFile(const QString &paramPath, const QString &backupPath,
                         const ParameterSet &set, QSaveFile &out);
 void writeParameterFile(const QString &paramPath, const QString &backupPath,
                         const ParameterSet &set);
+
+} // namespace Quorvanel

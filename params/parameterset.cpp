@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace Quorvanel {
+
 namespace {
 
 using P = ParameterSet;
@@ -127,3 +129,5 @@ void setValue(ParameterSet &set, Param param, double value)
     else
         set.*info.integer = roundToInteger(value);
 }
+
+} // namespace Quorvanel

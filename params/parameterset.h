@@ -3,6 +3,8 @@
 #include <QtGlobal>
 #include <vector>
 
+namespace Quorvanel {
+
 // Every value of the parameter file. Reals are doubles, integers 16-bit.
 // The layer arrays hold layer i (counted from 1) at element i - 1.
 struct ParameterSet
@@ -95,3 +97,5 @@ const ParamInfo *paramByName(const QString &name);
 double valueOf(const ParameterSet &set, Param param);
 // Integers are rounded half to even; throws RuntimeError 6 outside 16 bits.
 void setValue(ParameterSet &set, Param param, double value);
+
+} // namespace Quorvanel

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace Quorvanel {
+
 namespace {
 
 struct ErrorText
@@ -62,3 +64,5 @@ QString RuntimeError::textOf(int number)
     }
     return QStringLiteral("Application-defined or object-defined error");
 }
+
+} // namespace Quorvanel

@@ -4,6 +4,8 @@
 #include <exception>
 #include <string>
 
+namespace Quorvanel {
+
 // A failure that ends the program: the run-time error number, its standard text
 // and where it happened (file, line and the offending text, when known).
 class RuntimeError : public std::exception
@@ -46,3 +48,5 @@ private:
     QString m_where;
     std::string m_what;
 };
+
+} // namespace Quorvanel

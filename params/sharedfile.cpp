@@ -13,6 +13,8 @@
 #include <unistd.h>
 #endif
 
+namespace Quorvanel {
+
 namespace fs = std::filesystem;
 
 // On Unix the questions go to stat() and lstat() themselves: std::filesystem
@@ -215,3 +217,5 @@ bool syncToDisk(QFileDevice &file)
 }
 
 } // namespace SharedFile
+
+} // namespace Quorvanel

@@ -11,6 +11,8 @@
 class QFile;
 class QFileDevice;
 
+namespace Quorvanel {
+
 namespace SharedFile {
 
 // "a folder", "a named pipe (FIFO)", "a socket" or "a device" when `path`
@@ -61,3 +63,5 @@ bool takeIdentity(QFileDevice &file, const Identity &identity);
 bool syncToDisk(QFileDevice &file);
 
 } // namespace SharedFile
+
+} // namespace Quorvanel

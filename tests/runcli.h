@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+using namespace Quorvanel;
+
 struct Result
 {
     int code = 0;

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+using namespace Quorvanel;
+
 // The run-time error number of `call`, 0 when it succeeds. `where` gets the
 // error's place, `message` its whole text.
 inline int errorNumber(const std::function<void()> &call, QString *where = nullptr,

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+using namespace Quorvanel;
+
 // The window shows what the file holds and Complete writes back what the
 // window holds, for every Mode kind.
 class tst_Binding : public QObject
@@ -122,8 +124,8 @@ void tst_Binding::modeKinds()
         QCOMPARE(bore.toImage(), resourceImage(picture));
 
     if (!modeField.isEmpty())
-        QTEST(fixture.window->field(controlNamed(modeField))->Value(), "modeShown");
-    QCOMPARE(fixture.window->field(controlNamed(radiusField))->Value(), 0.075);
+        QTEST(fixture.window->field(controlNamed(modeField))->value(), "modeShown");
+    QCOMPARE(fixture.window->field(controlNamed(radiusField))->value(), 0.075);
     for (const QString &name : shown)
         QVERIFY2(!fixture.window->control(controlNamed(name))->isHidden(), qPrintable(name));
     for (const QString &name : hidden)
@@ -170,10 +172,10 @@ void tst_Binding::pipeToPipeSign()
 
     if (kindOf(mode) == ModeKind::Resistance) {
         QTEST(fixture.combo("HXConfCB")->currentIndex(), "index");
-        QTEST(fixture.field("PipePipeHtTransNTB")->Value(), "shown");
+        QTEST(fixture.field("PipePipeHtTransNTB")->value(), "shown");
     } else if (kindOf(mode) != ModeKind::FileResistance) {
         // Not on view, but loaded as is.
-        QCOMPARE(fixture.field("PipePipeHtTransNTB")->Value(), inFile);
+        QCOMPARE(fixture.field("PipePipeHtTransNTB")->value(), inFile);
     }
     if (picked != -2) {
         fixture.goToPage(2);
@@ -216,9 +218,9 @@ void tst_Binding::hiddenInsulationIsCollected()
     WindowFixture fixture(original);
     QVERIFY(fixture.show());
     QVERIFY(!fixture.field("InsThickNTB")->isVisible());
-    QCOMPARE(fixture.field("InsFracNTB")->Value(), 0.25);
-    QCOMPARE(fixture.field("InsThickNTB")->Value(), 0.2);
-    QCOMPARE(fixture.field("InsThermCondNTB")->Value(), 0.144);
+    QCOMPARE(fixture.field("InsFracNTB")->value(), 0.25);
+    QCOMPARE(fixture.field("InsThickNTB")->value(), 0.2);
+    QCOMPARE(fixture.field("InsThermCondNTB")->value(), 0.144);
 
     // Picked and picked back: the hidden values still go back as read.
     fixture.pick("InsulIndCB", 2);
@@ -302,7 +304,7 @@ void tst_Binding::visitedFieldKeepsItsValue()
     QVERIFY(fixture.show());
 
     // HeaderDepth is tabbed through, StorThermCond never visited.
-    QTest::mouseClick(fixture.field("HeaderDepthNTB")->Text1(), Qt::LeftButton);
+    QTest::mouseClick(fixture.field("HeaderDepthNTB")->lineEdit(), Qt::LeftButton);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     fixture.click("CompleteButton");
     const ParameterSet written = fixture.reread();
@@ -406,8 +408,8 @@ void tst_Binding::spacing()
     QCOMPARE(boreSpacing(volume, qint16(boreholes), depth), shown);
 
     WindowFixture fixture(parameterFileFor(set));
-    QCOMPARE(fixture.field("BoreSpaceNTB")->Value(), shown);
-    QVERIFY(fixture.window->GetValues());
+    QCOMPARE(fixture.field("BoreSpaceNTB")->value(), shown);
+    QVERIFY(fixture.window->collectValues());
     QCOMPARE(Module1::Params.StorageVolume, collected);
 }
 
@@ -465,8 +467,8 @@ void tst_Binding::modeStaysInItsKind()
     if (std::isnan(written)) {
         QCOMPARE(fixture.messages.texts, QStringList{message});
         QVERIFY(fixture.window->isVisible());
-        QCOMPARE(fixture.window->PageNum(), 2);
-        QCOMPARE(QApplication::focusWidget(), fixture.window->field(controlNamed(fieldName))->Text1());
+        QCOMPARE(fixture.window->pageNumber(), 2);
+        QCOMPARE(QApplication::focusWidget(), fixture.window->field(controlNamed(fieldName))->lineEdit());
         QCOMPARE(fixture.fileBytes(), original);
         QVERIFY(fixture.backupExists());
         QCOMPARE(Module1::Params.Mode, mode);
@@ -490,8 +492,8 @@ void tst_Binding::integerOverflowRefused()
     QCOMPARE(fixture.messages.texts,
              QStringList{"Number of Vertical Regions must be a whole number from -32768 to 32767."});
     QVERIFY(fixture.window->isVisible());
-    QCOMPARE(fixture.window->PageNum(), 1);
-    QCOMPARE(QApplication::focusWidget(), fixture.field("NumVertNTB")->Text1());
+    QCOMPARE(fixture.window->pageNumber(), 1);
+    QCOMPARE(QApplication::focusWidget(), fixture.field("NumVertNTB")->lineEdit());
     QCOMPARE(fixture.fileBytes(), original);
     QVERIFY(fixture.backupExists());
 
@@ -523,7 +525,7 @@ void tst_Binding::spacingWithoutDivisorShowsZero()
     set.NumBore = qint16(boreholes);
     set.BoreDepth = depth;
     WindowFixture fixture(parameterFileFor(set));
-    QCOMPARE(fixture.field("BoreSpaceNTB")->Value(), 0.0);
+    QCOMPARE(fixture.field("BoreSpaceNTB")->value(), 0.0);
     QVERIFY(fixture.show());
     fixture.click("CompleteButton");
     const ParameterSet written = fixture.reread();
@@ -536,11 +538,11 @@ void tst_Binding::layerCountBelowOne()
     ParameterSet set = typicalSet(0.15, 0);
     WindowFixture fixture(parameterFileFor(set));
     QCOMPARE(fixture.messages.texts, QStringList{"Entered Value is Less Than the Minimum Value!"});
-    QCOMPARE(fixture.field("NumGrndLayerNTB")->Value(), 1.0);
+    QCOMPARE(fixture.field("NumGrndLayerNTB")->value(), 1.0);
     QCOMPARE(fixture.combo("GrndLayCB")->count(), 1);
     QCOMPARE(fixture.combo("GrndLayCB")->currentText(), QStringLiteral("1"));
     for (const char *name : {"LayerThermCondNTB", "LayerHtCapNTB", "LayerThickNTB"})
-        QCOMPARE(fixture.field(name)->Value(), 0.0);
+        QCOMPARE(fixture.field(name)->value(), 0.0);
 
     QVERIFY(fixture.show());
     fixture.click("CompleteButton");

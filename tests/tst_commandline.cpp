@@ -27,6 +27,8 @@
 #include <unistd.h>
 #endif
 
+using namespace Quorvanel;
+
 namespace {
 
 QByteArray exampleBytes(const QString &name)

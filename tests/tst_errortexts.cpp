@@ -21,6 +21,8 @@
 #include <unistd.h>
 #endif
 
+using namespace Quorvanel;
+
 class tst_ErrorTexts : public QObject
 {
     Q_OBJECT

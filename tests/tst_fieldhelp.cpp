@@ -16,6 +16,8 @@
 
 #include <set>
 
+using namespace Quorvanel;
+
 namespace {
 
 // The label that names a control, found as a screen reader finds it.
@@ -193,16 +195,16 @@ void tst_FieldHelp::refusedTypedValueShowsHint()
     QVERIFY(fixture.show());
     fixture.goToPage(page);
     NumberTextBox *box = fixture.field(qPrintable(field));
-    QSignalSpy lostFocus(box, &NumberTextBox::LostFocus);
+    QSignalSpy lostFocus(box, &NumberTextBox::focusLeft);
     int badValues = 0;
     connect(box, &NumberTextBox::BadValue, this, [&badValues](bool &) { ++badValues; });
     fixture.type(qPrintable(field), typed);
-    QTest::keyClick(box->Text1(), Qt::Key_Tab);
+    QTest::keyClick(box->lineEdit(), Qt::Key_Tab);
 
     QWidget *nextControl = fixture.window->control(controlNamed(next));
     QWidget *focusTarget = nextControl->focusProxy() ? nextControl->focusProxy() : nextControl;
     QTRY_COMPARE(QApplication::focusWidget(), focusTarget);
-    QCOMPARE(box->Value(), value);
+    QCOMPARE(box->value(), value);
     QCOMPARE(lostFocus.count(), 1);
     QCOMPARE(badValues, hint.isEmpty() ? 0 : 1);
     QCOMPARE(fixture.messages.texts, QStringList());
@@ -219,12 +221,12 @@ void tst_FieldHelp::refusedTypedValueShowsHint()
     QVERIFY(note->geometry().intersects(QRect(box->mapToGlobal(QPoint(0, 0)), box->size()).adjusted(0, 0, 0, 40)));
     QCOMPARE(QApplication::activeWindow(), fixture.window.get());
     QCOMPARE(QApplication::focusWidget(), focusTarget);
-    QCOMPARE(box->Text1()->text(), generalText(value));
+    QCOMPARE(box->lineEdit()->text(), generalText(value));
 
     // It goes by itself.
     QTRY_VERIFY_WITH_TIMEOUT(!note->isVisible(), RangeHint::ShownMilliseconds + 3000);
     QCOMPARE(QApplication::focusWidget(), focusTarget);
-    QCOMPARE(box->Value(), value);
+    QCOMPARE(box->value(), value);
 }
 
 // Moving to another page takes the note about a field of the page left.
@@ -236,9 +238,9 @@ void tst_FieldHelp::hintGoesWithItsPage()
     fixture.click("NextButton");
     auto *note = fixture.field("BoreDepthNTB")->findChild<RangeHint *>();
     QVERIFY(note);
-    QTRY_COMPARE(fixture.window->PageNum(), 2);
+    QTRY_COMPARE(fixture.window->pageNumber(), 2);
     QVERIFY(!note->isVisible());
-    QCOMPARE(fixture.field("BoreDepthNTB")->Value(), 100.0);
+    QCOMPARE(fixture.field("BoreDepthNTB")->value(), 100.0);
 }
 
 void tst_FieldHelp::everyControlIsDescribed_data()
@@ -307,7 +309,7 @@ void tst_FieldHelp::everyControlIsDescribed()
 
             if (auto *box = qobject_cast<NumberTextBox *>(control)) {
                 // What takes the focus is what a screen reader asks.
-                QAccessibleInterface *edit = accessible(box->Text1());
+                QAccessibleInterface *edit = accessible(box->lineEdit());
                 QCOMPARE(edit->role(), QAccessible::EditableText);
                 QCOMPARE(edit->text(QAccessible::Name), caption);
                 const QString description = edit->text(QAccessible::Description);
@@ -318,14 +320,14 @@ void tst_FieldHelp::everyControlIsDescribed()
                     QVERIFY2(description.contains(QLatin1String(unit)), qPrintable(description));
                     QVERIFY2(tip.contains(QStringLiteral("Unit: ") + QLatin1String(unit)), qPrintable(tip));
                 }
-                QCOMPARE(box->Text1()->toolTip(), tip);
-                QCOMPARE(box->MinimumValue(), info.min);
-                QCOMPARE(box->MaximumValue(), info.max);
+                QCOMPARE(box->lineEdit()->toolTip(), tip);
+                QCOMPARE(box->minimum(), info.min);
+                QCOMPARE(box->maximum(), info.max);
 
                 // Hovering over the line edit shows the field's tooltip.
-                const QPoint inside = box->Text1()->rect().center();
-                QHelpEvent hover(QEvent::ToolTip, inside, box->Text1()->mapToGlobal(inside));
-                QApplication::sendEvent(box->Text1(), &hover);
+                const QPoint inside = box->lineEdit()->rect().center();
+                QHelpEvent hover(QEvent::ToolTip, inside, box->lineEdit()->mapToGlobal(inside));
+                QApplication::sendEvent(box->lineEdit(), &hover);
                 QCOMPARE(QToolTip::text(), tip);
                 QToolTip::hideText();
             } else {

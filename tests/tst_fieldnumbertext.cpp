@@ -4,6 +4,8 @@
 #include <QTest>
 #include <cmath>
 
+using namespace Quorvanel;
+
 // The number texts of the numeric field: which typed characters pass, what a
 // typed text reads as, and how a value is shown.
 class TestNumberText : public QObject

@@ -5,6 +5,8 @@
 
 #include <set>
 
+using namespace Quorvanel;
+
 // The field table without the window: what each Mode kind collects must
 // reach the file, once, by a rule that fits the value's type.
 class TestFieldTable : public QObject

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+using namespace Quorvanel;
+
 Q_DECLARE_METATYPE(Layout)
 Q_DECLARE_METATYPE(ModeKind)
 Q_DECLARE_METATYPE(Param)

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace Quorvanel;
+
 // The number texts of the parameter file: the general text, the text of a
 // written value line, the value field's conversion and the integer rounding.
 class TestNumberTextFile : public QObject

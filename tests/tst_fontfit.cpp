@@ -13,13 +13,15 @@
 
 #include <functional>
 
+using namespace Quorvanel;
+
 namespace {
 
 const double Modes[] = {0.15, -12.0, -2.0, -11.0};
 
 // Every text the window shows on a page fits its control at `font`: labels in
 // width and height, buttons with their frame, combo items beside the arrow.
-bool shownTextsFit(const frmQuorvanel &window, const QFont &font)
+bool shownTextsFit(const WizardWindow &window, const QFont &font)
 {
     const QFontMetrics metrics(font);
     for (const QGroupBox *frame : window.findChildren<QGroupBox *>()) {
@@ -51,7 +53,7 @@ QString roomText(const QString &text, int width, int height)
 }
 
 // The texts of the built window's page and their rooms as fitting sees them.
-QSet<QString> roomsOfControls(const frmQuorvanel &window)
+QSet<QString> roomsOfControls(const WizardWindow &window)
 {
     QSet<QString> rooms;
     for (const QGroupBox *frame : window.findChildren<QGroupBox *>()) {
@@ -149,10 +151,10 @@ void tst_FontFit::roomsAreThoseOfTheControls()
     int iconWidth = 0;
     for (double mode : Modes) {
         WindowFixture fixture(parameterFileFor(typicalSet(mode, 1)));
-        frmQuorvanel &window = *fixture.window;
+        WizardWindow &window = *fixture.window;
         auto *next = qobject_cast<QPushButton *>(window.control(Control::NextButton));
         for (int page = 1; page <= 5; ++page) {
-            QCOMPARE(window.PageNum(), page);
+            QCOMPARE(window.pageNumber(), page);
             shown.unite(roomsOfControls(window));
             next->click();
         }
@@ -200,7 +202,7 @@ void tst_FontFit::largestFontThatFits()
     bool largerFitsEveryMode = true;
     for (double mode : Modes) {
         WindowFixture fixture(parameterFileFor(typicalSet(mode, 1)));
-        const frmQuorvanel &window = *fixture.window;
+        const WizardWindow &window = *fixture.window;
         const QFont font = window.font();
         if (size == 0)
             size = font.pointSizeF();

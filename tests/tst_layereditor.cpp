@@ -1,5 +1,7 @@
 #include "windowfixture.h"
 
+using namespace Quorvanel;
+
 // Page 4: the layer count, the layer list and the three layer fields, driven
 // by real focus changes and clicks.
 class tst_LayerEditor : public QObject
@@ -30,8 +32,8 @@ static Layer fileLayer(const ParameterSet &set, int layer)
 
 static Layer shownLayer(const WindowFixture &fixture)
 {
-    return {fixture.field("LayerThermCondNTB")->Value(), fixture.field("LayerHtCapNTB")->Value(),
-            fixture.field("LayerThickNTB")->Value()};
+    return {fixture.field("LayerThermCondNTB")->value(), fixture.field("LayerHtCapNTB")->value(),
+            fixture.field("LayerThickNTB")->value()};
 }
 
 static QStringList items(const SelectCombo *list)
@@ -102,7 +104,7 @@ void tst_LayerEditor::countChange()
     SelectCombo *list = fixture.combo("GrndLayCB");
     QCOMPARE(items(list), numbers(count));
     QCOMPARE(list->currentIndex(), 0);
-    QCOMPARE(fixture.window->LayerTable().size(), size_t(count + 1));
+    QCOMPARE(fixture.window->layerTable().size(), size_t(count + 1));
     for (int layer = 1; layer <= count; ++layer) {
         fixture.pick("GrndLayCB", layer - 1);
         QCOMPARE(shownLayer(fixture), layer <= fileLayers ? fileLayer(set, layer) : Layer{});
@@ -127,17 +129,17 @@ void tst_LayerEditor::editSurvivesTabbingThroughCount()
 
     // Through the count field without a change, and once more with the
     // same count typed again.
-    QTest::mouseClick(fixture.field("NumGrndLayerNTB")->Text1(), Qt::LeftButton);
+    QTest::mouseClick(fixture.field("NumGrndLayerNTB")->lineEdit(), Qt::LeftButton);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     enter(fixture, "NumGrndLayerNTB", QStringLiteral("3"));
     QCOMPARE(fixture.combo("GrndLayCB")->currentIndex(), 1);
-    QCOMPARE(fixture.field("LayerThickNTB")->Value(), 42.5);
+    QCOMPARE(fixture.field("LayerThickNTB")->value(), 42.5);
 
     // A real change keeps the rows that remain, edits included.
     enter(fixture, "NumGrndLayerNTB", QStringLiteral("4"));
     QCOMPARE(fixture.combo("GrndLayCB")->currentIndex(), 0);
     fixture.pick("GrndLayCB", 1);
-    QCOMPARE(fixture.field("LayerThickNTB")->Value(), 42.5);
+    QCOMPARE(fixture.field("LayerThickNTB")->value(), 42.5);
 
     fixture.click("CompleteButton");
     const ParameterSet written = fixture.reread();
@@ -173,7 +175,7 @@ void tst_LayerEditor::rowsAddedBack()
     for (const QString &count : counts)
         enter(fixture, "NumGrndLayerNTB", count);
     fixture.pick("GrndLayCB", edited - 1);
-    QTEST(fixture.field("LayerThickNTB")->Value(), "shown");
+    QTEST(fixture.field("LayerThickNTB")->value(), "shown");
 }
 
 void tst_LayerEditor::editThenCompleteAtOnce()
@@ -194,7 +196,7 @@ void tst_LayerEditor::moreLayersThanTheCountAllows()
     const QByteArray original = parameterFileFor(set);
     WindowFixture fixture(original);
     QCOMPARE(fixture.messages.texts, QStringList{"Entered Value is Greater Than the Maximum Value!"});
-    QCOMPARE(fixture.field("NumGrndLayerNTB")->Value(), 10.0);
+    QCOMPARE(fixture.field("NumGrndLayerNTB")->value(), 10.0);
     // Every layer read can still be looked at.
     QCOMPARE(items(fixture.combo("GrndLayCB")), numbers(12));
     QVERIFY(fixture.show());
@@ -239,10 +241,10 @@ void tst_LayerEditor::layerValueBeyondRange()
     fixture.goToPage(4);
     fixture.pick("GrndLayCB", 1);
     QCOMPARE(fixture.messages.texts, QStringList{message});
-    QTEST(fixture.field("LayerThickNTB")->Value(), "shown");
-    QCOMPARE(fixture.window->LayerTable()[2][3], inFile);
+    QTEST(fixture.field("LayerThickNTB")->value(), "shown");
+    QCOMPARE(fixture.window->layerTable()[2][3], inFile);
     if (visited) {
-        QTest::mouseClick(fixture.field("LayerThickNTB")->Text1(), Qt::LeftButton);
+        QTest::mouseClick(fixture.field("LayerThickNTB")->lineEdit(), Qt::LeftButton);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
     fixture.click("CompleteButton");

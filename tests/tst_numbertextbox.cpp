@@ -15,6 +15,8 @@
 #include <functional>
 #include <memory>
 
+using namespace Quorvanel;
+
 namespace {
 
 // Stored settings of a length field on the window's first page.
@@ -50,7 +52,7 @@ struct Window
         if (!QTest::qWaitForWindowActive(&window))
             return false;
         field->setFocus();
-        return QTest::qWaitFor([this] { return field->Text1()->hasFocus(); });
+        return QTest::qWaitFor([this] { return field->lineEdit()->hasFocus(); });
     }
 
     // The desktop makes the window active again once a message box has closed;
@@ -71,7 +73,7 @@ struct LeaveCounter
     explicit LeaveCounter(NumberTextBox *field)
     {
         QObject::connect(field, &NumberTextBox::BadValue, field, [this](bool &) { ++badValues; });
-        QObject::connect(field, &NumberTextBox::LostFocus, field, [this] { ++lostFocus; });
+        QObject::connect(field, &NumberTextBox::focusLeft, field, [this] { ++lostFocus; });
     }
 };
 
@@ -94,9 +96,9 @@ protected:
 // Replaces the whole text of `field` through key events.
 void type(NumberTextBox *field, const QString &keys)
 {
-    field->Text1()->selectAll();
-    QTest::keyClick(field->Text1(), Qt::Key_Delete);
-    QTest::keyClicks(field->Text1(), keys);
+    field->lineEdit()->selectAll();
+    QTest::keyClick(field->lineEdit(), Qt::Key_Delete);
+    QTest::keyClicks(field->lineEdit(), keys);
 }
 
 // Makes every message open the program's own modal box without a nested event
@@ -184,19 +186,19 @@ void TestNumberTextBox::cleanup()
 void TestNumberTextBox::newField()
 {
     NumberTextBox field;
-    QCOMPARE(field.Text1()->objectName(), QStringLiteral("Text1"));
-    QCOMPARE(field.focusProxy(), field.Text1());
-    QCOMPARE(field.MinimumValue(), -100.0);
-    QCOMPARE(field.MaximumValue(), 100.0);
-    QCOMPARE(field.Value(), 0.0);
-    QCOMPARE(field.NumberOfDigits(), 6);
+    QCOMPARE(field.lineEdit()->objectName(), QStringLiteral("Text1"));
+    QCOMPARE(field.focusProxy(), field.lineEdit());
+    QCOMPARE(field.minimum(), -100.0);
+    QCOMPARE(field.maximum(), 100.0);
+    QCOMPARE(field.value(), 0.0);
+    QCOMPARE(field.digits(), 6);
     QVERIFY(field.Enabled());
-    QVERIFY(field.Text1()->text().isEmpty());
+    QVERIFY(field.lineEdit()->text().isEmpty());
 
     // A stored value is held, but only the Value setter writes a text.
     field.readProperties({{"value", 5}});
-    QCOMPARE(field.Value(), 5.0);
-    QVERIFY(field.Text1()->text().isEmpty());
+    QCOMPARE(field.value(), 5.0);
+    QVERIFY(field.lineEdit()->text().isEmpty());
 }
 
 void TestNumberTextBox::resizeLeavesRoomBelowText()
@@ -217,12 +219,12 @@ void TestNumberTextBox::resizeLeavesRoomBelowText()
     field->setGeometry(30, 40, twipsToPixelsX(600, field), twipsToPixelsY(315, field));
     page->show();
     QCOMPARE(field->size(), QSize(40, 21));
-    QCOMPARE(field->Text1()->geometry(), QRect(0, 0, 40, 18));
+    QCOMPARE(field->lineEdit()->geometry(), QRect(0, 0, 40, 18));
 
     field->resize(100, 40);
-    QCOMPARE(field->Text1()->geometry(), QRect(0, 0, 100, 37));
+    QCOMPARE(field->lineEdit()->geometry(), QRect(0, 0, 100, 37));
     field->move(5, 5);
-    QCOMPARE(field->Text1()->geometry(), QRect(0, 0, 100, 37));
+    QCOMPARE(field->lineEdit()->geometry(), QRect(0, 0, 100, 37));
 }
 
 void TestNumberTextBox::typedCharacters_data()
@@ -269,22 +271,22 @@ void TestNumberTextBox::typedCharacters()
     NumberTextBox field;
     QSignalSpy badKey(&field, &NumberTextBox::BadKey);
     QSignalSpy changed(&field, &NumberTextBox::propertyChanged);
-    field.Text1()->setText(text);
-    field.Text1()->setSelection(selectionStart, selectionLength);
-    QTest::keyClicks(field.Text1(), keys);
-    QCOMPARE(field.Text1()->text(), result);
+    field.lineEdit()->setText(text);
+    field.lineEdit()->setSelection(selectionStart, selectionLength);
+    QTest::keyClicks(field.lineEdit(), keys);
+    QCOMPARE(field.lineEdit()->text(), result);
     QCOMPARE(badKey.count(), badKeys);
-    QCOMPARE(field.Value(), 0.0);
+    QCOMPARE(field.value(), 0.0);
     QCOMPARE(changed.count(), 0);
 
     // Pasted, the same characters give what typing them gave.
     NumberTextBox pasted;
     QSignalSpy pastedBadKey(&pasted, &NumberTextBox::BadKey);
-    pasted.Text1()->setText(text);
-    pasted.Text1()->setSelection(selectionStart, selectionLength);
+    pasted.lineEdit()->setText(text);
+    pasted.lineEdit()->setSelection(selectionStart, selectionLength);
     QApplication::clipboard()->setText(keys);
-    QTest::keyClick(pasted.Text1(), Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(pasted.Text1()->text(), result);
+    QTest::keyClick(pasted.lineEdit(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(pasted.lineEdit()->text(), result);
     QCOMPARE(pastedBadKey.count(), badKeys);
 }
 
@@ -329,13 +331,13 @@ void TestNumberTextBox::keysThatAreNotTyped()
     QApplication::clipboard()->setText(QStringLiteral("5"));
     NumberTextBox field;
     QSignalSpy badKey(&field, &NumberTextBox::BadKey);
-    field.Text1()->setText(QStringLiteral("12"));
-    field.Text1()->setCursorPosition(1);
+    field.lineEdit()->setText(QStringLiteral("12"));
+    field.lineEdit()->setCursorPosition(1);
     if (keyText.isEmpty())
-        QTest::keyClick(field.Text1(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTest::keyClick(field.lineEdit(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     else
-        QTest::sendKeyEvent(QTest::Click, field.Text1(), Qt::Key(key), keyText, Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(field.Text1()->text(), result);
+        QTest::sendKeyEvent(QTest::Click, field.lineEdit(), Qt::Key(key), keyText, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(field.lineEdit()->text(), result);
     QCOMPARE(badKey.count(), badKeys);
 }
 
@@ -376,8 +378,8 @@ void TestNumberTextBox::leaveTestsTypedNumber()
     QFETCH(int, badValues);
 
     Window w;
-    w.field->setMinimumValue(minimum);
-    QCOMPARE(w.field->Text1()->text(), QStringLiteral("2.50"));
+    w.field->setMinimum(minimum);
+    QCOMPARE(w.field->lineEdit()->text(), QStringLiteral("2.50"));
     int badValueCount = 0;
     connect(w.field, &NumberTextBox::BadValue, w.field, [&](bool &SetToLimit) {
         ++badValueCount;
@@ -389,13 +391,13 @@ void TestNumberTextBox::leaveTestsTypedNumber()
 
     type(w.field, keys);
     if (!keysAtStart.isEmpty()) {
-        QTest::keyClick(w.field->Text1(), Qt::Key_Home);
-        QTest::keyClicks(w.field->Text1(), keysAtStart);
+        QTest::keyClick(w.field->lineEdit(), Qt::Key_Home);
+        QTest::keyClicks(w.field->lineEdit(), keysAtStart);
     }
-    QTest::keyClick(w.field->Text1(), Qt::Key_Tab);
-    QTRY_VERIFY(w.other->Text1()->hasFocus());
-    QCOMPARE(w.field->Text1()->text(), text);
-    QCOMPARE(w.field->Value(), value);
+    QTest::keyClick(w.field->lineEdit(), Qt::Key_Tab);
+    QTRY_VERIFY(w.other->lineEdit()->hasFocus());
+    QCOMPARE(w.field->lineEdit()->text(), text);
+    QCOMPARE(w.field->value(), value);
     QCOMPARE(badValueCount, badValues);
     QCOMPARE(m_messages, QStringList());
     QCOMPARE(changed.count(), 0);
@@ -408,12 +410,12 @@ void TestNumberTextBox::badValueSeesOffendingText()
     double valueSeen = 0;
     connect(w.field, &NumberTextBox::BadValue, w.field, [&](bool &SetToLimit) {
         QCOMPARE(SetToLimit, false);
-        textSeen = w.field->Text1()->text();
-        valueSeen = w.field->Value();
+        textSeen = w.field->lineEdit()->text();
+        valueSeen = w.field->value();
     });
     QVERIFY(w.enter());
     type(w.field, QStringLiteral("123456"));
-    QTest::keyClick(w.field->Text1(), Qt::Key_Tab);
+    QTest::keyClick(w.field->lineEdit(), Qt::Key_Tab);
     QTRY_COMPARE(textSeen, QStringLiteral("123456"));
     QCOMPARE(valueSeen, 2.5);
 }
@@ -440,15 +442,15 @@ void TestNumberTextBox::leaveWithoutTypingKeepsValue()
     QFETCH(double, valueAfter);
 
     Window w;
-    w.field->setNumberOfDigits(digits);
+    w.field->setDigits(digits);
     w.field->setValue(value);
-    QCOMPARE(w.field->Text1()->text(), shown);
+    QCOMPARE(w.field->lineEdit()->text(), shown);
     QVERIFY(w.enter());
-    QTest::keyClick(w.field->Text1(), Qt::Key_Tab);
-    QTRY_VERIFY(w.other->Text1()->hasFocus());
-    QCOMPARE(w.field->Text1()->text(), shown);
+    QTest::keyClick(w.field->lineEdit(), Qt::Key_Tab);
+    QTRY_VERIFY(w.other->lineEdit()->hasFocus());
+    QCOMPARE(w.field->lineEdit()->text(), shown);
     // Exactly: a fuzzy compare would pass a value cut to 15 digits.
-    QVERIFY2(w.field->Value() == valueAfter, qPrintable(QString::number(w.field->Value(), 'g', 17)));
+    QVERIFY2(w.field->value() == valueAfter, qPrintable(QString::number(w.field->value(), 'g', 17)));
 }
 
 void TestNumberTextBox::pastedTextIsTestedOnLeave()
@@ -456,12 +458,12 @@ void TestNumberTextBox::pastedTextIsTestedOnLeave()
     Window w;
     QVERIFY(w.enter());
     QApplication::clipboard()->setText(QStringLiteral("12abc"));
-    w.field->Text1()->selectAll();
-    w.field->Text1()->paste();
-    QCOMPARE(w.field->Text1()->text(), QStringLiteral("12abc"));
-    QTest::keyClick(w.field->Text1(), Qt::Key_Tab);
-    QTRY_VERIFY(w.other->Text1()->hasFocus());
-    QCOMPARE(w.field->Value(), 12.0);
+    w.field->lineEdit()->selectAll();
+    w.field->lineEdit()->paste();
+    QCOMPARE(w.field->lineEdit()->text(), QStringLiteral("12abc"));
+    QTest::keyClick(w.field->lineEdit(), Qt::Key_Tab);
+    QTRY_VERIFY(w.other->lineEdit()->hasFocus());
+    QCOMPARE(w.field->value(), 12.0);
 }
 
 // The line edit's own menu pastes unfiltered; the field's menu types the text.
@@ -471,10 +473,10 @@ void TestNumberTextBox::menuPasteGoesThroughTheFilter()
     QVERIFY(w.enter());
     QSignalSpy badKey(w.field, &NumberTextBox::BadKey);
     QApplication::clipboard()->setText(QStringLiteral("-12a,5"));
-    w.field->Text1()->selectAll();
+    w.field->lineEdit()->selectAll();
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2),
-                                w.field->Text1()->mapToGlobal(QPoint(2, 2)));
-    QApplication::sendEvent(w.field->Text1(), &menuEvent);
+                                w.field->lineEdit()->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(w.field->lineEdit(), &menuEvent);
     QMenu *menu = nullptr;
     QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
     QAction *paste = nullptr;
@@ -485,7 +487,7 @@ void TestNumberTextBox::menuPasteGoesThroughTheFilter()
     QVERIFY(paste);
     paste->trigger();
     menu->close();
-    QCOMPARE(w.field->Text1()->text(), QStringLiteral("-12.5"));
+    QCOMPARE(w.field->lineEdit()->text(), QStringLiteral("-12.5"));
     QCOMPARE(badKey.count(), 1);
 }
 
@@ -519,13 +521,13 @@ void TestNumberTextBox::setValue()
     QStringList seenDuringMessage;
     Messages::setHandler([&](QWidget *parent, const QString &shown, QMessageBox::Icon) {
         QCOMPARE(parent, &field);
-        seenDuringMessage << shown << field.Text1()->text() << QString::number(field.Value());
+        seenDuringMessage << shown << field.lineEdit()->text() << QString::number(field.value());
     });
     QSignalSpy changed(&field, &NumberTextBox::propertyChanged);
 
     field.setValue(value);
-    QCOMPARE(field.Text1()->text(), text);
-    QCOMPARE(field.Value(), held);
+    QCOMPARE(field.lineEdit()->text(), text);
+    QCOMPARE(field.value(), held);
     const QStringList expected = message.isEmpty() ? QStringList() : QStringList{message, "1.0", "1"};
     QCOMPARE(seenDuringMessage, expected);
     QCOMPARE(changed.count(), 1);
@@ -558,16 +560,16 @@ void TestNumberTextBox::limitSetters()
     QSignalSpy changed(&field, &NumberTextBox::propertyChanged);
 
     if (maximum)
-        field.setMaximumValue(limit);
+        field.setMaximum(limit);
     else
-        field.setMinimumValue(limit);
+        field.setMinimum(limit);
 
     const bool refused = !message.isEmpty();
     QCOMPARE(m_messages, refused ? QStringList{message} : QStringList());
-    QCOMPARE(field.MaximumValue(), maximum && !refused ? limit : 10.0);
-    QCOMPARE(field.MinimumValue(), !maximum && !refused ? limit : 0.0);
-    QCOMPARE(field.Value(), 5.0);
-    QCOMPARE(field.Text1()->text(), QStringLiteral("5.0"));
+    QCOMPARE(field.maximum(), maximum && !refused ? limit : 10.0);
+    QCOMPARE(field.minimum(), !maximum && !refused ? limit : 0.0);
+    QCOMPARE(field.value(), 5.0);
+    QCOMPARE(field.lineEdit()->text(), QStringLiteral("5.0"));
     const QString name = maximum ? QStringLiteral("MaximumValue") : QStringLiteral("MinimumValue");
     QCOMPARE(changed.count(), refused ? 0 : 1);
     if (!refused)
@@ -596,10 +598,10 @@ void TestNumberTextBox::numberOfDigitsSetsValueAgain()
     NumberTextBox field;
     field.readProperties({{"minimumvalue", 0}, {"maximumvalue", 10}, {"value", stored}});
     QSignalSpy changed(&field, &NumberTextBox::propertyChanged);
-    field.setNumberOfDigits(2);
-    QCOMPARE(field.NumberOfDigits(), 2);
-    QCOMPARE(field.Text1()->text(), text);
-    QCOMPARE(field.Value(), value);
+    field.setDigits(2);
+    QCOMPARE(field.digits(), 2);
+    QCOMPARE(field.lineEdit()->text(), text);
+    QCOMPARE(field.value(), value);
     QCOMPARE(m_messages, messages);
     QCOMPARE(changed.count(), 2);
     QCOMPARE(changed.at(0).first().toString(), QStringLiteral("Value"));
@@ -613,7 +615,7 @@ void TestNumberTextBox::enabledIsTextBoxState()
     QSignalSpy changed(field, &NumberTextBox::propertyChanged);
     field->setFieldEnabled(false);
     QVERIFY(!field->Enabled());
-    QVERIFY(!field->Text1()->isEnabled());
+    QVERIFY(!field->lineEdit()->isEnabled());
     QVERIFY(field->isEnabled());
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.first().first().toString(), QStringLiteral("Enabled"));
@@ -673,12 +675,12 @@ void TestNumberTextBox::readProperties()
                           {"numberofdigits", 2}});
     QSignalSpy changed(&field, &NumberTextBox::propertyChanged);
     field.readProperties(settings);
-    QCOMPARE(field.MinimumValue(), minimum);
-    QCOMPARE(field.MaximumValue(), maximum);
-    QCOMPARE(field.Value(), value);
+    QCOMPARE(field.minimum(), minimum);
+    QCOMPARE(field.maximum(), maximum);
+    QCOMPARE(field.value(), value);
     QCOMPARE(field.Enabled(), enabled);
-    QCOMPARE(field.NumberOfDigits(), digits);
-    QVERIFY(field.Text1()->text().isEmpty());
+    QCOMPARE(field.digits(), digits);
+    QVERIFY(field.lineEdit()->text().isEmpty());
     QCOMPARE(changed.count(), 0);
     QCOMPARE(m_messages, QStringList());
 }
@@ -703,7 +705,7 @@ void TestNumberTextBox::writeProperties()
     QSignalSpy changed(&field, &NumberTextBox::propertyChanged);
     field.initProperties();
     QCOMPARE(field.writeProperties(), (QVariantMap{{"Enabled", false}}));
-    QCOMPARE(field.Text1()->text(), QStringLiteral("5"));
+    QCOMPARE(field.lineEdit()->text(), QStringLiteral("5"));
     QCOMPARE(changed.count(), 0);
 }
 
@@ -732,24 +734,24 @@ void TestNumberTextBox::lostFocusFollowsLeave()
 
     Window w;
     QStringList seen;
-    const auto state = [&w] { return QString::number(w.field->Value()) + ' ' + w.field->Text1()->text(); };
+    const auto state = [&w] { return QString::number(w.field->value()) + ' ' + w.field->lineEdit()->text(); };
     connect(w.field, &NumberTextBox::BadValue, w.field, [&](bool &) { seen << "BadValue " + state(); });
-    connect(w.field, &NumberTextBox::LostFocus, w.field, [&] { seen << "LostFocus " + state(); });
+    connect(w.field, &NumberTextBox::focusLeft, w.field, [&] { seen << "LostFocus " + state(); });
     connect(w.button, &QPushButton::clicked, w.button,
-            [&] { seen << "clicked " + QString::number(w.field->Value()); });
+            [&] { seen << "clicked " + QString::number(w.field->value()); });
     QVERIFY(w.enter());
     type(w.field, keys);
-    QCOMPARE(w.field->Value(), 2.5);
+    QCOMPARE(w.field->value(), 2.5);
 
-    QLineEdit *text = w.field->Text1();
-    QWidget *focusTo = w.other->Text1();
+    QLineEdit *text = w.field->lineEdit();
+    QWidget *focusTo = w.other->lineEdit();
     if (how == "tab") {
         QTest::keyClick(text, Qt::Key_Tab);
     } else if (how == "backtab") {
         QTest::keyClick(text, Qt::Key_Backtab, Qt::ShiftModifier);
         focusTo = w.button;
     } else if (how == "click other") {
-        QTest::mouseClick(w.other->Text1(), Qt::LeftButton);
+        QTest::mouseClick(w.other->lineEdit(), Qt::LeftButton);
     } else {
         focusTo = w.button;
         if (how == "click button") {
@@ -771,7 +773,7 @@ void TestNumberTextBox::noLeaveOnWindowDeactivation()
     LeaveCounter leaves(w.field);
     QVERIFY(w.enter());
     type(w.field, QStringLiteral("999999"));
-    FocusOutReasons focusOut(w.field->Text1());
+    FocusOutReasons focusOut(w.field->lineEdit());
 
     QWidget otherProgram;
     otherProgram.resize(100, 100);
@@ -780,18 +782,18 @@ void TestNumberTextBox::noLeaveOnWindowDeactivation()
     QVERIFY(QTest::qWaitForWindowActive(&otherProgram));
     QVERIFY(!w.window.isActiveWindow());
     QCOMPARE(focusOut.reasons, QList<Qt::FocusReason>{Qt::ActiveWindowFocusReason});
-    QCOMPARE(w.field->Text1()->text(), QStringLiteral("999999"));
-    QCOMPARE(w.field->Value(), 2.5);
+    QCOMPARE(w.field->lineEdit()->text(), QStringLiteral("999999"));
+    QCOMPARE(w.field->value(), 2.5);
     QCOMPARE(leaves.lostFocus, 0);
     QCOMPARE(leaves.badValues, 0);
 
     // Back in the window, the focus is still in the field; leaving it now counts.
     QVERIFY(w.activateAgain());
-    QTRY_VERIFY(w.field->Text1()->hasFocus());
-    QTest::keyClick(w.field->Text1(), Qt::Key_Tab);
+    QTRY_VERIFY(w.field->lineEdit()->hasFocus());
+    QTest::keyClick(w.field->lineEdit(), Qt::Key_Tab);
     QTRY_COMPARE(leaves.lostFocus, 1);
     QCOMPARE(leaves.badValues, 1);
-    QCOMPARE(w.field->Text1()->text(), QStringLiteral("2.5"));
+    QCOMPARE(w.field->lineEdit()->text(), QStringLiteral("2.5"));
 }
 
 void TestNumberTextBox::noLeaveForPopup()
@@ -800,7 +802,7 @@ void TestNumberTextBox::noLeaveForPopup()
     LeaveCounter leaves(w.field);
     QVERIFY(w.enter());
     type(w.field, QStringLiteral("999999"));
-    FocusOutReasons focusOut(w.field->Text1());
+    FocusOutReasons focusOut(w.field->lineEdit());
 
     QMenu menu(&w.window);
     menu.addAction(QStringLiteral("Copy"));
@@ -810,9 +812,9 @@ void TestNumberTextBox::noLeaveForPopup()
     QTest::keyClick(&menu, Qt::Key_Escape);
     QTRY_VERIFY(!menu.isVisible());
 
-    QTRY_VERIFY(w.field->Text1()->hasFocus());
-    QCOMPARE(w.field->Text1()->text(), QStringLiteral("999999"));
-    QCOMPARE(w.field->Value(), 2.5);
+    QTRY_VERIFY(w.field->lineEdit()->hasFocus());
+    QCOMPARE(w.field->lineEdit()->text(), QStringLiteral("999999"));
+    QCOMPARE(w.field->value(), 2.5);
     QCOMPARE(leaves.lostFocus, 0);
     QCOMPARE(leaves.badValues, 0);
 }
@@ -823,14 +825,14 @@ void TestNumberTextBox::noLeaveWhileMessageBoxOpen()
     LeaveCounter leaves(w.field);
     QVERIFY(w.enter());
     type(w.field, QStringLiteral("999999"));
-    FocusOutReasons focusOut(w.field->Text1());
+    FocusOutReasons focusOut(w.field->lineEdit());
 
     QString textWhileOpen;
     double valueWhileOpen = 0;
     int lostFocusWhileOpen = -1;
     openBoxesBriefly([&](QMessageBox *) {
-        textWhileOpen = w.field->Text1()->text();
-        valueWhileOpen = w.field->Value();
+        textWhileOpen = w.field->lineEdit()->text();
+        valueWhileOpen = w.field->value();
         lostFocusWhileOpen = leaves.lostFocus;
     });
     Messages::show(w.field, QStringLiteral("Something else"));
@@ -840,19 +842,19 @@ void TestNumberTextBox::noLeaveWhileMessageBoxOpen()
     QCOMPARE(focusOut.reasons, QList<Qt::FocusReason>{Qt::ActiveWindowFocusReason});
 
     QVERIFY(w.activateAgain());
-    QTRY_VERIFY(w.field->Text1()->hasFocus());
+    QTRY_VERIFY(w.field->lineEdit()->hasFocus());
     QCOMPARE(leaves.lostFocus, 0);
     QCOMPARE(leaves.badValues, 0);
-    QCOMPARE(w.field->Value(), 2.5);
+    QCOMPARE(w.field->value(), 2.5);
 }
 
 void TestNumberTextBox::lostFocusHandlerMayShowMessage()
 {
     Window w;
-    w.other->Text1()->setText(QStringLiteral("7"));
+    w.other->lineEdit()->setText(QStringLiteral("7"));
     LeaveCounter otherLeaves(w.other);
     int lostFocus = 0;
-    connect(w.field, &NumberTextBox::LostFocus, w.field, [&] {
+    connect(w.field, &NumberTextBox::focusLeft, w.field, [&] {
         ++lostFocus;
         Messages::show(w.field, QStringLiteral("Layer count changed"));
     });
@@ -860,16 +862,16 @@ void TestNumberTextBox::lostFocusHandlerMayShowMessage()
     openBoxesBriefly([&](QMessageBox *box) { shown << box->text(); });
     QVERIFY(w.enter());
     type(w.field, QStringLiteral("12"));
-    QTest::keyClick(w.field->Text1(), Qt::Key_Tab);
+    QTest::keyClick(w.field->lineEdit(), Qt::Key_Tab);
 
     QCOMPARE(shown, QStringList{"Layer count changed"});
     QVERIFY(w.activateAgain());
-    QTRY_VERIFY(w.other->Text1()->hasFocus());
+    QTRY_VERIFY(w.other->lineEdit()->hasFocus());
     QCOMPARE(lostFocus, 1);
-    QCOMPARE(w.field->Value(), 12.0);
+    QCOMPARE(w.field->value(), 12.0);
     // The field that took the focus was not left while the box was open.
     QCOMPARE(otherLeaves.lostFocus, 0);
-    QCOMPARE(w.other->Value(), 0.0);
+    QCOMPARE(w.other->value(), 0.0);
 }
 
 void TestNumberTextBox::messageBox_data()
@@ -923,28 +925,28 @@ void TestNumberTextBox::textsUsePointUnderCommaLocale()
 
     Window w;
     QSignalSpy badKey(w.field, &NumberTextBox::BadKey);
-    QCOMPARE(w.field->Text1()->text(), QStringLiteral("2.50"));
+    QCOMPARE(w.field->lineEdit()->text(), QStringLiteral("2.50"));
     w.field->setValue(1234.5678);
-    QCOMPARE(w.field->Text1()->text(), QStringLiteral("1234.568"));
-    w.field->setNumberOfDigits(6);
-    QCOMPARE(w.field->Text1()->text(), QStringLiteral("1234.5678"));
+    QCOMPARE(w.field->lineEdit()->text(), QStringLiteral("1234.568"));
+    w.field->setDigits(6);
+    QCOMPARE(w.field->lineEdit()->text(), QStringLiteral("1234.5678"));
 
     QVERIFY(w.enter());
     type(w.field, QStringLiteral("1,5"));
-    QCOMPARE(w.field->Text1()->text(), QStringLiteral("1.5"));
+    QCOMPARE(w.field->lineEdit()->text(), QStringLiteral("1.5"));
     QCOMPARE(badKey.count(), 0);
     type(w.field, QStringLiteral("12.75"));
-    QTest::keyClick(w.field->Text1(), Qt::Key_Tab);
-    QTRY_VERIFY(w.other->Text1()->hasFocus());
-    QCOMPARE(w.field->Value(), 12.75);
+    QTest::keyClick(w.field->lineEdit(), Qt::Key_Tab);
+    QTRY_VERIFY(w.other->lineEdit()->hasFocus());
+    QCOMPARE(w.field->value(), 12.75);
 
     // A rejected entry reverts to the general text of the last value.
-    w.field->Text1()->setFocus();
-    QTRY_VERIFY(w.field->Text1()->hasFocus());
+    w.field->lineEdit()->setFocus();
+    QTRY_VERIFY(w.field->lineEdit()->hasFocus());
     type(w.field, QStringLiteral("999999"));
-    QTest::keyClick(w.field->Text1(), Qt::Key_Tab);
-    QTRY_VERIFY(w.other->Text1()->hasFocus());
-    QCOMPARE(w.field->Text1()->text(), QStringLiteral("12.75"));
+    QTest::keyClick(w.field->lineEdit(), Qt::Key_Tab);
+    QTRY_VERIFY(w.other->lineEdit()->hasFocus());
+    QCOMPARE(w.field->lineEdit()->text(), QStringLiteral("12.75"));
 }
 
 void TestNumberTextBox::deferredMessages_data()

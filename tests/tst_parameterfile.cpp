@@ -20,6 +20,8 @@
 #include <unistd.h>
 #endif
 
+using namespace Quorvanel;
+
 namespace {
 
 // The lines as a file whose lines end in turn with CR, LF and CR LF.

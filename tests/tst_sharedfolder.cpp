@@ -33,6 +33,8 @@
 #include <unistd.h>
 #endif
 
+using namespace Quorvanel;
+
 namespace {
 
 QString quoted(const QString &path)

@@ -14,6 +14,8 @@
 #include <unistd.h>
 #endif
 
+using namespace Quorvanel;
+
 class tst_StartArgument : public QObject
 {
     Q_OBJECT

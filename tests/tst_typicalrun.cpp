@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 
+using namespace Quorvanel;
+
 // A user's whole run on the bundled examples: start-up on the host's quoted
 // path, a few pages, one edit, Complete, and the rewritten file line by line.
 class tst_TypicalRun : public QObject
@@ -49,7 +51,7 @@ void tst_TypicalRun::run()
     WindowFixture fixture(original);
     QCOMPARE(readBytes(Module1::BackupFilePath), original);
     QVERIFY(fixture.show());
-    QCOMPARE(fixture.window->PageNum(), 1);
+    QCOMPARE(fixture.window->pageNumber(), 1);
 
     fixture.goToPage(page);
     if (layer > 0)

@@ -12,6 +12,8 @@
 
 #include <set>
 
+using namespace Quorvanel;
+
 class tst_Wizard : public QObject
 {
     Q_OBJECT
@@ -45,7 +47,7 @@ private slots:
     void typingAsPeopleType();
 };
 
-static QString visibleFrame(const frmQuorvanel &window)
+static QString visibleFrame(const WizardWindow &window)
 {
     QString shown;
     for (QGroupBox *frame : window.findChildren<QGroupBox *>()) {
@@ -108,7 +110,7 @@ void tst_Wizard::navigation()
         if (button->isEnabled())
             QTest::mouseClick(button, Qt::LeftButton);
     }
-    QTEST(fixture.window->PageNum(), "page");
+    QTEST(fixture.window->pageNumber(), "page");
     QTEST(fixture.button("BackButton")->isEnabled(), "backEnabled");
     QTEST(fixture.button("NextButton")->isEnabled(), "nextEnabled");
     QTEST(visibleFrame(*fixture.window), "frame");
@@ -144,7 +146,7 @@ void tst_Wizard::pageTwoFrame()
     fixture.type(qPrintable(modeField), QStringLiteral("3"));
     fixture.click("NextButton");
     fixture.click("BackButton");
-    QCOMPARE(fixture.window->PageNum(), 2);
+    QCOMPARE(fixture.window->pageNumber(), 2);
     QCOMPARE(visibleFrame(*fixture.window), frame);
 }
 
@@ -167,7 +169,7 @@ void tst_Wizard::insulationChoice()
     set.InsulInd = 1;
     WindowFixture fixture(parameterFileFor(set));
     QVERIFY(fixture.show());
-    const double fraction = fixture.field("InsFracNTB")->Value();
+    const double fraction = fixture.field("InsFracNTB")->value();
 
     // Picked by the user, with keyboard and popup, as on screen.
     SelectCombo *list = fixture.combo("InsulIndCB");
@@ -186,7 +188,7 @@ void tst_Wizard::insulationChoice()
         QVERIFY(!expected.isNull());
         QCOMPARE(fixture.window->label(Control::PictureIns)->pixmap().toImage(), expected);
     }
-    QCOMPARE(fixture.field("InsFracNTB")->Value(), fraction);
+    QCOMPARE(fixture.field("InsFracNTB")->value(), fraction);
 }
 
 void tst_Wizard::focusOrder()
@@ -282,7 +284,7 @@ void tst_Wizard::writeFailureKeepsWindowAndEndsProgram()
     WindowFixture fixture(original);
     QVERIFY(fixture.show());
     QFile::remove(Module1::BackupFilePath);
-    QSignalSpy failed(fixture.window.get(), &frmQuorvanel::programFailed);
+    QSignalSpy failed(fixture.window.get(), &WizardWindow::programFailed);
     fixture.click("CompleteButton");
 
     QCOMPARE(failed.count(), 1);
@@ -349,7 +351,7 @@ void tst_Wizard::geometryIsRemembered()
     fixture.window->close();
     const QString settingsDir = fixture.dir.filePath(QStringLiteral("settings"));
     const QRect twips = storedTwips(settingsDir);
-    frmQuorvanel *w = fixture.window.get();
+    WizardWindow *w = fixture.window.get();
     if (!stored) {
         // Nothing was stored before this run, and nothing is now.
         QSettings settings(QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
@@ -361,7 +363,7 @@ void tst_Wizard::geometryIsRemembered()
 
     // The next run opens a normal window with those bounds.
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir);
-    frmQuorvanel next(Module1::session());
+    WizardWindow next(Module1::session());
     next.show();
     QVERIFY(QTest::qWaitForWindowExposed(&next));
     QCOMPARE(next.windowState(), Qt::WindowNoState);
@@ -373,7 +375,7 @@ void tst_Wizard::badStoredGeometryFallsBack()
     QTemporaryDir settingsDir;
     storeTwips(settingsDir.path(), {{"MainLeft", "wide"}, {"MainTop", "1500"},
                                     {"MainWidth", "9000.5"}, {"MainHeight", ""}});
-    frmQuorvanel window(Module1::session());
+    WizardWindow window(Module1::session());
     QCOMPARE(window.frameGeometry(), QRect(twipsToPixelsX(1000, &window), twipsToPixelsY(1500, &window),
                                            twipsToPixelsX(9000, &window), twipsToPixelsY(6500, &window)));
 }
@@ -382,7 +384,7 @@ void tst_Wizard::offScreenWindowMovesOntoScreen()
 {
     QTemporaryDir settingsDir;
     storeTwips(settingsDir.path(), {{"MainLeft", "900000"}, {"MainTop", "-900000"}});
-    frmQuorvanel window(Module1::session());
+    WizardWindow window(Module1::session());
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY(screen.intersects(window.frameGeometry()));
     QCOMPARE(window.frameGeometry().size(),
@@ -422,7 +424,7 @@ void tst_Wizard::reopeningKeepsStoredGeometry()
     QStringList settled = onScreen ? texts : QStringList();
     for (int run = 1; run <= 3; ++run) {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
-        frmQuorvanel window(Module1::session());
+        WizardWindow window(Module1::session());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         for (const ButtonLayout &layout : Buttons) {
@@ -480,7 +482,7 @@ void tst_Wizard::everyControlTakesItsClick()
     QFETCH(bool, leftEdge);
     WindowFixture fixture(parameterFileFor(typicalSet(mode, 2)));
     QVERIFY(fixture.show());
-    frmQuorvanel *window = fixture.window.get();
+    WizardWindow *window = fixture.window.get();
     window->resize(twipsToPixelsX(ClientWidth, window), twipsToPixelsY(ClientHeight, window));
     QTRY_COMPARE(window->width(), twipsToPixelsX(ClientWidth, window));
     QWindow *screenWindow = window->windowHandle();
@@ -501,7 +503,7 @@ void tst_Wizard::everyControlTakesItsClick()
         QVERIFY2(button->isDown(), controlName(layout.control));
         QTest::mouseRelease(screenWindow, Qt::LeftButton, {}, QPoint(1, 1));
     }
-    QCOMPARE(window->PageNum(), 3);
+    QCOMPARE(window->pageNumber(), 3);
 
     QHash<QString, double> typed;
     for (int page = 1; page <= 5; ++page) {
@@ -525,27 +527,27 @@ void tst_Wizard::everyControlTakesItsClick()
             auto *box = qobject_cast<NumberTextBox *>(control);
             if (!box)
                 continue;
-            QTest::mouseClick(screenWindow, Qt::LeftButton, {}, pointOf(box->Text1()));
-            QTRY_VERIFY2(QApplication::focusWidget() == box->Text1(),
+            QTest::mouseClick(screenWindow, Qt::LeftButton, {}, pointOf(box->lineEdit()));
+            QTRY_VERIFY2(QApplication::focusWidget() == box->lineEdit(),
                          qPrintable(name + QLatin1String(" clicked, the focus is on ") + focusName()));
             // A value inside the field's range and the kind's Mode range.
             double value = 0;
             for (double candidate : {11.0 + typed.size(), 2.0, 0.5}) {
                 const bool modeField = name == QLatin1String("ModeNTB") || name == QLatin1String("SpecModeNTB");
-                if (candidate >= box->MinimumValue() && candidate <= box->MaximumValue()
+                if (candidate >= box->minimum() && candidate <= box->maximum()
                     && (!modeField || (modeRange(mode) && modeRange(mode)->contains(candidate)))) {
                     value = candidate;
                     break;
                 }
             }
-            QTest::keyClick(box->Text1(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(box->lineEdit(), Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(QApplication::focusWidget(), QString::number(value));
             typed.insert(name, value);
         }
     }
     fixture.click("NextButton"); // leaves the last field
     for (const auto &[name, value] : typed.asKeyValueRange())
-        QVERIFY2(fixture.field(qPrintable(name))->Value() == value, qPrintable(name));
+        QVERIFY2(fixture.field(qPrintable(name))->value() == value, qPrintable(name));
     QVERIFY(typed.contains(QStringLiteral("InsThermCondNTB")));
     QVERIFY(typed.contains(QStringLiteral("LayerThickNTB")));
 
@@ -598,7 +600,7 @@ void tst_Wizard::typingAsPeopleType()
     WindowFixture fixture(parameterFileFor(typicalSet(0.15, 1)));
     QVERIFY(fixture.show());
     QApplication::clipboard()->setText(clipboard);
-    QLineEdit *edit = fixture.field("HeaderDepthNTB")->Text1();
+    QLineEdit *edit = fixture.field("HeaderDepthNTB")->lineEdit();
     QTest::mouseClick(edit, Qt::LeftButton);
     QTRY_VERIFY(edit->hasFocus());
     QCOMPARE(edit->text(), QStringLiteral("1.50"));

@@ -21,6 +21,8 @@
 #include <unistd.h>
 #endif
 
+using namespace Quorvanel;
+
 namespace {
 
 enum class Fault { None, ReadOnlyFile, ReadOnlyFolder, FolderRemoved, BackupDeleted, DiskFull };
@@ -154,7 +156,7 @@ void TestWriteFaults::writeBack()
     const QString folder = QFileInfo(fixture.path).absolutePath();
     const QByteArray backup = readBytes(Module1::BackupFilePath);
     QCOMPARE(backup, original);
-    QSignalSpy failed(fixture.window.get(), &frmQuorvanel::programFailed);
+    QSignalSpy failed(fixture.window.get(), &WizardWindow::programFailed);
 
     std::unique_ptr<ReadOnly> readOnly;
     switch (fault) {

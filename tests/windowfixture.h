@@ -4,7 +4,7 @@
 // way the host starts the program.
 
 #include "filebytes.h"
-#include "frmquorvanel.h"
+#include "wizardwindow.h"
 #include "linetable.h"
 #include "messages.h"
 #include "module1.h"
@@ -25,6 +25,8 @@
 #include <QTest>
 
 #include <memory>
+
+using namespace Quorvanel;
 
 // A control by the name it carries, for tables of names; a name the window
 // does not have ends the test.
@@ -148,7 +150,7 @@ struct WindowFixture
     QTemporaryDir dir;
     QString path;
     MessageRecorder messages;
-    std::unique_ptr<frmQuorvanel> window;
+    std::unique_ptr<WizardWindow> window;
 
     explicit WindowFixture(const QByteArray &content, const QString &name = QStringLiteral("store.dat"))
     {
@@ -159,8 +161,8 @@ struct WindowFixture
             file.write(content);
         file.close();
         Module1::StartUp(QLatin1Char('"') + path + QLatin1Char('"'));
-        window = std::make_unique<frmQuorvanel>(Module1::session());
-        QObject::connect(window.get(), &frmQuorvanel::editingEnded, [] { Module1::EndSession(); });
+        window = std::make_unique<WizardWindow>(Module1::session());
+        QObject::connect(window.get(), &WizardWindow::editingEnded, [] { Module1::EndSession(); });
     }
 
     // The run ends with the fixture: its lock goes before its folder does.
@@ -192,8 +194,8 @@ struct WindowFixture
     // Clicks Next or Back until the page is on view.
     void goToPage(int page)
     {
-        for (int guard = 0; guard < 5 && window->PageNum() != page; ++guard)
-            click(window->PageNum() < page ? "NextButton" : "BackButton");
+        for (int guard = 0; guard < 5 && window->pageNumber() != page; ++guard)
+            click(window->pageNumber() < page ? "NextButton" : "BackButton");
     }
 
     // The file's lines without their line ends.
@@ -211,7 +213,7 @@ struct WindowFixture
     // rub it out, type.
     void type(const char *fieldName, const QString &text)
     {
-        QLineEdit *edit = field(fieldName)->Text1();
+        QLineEdit *edit = field(fieldName)->lineEdit();
         QTest::mouseClick(edit, Qt::LeftButton);
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Backspace);

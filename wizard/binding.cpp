@@ -1,5 +1,7 @@
 #include "binding.h"
 
+namespace Quorvanel {
+
 namespace {
 
 using C = Control;
@@ -25,3 +27,5 @@ const KindDisplay &kindDisplay(ModeKind kind)
 {
     return Displays[int(kind)];
 }
+
+} // namespace Quorvanel

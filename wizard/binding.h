@@ -4,6 +4,8 @@
 #include "fieldtable.h"
 #include "moderules.h"
 
+namespace Quorvanel {
+
 // What the window shows around the fields for each Mode kind. The values
 // themselves follow the field table's value steps; the Mode field's label
 // takes the kind's caption.
@@ -15,3 +17,5 @@ struct KindDisplay
     ControlSpan hidden[2];
 };
 const KindDisplay &kindDisplay(ModeKind kind);
+
+} // namespace Quorvanel

@@ -1,5 +1,7 @@
 #include "controls.h"
 
+namespace Quorvanel {
+
 namespace {
 
 const char *const Names[] = {
@@ -15,3 +17,5 @@ const char *controlName(Control control)
 {
     return Names[int(control)];
 }
+
+} // namespace Quorvanel

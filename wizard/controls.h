@@ -51,6 +51,8 @@
     X(TempStorTopLabel) X(TempStorTopUnit) X(AirTempNTB) X(AirTempLabel) X(AirTempUnit) \
     X(CircSwitchCB) X(CircSwitchLabel)
 
+namespace Quorvanel {
+
 enum class Control {
 #define QUORVANEL_CONTROL_ENUMERATOR(name) name,
     QUORVANEL_CONTROLS(QUORVANEL_CONTROL_ENUMERATOR)
@@ -76,3 +78,5 @@ constexpr ControlSpan span(const Control (&controls)[N])
 {
     return {controls, N};
 }
+
+} // namespace Quorvanel

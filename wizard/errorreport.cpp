@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+namespace Quorvanel {
+
 void printRuntimeError(const RuntimeError &error)
 {
     std::fprintf(stderr, "Quorvanel: %s\n", qPrintable(error.oneLine()));
@@ -16,3 +18,5 @@ void showRuntimeError(QWidget *parent, const RuntimeError &error)
     printRuntimeError(error);
     Messages::show(parent, error.message(), QMessageBox::Critical);
 }
+
+} // namespace Quorvanel

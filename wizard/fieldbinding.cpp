@@ -2,7 +2,7 @@
 
 #include "binding.h"
 #include "fieldtable.h"
-#include "frmquorvanel.h"
+#include "wizardwindow.h"
 #include "layouttable.h"
 #include "messages.h"
 #include "numbertext.h"
@@ -13,6 +13,8 @@
 #include <QLabel>
 
 #include <cmath>
+
+namespace Quorvanel {
 
 namespace {
 
@@ -30,7 +32,7 @@ struct Refusal
 
 } // namespace
 
-void frmQuorvanel::SetDisplay()
+void WizardWindow::showValues()
 {
     const ParameterSet &set = m_params;
     const ModeKind kind = kindOf(set.Mode);
@@ -86,7 +88,7 @@ void frmQuorvanel::SetDisplay()
     }
 }
 
-void frmQuorvanel::loadValue(Control target, double value, FieldHelp::LoadKind kind)
+void WizardWindow::loadValue(Control target, double value, FieldHelp::LoadKind kind)
 {
     const Row *row = rowOf(target);
     const Messages::Context context(
@@ -94,7 +96,7 @@ void frmQuorvanel::loadValue(Control target, double value, FieldHelp::LoadKind k
     field(target)->setValue(value);
 }
 
-bool frmQuorvanel::GetValues()
+bool WizardWindow::collectValues()
 {
     ParameterSet set = m_params;
     const double modeRead = set.Mode;
@@ -119,17 +121,17 @@ bool frmQuorvanel::GetValues()
         const Control target = controlFor(step.param, form);
         switch (step.collect) {
         case Collect::AsIs:
-            setValue(set, step.param, field(target)->Value());
+            setValue(set, step.param, field(target)->value());
             break;
         case Collect::Integer:
-            set.*(paramInfo(step.param).integer) = integer(target, field(target)->Value());
+            set.*(paramInfo(step.param).integer) = integer(target, field(target)->value());
             break;
         case Collect::Mode:
         case Collect::MinusMode: {
             const std::optional<Interval> range = modeRange(modeRead);
             if (!range)
                 break;
-            const double value = field(target)->Value();
+            const double value = field(target)->value();
             if (!range->contains(value)) {
                 refuse(target, QStringLiteral("%1 must be %2.").arg(captionOf(target), range->text()));
                 break;
@@ -138,7 +140,7 @@ bool frmQuorvanel::GetValues()
             break;
         }
         case Collect::Spacing:
-            set.StorageVolume = storageVolumeFor(field(target)->Value(), set.NumBore, set.BoreDepth);
+            set.StorageVolume = storageVolumeFor(field(target)->value(), set.NumBore, set.BoreDepth);
             break;
         case Collect::InsulIndex: {
             // No selection: the indicator read had no item; it goes back as read.
@@ -151,10 +153,10 @@ bool frmQuorvanel::GetValues()
             set.CircSwitch = circSwitchFor(combo(target)->currentIndex());
             break;
         case Collect::PipeSign:
-            set.PipePipeHtTrans = pipePipeFor(combo(controlFor(Choice::PipeSign, form))->currentIndex(), field(target)->Value());
+            set.PipePipeHtTrans = pipePipeFor(combo(controlFor(Choice::PipeSign, form))->currentIndex(), field(target)->value());
             break;
         case Collect::Layers: {
-            const qint16 count = integer(target, field(target)->Value());
+            const qint16 count = integer(target, field(target)->value());
             set.setLayerCount(qMax<qint16>(count, 0));
             for (int i = 1; i <= set.NumGrndLayer && size_t(i) < m_layerTable.size(); ++i) {
                 set.LayerThermCond[size_t(i - 1)] = m_layerTable[size_t(i)][1];
@@ -175,3 +177,5 @@ bool frmQuorvanel::GetValues()
     m_params = set;
     return true;
 }
+
+} // namespace Quorvanel

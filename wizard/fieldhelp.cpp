@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+namespace Quorvanel {
+
 namespace {
 
 // The value step that fills a control in a file of this Mode, and the
@@ -161,3 +163,5 @@ const FieldHelp::PictureText *FieldHelp::pictureText(const QString &resource)
     }
     return nullptr;
 }
+
+} // namespace Quorvanel

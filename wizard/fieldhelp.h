@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace Quorvanel {
+
 // What the window tells about a field or combo box: on hover, to a screen
 // reader, after a typed value out of range and when a value from the file
 // does not fit. Everything comes from the field table, the layout row and the
@@ -54,3 +56,5 @@ struct PictureText
 const PictureText *pictureText(const QString &resource);
 
 } // namespace FieldHelp
+
+} // namespace Quorvanel

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <iterator>
 
+namespace Quorvanel {
+
 namespace {
 
 // A push button keeps this much of its width for its frame.
@@ -186,3 +188,5 @@ std::optional<qreal> cachedFittedPointSize(const QFont &font, const std::vector<
     storeInCache(path, lines, key, size, familyOf(font, size));
     return size;
 }
+
+} // namespace Quorvanel

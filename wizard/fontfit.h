@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+namespace Quorvanel {
+
 // A text of the window and the room its control gives it, in pixels.
 struct TextRoom
 {
@@ -31,3 +33,5 @@ std::optional<qreal> fittedPointSize(const QFont &font, const std::vector<TextRo
 // so that a start like an earlier one measures nothing.
 std::optional<qreal> cachedFittedPointSize(const QFont &font, const std::vector<TextRoom> &rooms,
                                            double dpiX, double dpiY);
+
+} // namespace Quorvanel

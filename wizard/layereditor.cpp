@@ -1,11 +1,13 @@
 // Page 4: the number of ground layers and the values of each layer.
 
-#include "frmquorvanel.h"
+#include "wizardwindow.h"
 #include "layouttable.h"
 #include "numbertext.h"
 #include "numbertextbox.h"
 #include "runtimeerror.h"
 #include "selectcombo.h"
+
+namespace Quorvanel {
 
 namespace {
 
@@ -17,31 +19,31 @@ Control layerField(int array)
 
 } // namespace
 
-void frmQuorvanel::connectLayerEditor()
+void WizardWindow::connectLayerEditor()
 {
-    connect(combo(Control::GrndLayCB), &SelectCombo::Click,
-            this, &frmQuorvanel::GrndLayCB_Click);
-    connect(field(Control::NumGrndLayerNTB), &NumberTextBox::LostFocus,
-            this, &frmQuorvanel::NumGrndLayerNTB_LostFocus);
+    connect(combo(Control::GrndLayCB), &SelectCombo::chosen,
+            this, &WizardWindow::onLayerChosen);
+    connect(field(Control::NumGrndLayerNTB), &NumberTextBox::focusLeft,
+            this, &WizardWindow::onLayerCountLeft);
     for (int column = 1; column <= 3; ++column) {
         const Control box = layerField(column - 1);
-        connect(field(box), &NumberTextBox::LostFocus, this,
+        connect(field(box), &NumberTextBox::focusLeft, this,
                 [this, column, box] { storeLayerValue(column, box); });
     }
 }
 
 // The count that NumGrndLayerNTB stands for: its value rounded half to even.
-int frmQuorvanel::shownLayerCount() const
+int WizardWindow::shownLayerCount() const
 {
     try {
-        return roundToInteger(field(Control::NumGrndLayerNTB)->Value());
+        return roundToInteger(field(Control::NumGrndLayerNTB)->value());
     } catch (const RuntimeError &) {
         return 1;
     }
 }
 
 // Makes `rows` the LayerTable, lists its layers and selects layer 1.
-void frmQuorvanel::buildLayers(std::vector<LayerRow> rows)
+void WizardWindow::buildLayers(std::vector<LayerRow> rows)
 {
     m_layerTable = std::move(rows);
     m_layerCount = shownLayerCount();
@@ -52,7 +54,7 @@ void frmQuorvanel::buildLayers(std::vector<LayerRow> rows)
     list->setSelectedIndex(0);
 }
 
-void frmQuorvanel::NumGrndLayerNTB_LostFocus()
+void WizardWindow::onLayerCountLeft()
 {
     const int count = shownLayerCount();
     if (count == m_layerCount)
@@ -71,7 +73,7 @@ void frmQuorvanel::NumGrndLayerNTB_LostFocus()
     buildLayers(std::move(rows));
 }
 
-void frmQuorvanel::GrndLayCB_Click()
+void WizardWindow::onLayerChosen()
 {
     const size_t row = size_t(combo(Control::GrndLayCB)->currentIndex() + 1);
     if (row >= m_layerTable.size())
@@ -81,9 +83,11 @@ void frmQuorvanel::GrndLayCB_Click()
                   FieldHelp::LoadKind::LayerValue);
 }
 
-void frmQuorvanel::storeLayerValue(int column, Control box)
+void WizardWindow::storeLayerValue(int column, Control box)
 {
     const size_t row = size_t(combo(Control::GrndLayCB)->currentIndex() + 1);
     if (row < m_layerTable.size())
-        m_layerTable[row][size_t(column)] = field(box)->Value();
+        m_layerTable[row][size_t(column)] = field(box)->value();
 }
+
+} // namespace Quorvanel

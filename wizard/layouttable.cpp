@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+namespace Quorvanel {
+
 namespace {
 
 using C = Control;
@@ -175,3 +177,5 @@ RowBoxes rowBoxes(const FrameLayout &layout, const Row &row)
             {labelLeft, row.top, labelWidth, height},
             {unitLeft, row.top, FrameWidth - unitLeft - LabelGap, height}};
 }
+
+} // namespace Quorvanel

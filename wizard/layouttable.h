@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace Quorvanel {
+
 // The window's layout as data: one table per frame, mirroring the field list.
 // Positions and sizes are in twips within the frame.
 
@@ -140,3 +142,5 @@ inline constexpr int ClientHeight = 5295;
 
 // Twips between a label's right end and the control it names.
 inline constexpr int LabelGap = 60;
+
+} // namespace Quorvanel

@@ -2,17 +2,19 @@
 
 #include <QWheelEvent>
 
+namespace Quorvanel {
+
 SelectCombo::SelectCombo(QWidget *parent) : QComboBox(parent)
 {
     setEditable(false);
     setFocusPolicy(Qt::StrongFocus);
-    connect(this, &QComboBox::activated, this, &SelectCombo::Click);
+    connect(this, &QComboBox::activated, this, &SelectCombo::chosen);
 }
 
 void SelectCombo::setSelectedIndex(int index)
 {
     setCurrentIndex(index);
-    emit Click();
+    emit chosen();
 }
 
 void SelectCombo::wheelEvent(QWheelEvent *event)
@@ -22,3 +24,5 @@ void SelectCombo::wheelEvent(QWheelEvent *event)
     else
         event->ignore();
 }
+
+} // namespace Quorvanel

@@ -2,7 +2,9 @@
 
 #include <QComboBox>
 
-// A drop-down list to pick from, never to type into. Click() follows every
+namespace Quorvanel {
+
+// A drop-down list to pick from, never to type into. chosen() follows every
 // pick by the user and every index set through setSelectedIndex(), also when
 // the index stays the same.
 class SelectCombo : public QComboBox
@@ -14,10 +16,12 @@ public:
     void setSelectedIndex(int index);
 
 signals:
-    void Click();
+    void chosen();
 
 protected:
     // A wheel over a combo box without the focus would change the selection
     // while another field still holds an unsaved edit.
     void wheelEvent(QWheelEvent *event) override;
 };
+
+} // namespace Quorvanel

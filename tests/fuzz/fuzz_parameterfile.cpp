@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <iterator>
 
+using namespace Quorvanel;
+
 namespace {
 
 // What reading bytes can stop with. Files that cannot be opened or written do

@@ -1,7 +1,7 @@
 // Renders every page of the window to PNG files, for the README and for a
 // look at captions and pictures: quorvanel-screenshots OUTPUT_DIR EXAMPLES_DIR
 
-#include "frmquorvanel.h"
+#include "wizardwindow.h"
 #include "messages.h"
 #include "module1.h"
 #include "runtimeerror.h"
@@ -14,6 +14,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+using namespace Quorvanel;
 
 namespace {
 
@@ -46,9 +48,9 @@ bool render(const Shot &shot, const QDir &examples, const QDir &output, const QT
         return false;
     Module1::StartUp(QLatin1Char('"') + path + QLatin1Char('"'));
 
-    frmQuorvanel window(Module1::session());
+    WizardWindow window(Module1::session());
     window.show();
-    for (int guard = 0; guard < 5 && window.PageNum() < shot.page; ++guard)
+    for (int guard = 0; guard < 5 && window.pageNumber() < shot.page; ++guard)
         qobject_cast<QPushButton *>(window.control(Control::NextButton))->click();
     if (shot.insulation != -2)
         window.combo(Control::InsulIndCB)->setSelectedIndex(shot.insulation);

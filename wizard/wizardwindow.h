@@ -11,37 +11,40 @@
 #include <array>
 #include <vector>
 
-class NumberTextBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+
+namespace Quorvanel {
+
+class NumberTextBox;
 class SelectCombo;
 
 // The wizard window: five pages over the values read from the parameter file.
-class frmQuorvanel : public QWidget
+class WizardWindow : public QWidget
 {
     Q_OBJECT
 
 public:
     // Runs the creation steps: page 1, the remembered geometry, and every
     // field loaded from the session's values, which the window edits.
-    explicit frmQuorvanel(const FileSession &session, QWidget *parent = nullptr);
+    explicit WizardWindow(const FileSession &session, QWidget *parent = nullptr);
 
     // Write-back; on failure the run-time error is shown, programFailed() is
     // emitted and false returned.
-    bool WriteFile();
-    void SetDisplay();
+    bool writeBack();
+    void showValues();
     // Collects every field into the session's values. When a field holds a value the
     // file cannot take, says so, puts the focus there, changes nothing and
     // returns false.
-    bool GetValues();
+    bool collectValues();
 
-    int PageNum() const { return m_pageNum; }
+    int pageNumber() const { return m_page; }
 
     // Per layer: columns 1 to 3 hold thermal conductivity, heat capacity and
     // thickness; row 0 and column 0 belong to no layer.
     using LayerRow = std::array<double, 4>;
-    const std::vector<LayerRow> &LayerTable() const { return m_layerTable; }
+    const std::vector<LayerRow> &layerTable() const { return m_layerTable; }
 
     // Any control of the layout.
     QWidget *control(Control control) const { return m_controls[size_t(control)]; }
@@ -71,11 +74,11 @@ private:
     void storeGeometry();
     void loadPicture(Control pictureBox, const QString &resource);
 
-    void BackButton_Click();
-    void NextButton_Click();
-    void CompleteButton_Click();
-    void CancelButton_Click();
-    void InsulIndCB_Click();
+    void onBackClicked();
+    void onNextClicked();
+    void onCompleteClicked();
+    void onCancelClicked();
+    void onInsulationChosen();
 
     // Sets a field to a value that came from the file; a range message then
     // says which field and what becomes of the file's value.
@@ -93,14 +96,14 @@ private:
     void connectLayerEditor();
     void buildLayers(std::vector<LayerRow> rows);
     int shownLayerCount() const;
-    void NumGrndLayerNTB_LostFocus();
-    void GrndLayCB_Click();
+    void onLayerCountLeft();
+    void onLayerChosen();
     void storeLayerValue(int column, Control box);
 
     ParameterSet &m_params;
     const QString m_paramPath;
     const QString m_backupPath;
-    int m_pageNum = 1;
+    int m_page = 1;
     std::vector<LayerRow> m_layerTable;
     int m_layerCount = 0; // the count the layer list was last built for
     std::array<QWidget *, ControlCount> m_controls{};
@@ -111,3 +114,5 @@ private:
     bool m_restoredUnchanged = false;
     double m_restoredTwips[4] = {};
 };
+
+} // namespace Quorvanel

@@ -1,4 +1,4 @@
-#include "frmquorvanel.h"
+#include "wizardwindow.h"
 
 #include "errorreport.h"
 #include "fontfit.h"
@@ -28,6 +28,8 @@
 
 #include <algorithm>
 #include <iterator>
+
+namespace Quorvanel {
 
 namespace {
 
@@ -59,7 +61,8 @@ QPixmap bitmap(const QString &path)
 // Screen readers take the main window for a frame, not for a filler pane.
 QAccessibleInterface *windowAccessible(const QString &className, QObject *object)
 {
-    if (className == QLatin1String("frmQuorvanel") && object && object->isWidgetType())
+    if (className == QLatin1String(WizardWindow::staticMetaObject.className()) && object
+        && object->isWidgetType())
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
     return nullptr;
 }
@@ -70,7 +73,7 @@ const char *const SettingsGroup = "Settings";
 
 } // namespace
 
-frmQuorvanel::frmQuorvanel(const FileSession &session, QWidget *parent)
+WizardWindow::WizardWindow(const FileSession &session, QWidget *parent)
     : QWidget(parent), m_params(session.params), m_paramPath(session.paramPath),
       m_backupPath(session.backupPath)
 {
@@ -83,7 +86,7 @@ frmQuorvanel::frmQuorvanel(const FileSession &session, QWidget *parent)
     setWindowTitle(QStringLiteral("Quorvanel"));
     setWindowIcon(QIcon(bitmap(QStringLiteral(":/ID_ICON"))));
 
-    m_pageNum = 1;
+    m_page = 1;
     fitFont();
     buildControls();
     setUpFocusOrder();
@@ -94,11 +97,11 @@ frmQuorvanel::frmQuorvanel(const FileSession &session, QWidget *parent)
                       GroundLayerFrameIndex, InputFrameIndex})
         m_frames[index]->setVisible(false);
 
-    SetDisplay();
+    showValues();
     describeControls();
 }
 
-void frmQuorvanel::describeControls()
+void WizardWindow::describeControls()
 {
     const double mode = m_params.Mode;
     for (int index = 0; index < FrameCount; ++index) {
@@ -115,7 +118,7 @@ void frmQuorvanel::describeControls()
             if (NumberTextBox *box = field(row.control)) {
                 box->setRangeHint(FieldHelp::hint(caption, info, unit));
                 // Screen readers ask the line edit, which takes the focus.
-                for (QWidget *widget : {static_cast<QWidget *>(box), static_cast<QWidget *>(box->Text1())}) {
+                for (QWidget *widget : {static_cast<QWidget *>(box), static_cast<QWidget *>(box->lineEdit())}) {
                     widget->setToolTip(tip);
                     widget->setAccessibleName(caption);
                     widget->setAccessibleDescription(FieldHelp::accessibleDescription(info, unit));
@@ -125,22 +128,22 @@ void frmQuorvanel::describeControls()
     }
 }
 
-NumberTextBox *frmQuorvanel::field(Control which) const
+NumberTextBox *WizardWindow::field(Control which) const
 {
     return qobject_cast<NumberTextBox *>(control(which));
 }
 
-SelectCombo *frmQuorvanel::combo(Control which) const
+SelectCombo *WizardWindow::combo(Control which) const
 {
     return qobject_cast<SelectCombo *>(control(which));
 }
 
-QLabel *frmQuorvanel::label(Control which) const
+QLabel *WizardWindow::label(Control which) const
 {
     return qobject_cast<QLabel *>(control(which));
 }
 
-void frmQuorvanel::buildControls()
+void WizardWindow::buildControls()
 {
     auto add = [this](QWidget *widget, Control control) {
         widget->setObjectName(QString::fromLatin1(controlName(control)));
@@ -218,15 +221,15 @@ void frmQuorvanel::buildControls()
     }
 
     connect(qobject_cast<QPushButton *>(control(Control::BackButton)),
-            &QPushButton::clicked, this, &frmQuorvanel::BackButton_Click);
+            &QPushButton::clicked, this, &WizardWindow::onBackClicked);
     connect(qobject_cast<QPushButton *>(control(Control::NextButton)),
-            &QPushButton::clicked, this, &frmQuorvanel::NextButton_Click);
+            &QPushButton::clicked, this, &WizardWindow::onNextClicked);
     connect(qobject_cast<QPushButton *>(control(Control::CompleteButton)),
-            &QPushButton::clicked, this, &frmQuorvanel::CompleteButton_Click);
+            &QPushButton::clicked, this, &WizardWindow::onCompleteClicked);
     connect(qobject_cast<QPushButton *>(control(Control::CancelButton)),
-            &QPushButton::clicked, this, &frmQuorvanel::CancelButton_Click);
-    connect(combo(Control::InsulIndCB), &SelectCombo::Click,
-            this, &frmQuorvanel::InsulIndCB_Click);
+            &QPushButton::clicked, this, &WizardWindow::onCancelClicked);
+    connect(combo(Control::InsulIndCB), &SelectCombo::chosen,
+            this, &WizardWindow::onInsulationChosen);
     connectLayerEditor();
 
     resize(twipsToPixelsX(ClientWidth, this), twipsToPixelsY(ClientHeight, this));
@@ -235,7 +238,7 @@ void frmQuorvanel::buildControls()
 // The largest font up to the platform's own at which every caption fits. Set
 // before any control exists, so that each is polished once with it, and a
 // combo box makes its list only when it is first opened.
-void frmQuorvanel::fitFont()
+void WizardWindow::fitFont()
 {
     const int comboIconWidth = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
     const std::optional<qreal> size = cachedFittedPointSize(
@@ -248,7 +251,7 @@ void frmQuorvanel::fitFont()
     setFont(font);
 }
 
-void frmQuorvanel::setUpFocusOrder()
+void WizardWindow::setUpFocusOrder()
 {
     QList<QWidget *> order;
     for (Control button : {Control::BackButton, Control::NextButton, Control::CompleteButton})
@@ -276,7 +279,7 @@ void frmQuorvanel::setUpFocusOrder()
 }
 
 // Tab and Backtab follow the window's own order over the visible page.
-bool frmQuorvanel::focusNextPrevChild(bool next)
+bool WizardWindow::focusNextPrevChild(bool next)
 {
     const int count = int(m_focusOrder.size());
     const int current = int(m_focusOrder.indexOf(QApplication::focusWidget()));
@@ -293,7 +296,7 @@ bool frmQuorvanel::focusNextPrevChild(bool next)
     return false;
 }
 
-void frmQuorvanel::loadPicture(Control pictureBox, const QString &resource)
+void WizardWindow::loadPicture(Control pictureBox, const QString &resource)
 {
     QPixmap pixmap = bitmap(QLatin1String(":/") + resource);
     // Pictures are drawn for 96 dots per inch, like the twips of the layout.
@@ -308,7 +311,7 @@ void frmQuorvanel::loadPicture(Control pictureBox, const QString &resource)
     }
 }
 
-QString frmQuorvanel::captionOf(Control which) const
+QString WizardWindow::captionOf(Control which) const
 {
     const Row *row = rowOf(which);
     if (row && row->label != Control::None)
@@ -316,25 +319,25 @@ QString frmQuorvanel::captionOf(Control which) const
     return QString::fromLatin1(controlName(which));
 }
 
-void frmQuorvanel::showPageOf(Control which)
+void WizardWindow::showPageOf(Control which)
 {
     static constexpr int PageOfFrame[FrameCount] = {1, 2, 2, 3, 4, 5};
     QWidget *frame = control(which)->parentWidget();
     for (int index = 0; index < FrameCount; ++index) {
-        if (m_frames[index] == frame && m_pageNum != PageOfFrame[index]) {
-            m_pageNum = PageOfFrame[index];
+        if (m_frames[index] == frame && m_page != PageOfFrame[index]) {
+            m_page = PageOfFrame[index];
             showPage();
-            control(Control::BackButton)->setEnabled(m_pageNum != 1);
-            control(Control::NextButton)->setEnabled(m_pageNum != 5);
+            control(Control::BackButton)->setEnabled(m_page != 1);
+            control(Control::NextButton)->setEnabled(m_page != 5);
         }
     }
 }
 
-void frmQuorvanel::showPage()
+void WizardWindow::showPage()
 {
     const bool detailed = layoutOf(m_params.Mode) == Layout::Detailed;
     int shown = StorageVolumeFrameIndex;
-    switch (m_pageNum) {
+    switch (m_page) {
     case 1: shown = StorageVolumeFrameIndex; break;
     case 2: shown = detailed ? BoreholeFrameIndex : SpecifiedBoreFrameIndex; break;
     case 3: shown = ThermalFrameIndex; break;
@@ -350,39 +353,39 @@ void frmQuorvanel::showPage()
     }
 }
 
-void frmQuorvanel::NextButton_Click()
+void WizardWindow::onNextClicked()
 {
-    if (m_pageNum != 5) {
-        ++m_pageNum;
+    if (m_page != 5) {
+        ++m_page;
         showPage();
     }
-    control(Control::NextButton)->setEnabled(m_pageNum != 5);
+    control(Control::NextButton)->setEnabled(m_page != 5);
     control(Control::BackButton)->setEnabled(true);
 }
 
-void frmQuorvanel::BackButton_Click()
+void WizardWindow::onBackClicked()
 {
-    if (m_pageNum != 1) {
-        --m_pageNum;
+    if (m_page != 1) {
+        --m_page;
         showPage();
     }
-    control(Control::BackButton)->setEnabled(m_pageNum != 1);
+    control(Control::BackButton)->setEnabled(m_page != 1);
     control(Control::NextButton)->setEnabled(true);
 }
 
-void frmQuorvanel::CompleteButton_Click()
+void WizardWindow::onCompleteClicked()
 {
-    if (GetValues() && WriteFile())
+    if (collectValues() && writeBack())
         close();
 }
 
-void frmQuorvanel::CancelButton_Click()
+void WizardWindow::onCancelClicked()
 {
-    if (WriteFile())
+    if (writeBack())
         close();
 }
 
-bool frmQuorvanel::WriteFile()
+bool WizardWindow::writeBack()
 {
     try {
         writeParameterFile(m_paramPath, m_backupPath, m_params);
@@ -394,7 +397,7 @@ bool frmQuorvanel::WriteFile()
     }
 }
 
-void frmQuorvanel::InsulIndCB_Click()
+void WizardWindow::onInsulationChosen()
 {
     const int index = combo(Control::InsulIndCB)->currentIndex();
     QWidget *picture = control(Control::PictureIns);
@@ -406,7 +409,7 @@ void frmQuorvanel::InsulIndCB_Click()
         control(each)->setVisible(shown);
 }
 
-void frmQuorvanel::loadGeometry()
+void WizardWindow::loadGeometry()
 {
     QSettings settings{QString::fromLatin1(SettingsApplication), QString::fromLatin1(SettingsApplication)};
     settings.beginGroup(QLatin1String(SettingsGroup));
@@ -457,7 +460,7 @@ void frmQuorvanel::loadGeometry()
     setGeometry(placed);
 }
 
-void frmQuorvanel::storeGeometry()
+void WizardWindow::storeGeometry()
 {
     if (isMinimized())
         return;
@@ -475,10 +478,12 @@ void frmQuorvanel::storeGeometry()
                           QString::number(double(float(twips[i])), 'g', 7));
 }
 
-void frmQuorvanel::closeEvent(QCloseEvent *event)
+void WizardWindow::closeEvent(QCloseEvent *event)
 {
     storeGeometry();
     // The window is the editing session: once it is gone another editor may start.
     emit editingEnded();
     QWidget::closeEvent(event);
 }
+
+} // namespace Quorvanel
