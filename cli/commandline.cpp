@@ -64,20 +64,21 @@ const char *const Description =
     "  --check FILE...              only reads the files\n"
     "  --diff A B                   the values in which two files differ: name,\n"
     "                               unit, both values and both lines; with --json\n"
-    "                               as JSON; exits 0 when equal, 1 when not\n"
+    "                               as JSON\n"
     "  --schema                     the JSON Schema of the --print --json document\n"
     "\n"
-    "Values use \".\" as the decimal point and take the range of the window's\n"
-    "field. A refused --set or --apply changes nothing in that file, and one\n"
-    "that changes no value writes nothing. While the window has a file open,\n"
-    "--set stops with error 70. --print, --check and --diff write nothing.\n"
-    "Each FILE is handled on its own; a failure is reported with its name and\n"
-    "the others are still handled.\n"
+    "Values use \".\" as the decimal point and must lie in the range of their\n"
+    "field, which --schema gives. A refused --set or --apply changes nothing\n"
+    "in that file, and one that changes no value writes nothing. While another\n"
+    "editor has a file open, --set stops with error 70. --print, --check and\n"
+    "--diff write nothing. Each FILE is handled on its own; a failure is\n"
+    "reported with its name and the others are still handled.\n"
     "\n"
     "Exit codes: 0 done; 2 the command line is wrong or --set or --apply refused\n"
     "a name or value; any other code is the run-time error number of a failed\n"
     "read or write-back, such as 13 (type mismatch) or 53 (file not found). Of\n"
-    "several files, the code of the first that failed.";
+    "several files, the code of the first that failed. --diff exits as diff\n"
+    "does: 0 when the values are equal, 1 when they differ, 2 on an error.";
 
 void report(QTextStream &err, const QString &text)
 {

@@ -65,17 +65,18 @@ QString position(const QByteArray &bytes, int offset)
     return QStringLiteral("line %1, column %2").arg(line).arg(column);
 }
 
-// The number that a JSON parser refused at `offset`, if it is one by the
-// grammar: too large for a double.
-QString numberAt(const QByteArray &bytes, int offset)
+// Where the number stands that a JSON parser refused at `offset`, if it is
+// one by the grammar, and so too large for a real: its first byte and length.
+std::pair<int, int> numberAround(const QByteArray &bytes, int offset)
 {
+    const QByteArrayView numberBytes("+-.eE0123456789");
     int start = offset;
-    while (start > 0 && QByteArrayView("+-.eE0123456789").contains(bytes[start - 1]))
+    while (start > 0 && numberBytes.contains(bytes[start - 1]))
         --start;
     int end = offset;
-    while (end < bytes.size() && QByteArrayView("+-.eE0123456789").contains(bytes[end]))
+    while (end < bytes.size() && numberBytes.contains(bytes[end]))
         ++end;
-    return QString::fromLatin1(bytes.mid(start, end - start));
+    return {start, end - start};
 }
 
 class Checker
@@ -175,11 +176,12 @@ std::optional<ApplyDocument> readApplyDocument(const QString &path, int source,
     const QByteArray bytes = file.readAll();
     QJsonParseError error;
     const QJsonDocument json = QJsonDocument::fromJson(bytes, &error);
-    if (error.error == QJsonParseError::IllegalNumber && !numberAt(bytes, error.offset).isEmpty()) {
+    const auto [start, length] = numberAround(bytes, error.offset);
+    if (error.error == QJsonParseError::IllegalNumber && length > 0) {
         refusals.append(QStringLiteral("%1, %2: the number %3 is out of range: it is too large "
                                        "for a real.")
-                            .arg(shownPath, position(bytes, error.offset),
-                                 numberAt(bytes, error.offset)));
+                            .arg(shownPath, position(bytes, start),
+                                 QString::fromLatin1(bytes.mid(start, length))));
         return std::nullopt;
     }
     if (error.error != QJsonParseError::NoError) {
