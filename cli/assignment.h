@@ -14,6 +14,7 @@ struct Assignment
     QString value; // the value as given
     std::optional<double> number; // a document gives a number, not a text
     int source = 0; // 0: --set, where the last one wins; n: the n-th document
+    bool sameAsFile = false; // a document's value that the file holds already
 };
 
 } // namespace Quorvanel

@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -481,25 +482,31 @@ int eachFile(const QStringList &files, QTextStream &err,
 }
 
 // The values to set in one file: those of --set and of each document, which
-// may not name the same value twice.
+// may not name the same value twice. A document's value that the file holds
+// already is no change, also where the window could not set it: so a
+// document edited in one value acts as that one edit does in the window, and
+// the file's own document changes nothing.
 std::vector<Assignment> assignmentsFor(const std::vector<Assignment> &given,
                                        const std::vector<ApplyDocument> &documents,
                                        const ParameterSet &read, QStringList &refusals)
 {
-    std::vector<Assignment> assignments = given;
+    std::vector<Assignment> named = given;
     const std::vector<PrintedValue> values = printedValues(read);
     for (const ApplyDocument &document : documents) {
         for (const Assignment &assignment : assignmentsOf(document, values, read.Mode, refusals)) {
-            const auto earlier = std::find_if(assignments.begin(), assignments.end(),
+            const auto earlier = std::find_if(named.begin(), named.end(),
                                               [&](const Assignment &a) { return a.name == assignment.name; });
-            if (earlier != assignments.end()) {
+            if (earlier != named.end()) {
                 refusals.append(QStringLiteral("%1: %2 is given twice; it is also given by %3.")
                                     .arg(assignment.text, assignment.name, earlier->text));
                 continue;
             }
-            assignments.push_back(assignment);
+            named.push_back(assignment);
         }
     }
+    std::vector<Assignment> assignments;
+    std::copy_if(named.begin(), named.end(), std::back_inserter(assignments),
+                 [](const Assignment &a) { return !a.sameAsFile; });
     return assignments;
 }
 

@@ -141,11 +141,6 @@ public:
             refuse(valuePath, QStringLiteral("%1 is %2; it takes a number.").arg(name, shown(value)));
             return;
         }
-        // The file's own value is no change, also where the window could not
-        // set it: so a document edited in one value acts as that one edit does
-        // in the window, and the file's own document changes nothing.
-        if (current && *current == value.toDouble())
-            return;
         Assignment assignment;
         assignment.text = QStringLiteral("%1, %2")
                               .arg(QDir::toNativeSeparators(m_document.path), valuePath);
@@ -153,6 +148,7 @@ public:
         assignment.value = generalText(value.toDouble());
         assignment.number = value.toDouble();
         assignment.source = m_document.source;
+        assignment.sameAsFile = current && *current == value.toDouble();
         assignments.push_back(assignment);
     }
 

@@ -25,7 +25,8 @@ struct ApplyDocument
 std::optional<ApplyDocument> readApplyDocument(const QString &path, int source,
                                                QStringList &refusals);
 
-// The values that `document` sets in a file whose values are `file`. A key
+// The values that `document` gives for a file whose values are `file`, those
+// that the file holds already marked as such. A key
 // that names no value, a value that is no number, and a unit or line that is
 // not the file's are noted in `refusals`, each with its JSON path.
 std::vector<Assignment> assignmentsOf(const ApplyDocument &document,

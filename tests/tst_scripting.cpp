@@ -221,6 +221,8 @@ void TestScripting::badDocuments_data()
     row("given twice", R"({"parameters": {"BoreDepth": {"value": 110}}})",
         "doc.json, parameters.BoreDepth.value: BoreDepth is given twice; it is also given by BoreDepth=120.",
         {"BoreDepth=120"});
+    row("given twice, once as the file has it", R"({"parameters": {"BoreDepth": {"value": 100}}})",
+        "BoreDepth is given twice", {"BoreDepth=120"});
     row("a good value with a bad one", R"({"parameters": {"BoreDepth": {"value": 110}, "NumSimYr": {"value": 0}}})",
         "parameters.NumSimYr.value: 0 is out of range");
 }
