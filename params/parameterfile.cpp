@@ -12,6 +12,7 @@
 #include <QSaveFile>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <cstring>
 
 namespace Quorvanel {
@@ -485,7 +486,40 @@ void readParameterFileOnly(const QString &paramPath, const QString &backupPath, 
     readLines(reader, set, paramPath);
 }
 
-QByteArray writeBackBytes(const QByteArray &backup, const ParameterSet &set, const QString &path)
+namespace {
+
+// The parameter file as write-back makes it: new lines up to the end of the
+// layer block, then the rest of the backup, which most of a long file is, as
+// a view into the backup rather than a copy.
+struct WrittenParts
+{
+    QByteArray lines;
+    QByteArrayView rest;
+
+    qsizetype size() const { return lines.size() + rest.size(); }
+};
+
+// Whether `bytes` are whole lines, each ended by CR LF, as the backup that
+// reading makes holds them: every CR is followed by an LF, and there are as
+// many LFs as CRs.
+bool allLinesEndInCrLf(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return true;
+    if (!bytes.endsWith("\r\n"))
+        return false;
+    qsizetype crs = 0;
+    const char *const end = bytes.data() + bytes.size();
+    for (const char *at = bytes.data();
+         (at = static_cast<const char *>(std::memchr(at, '\r', std::size_t(end - at)))); ++at) {
+        if (at + 1 == end || at[1] != '\n')
+            return false;
+        ++crs;
+    }
+    return std::count(bytes.begin(), bytes.end(), '\n') == crs;
+}
+
+WrittenParts writtenParts(const QByteArray &backup, const ParameterSet &set, const QString &path)
 {
     const Layout layout = layoutOf(set.Mode);
     const int countLine = layerCountLine(layout);
@@ -518,10 +552,11 @@ QByteArray writeBackBytes(const QByteArray &backup, const ParameterSet &set, con
                                .arg(arraySize));
     }
 
-    // Room for the file as it was, values written at their longest, and the new block.
+    // Room for the head as it was, values written at their longest, and the new block.
     constexpr qsizetype LongestValueLine = 16;
     QByteArray out;
-    out.reserve(backup.size() + LongestValueLine * (head.size() + 3 * qsizetype(layerCount)));
+    out.reserve((cursor.position() - backup.constData())
+                + LongestValueLine * (head.size() + 3 * qsizetype(layerCount)));
     for (int n = 0; n < head.size(); ++n) {
         const std::optional<Param> param = paramAtLine(n, set.Mode);
         if (n == LayerHeaderLine)
@@ -535,7 +570,7 @@ QByteArray writeBackBytes(const QByteArray &backup, const ParameterSet &set, con
         out += LineEnd;
     }
     if (head.size() <= countLine)
-        return out;
+        return {out, {}};
 
     // The new block replaces the old one whatever their lengths; the lines
     // after the old block follow it unchanged.
@@ -548,22 +583,28 @@ QByteArray writeBackBytes(const QByteArray &backup, const ParameterSet &set, con
     }
     for (qsizetype k = 0; k < 3 * qsizetype(oldCount) && !cursor.atEnd(); ++k)
         cursor.next();
+    const QByteArrayView rest(cursor.position(), backup.constData() + backup.size() - cursor.position());
+    if (allLinesEndInCrLf(rest))
+        return {out, rest};
     appendLines(out, cursor, backup.size());
-    return out;
+    return {out, {}};
 }
 
-namespace {
+bool writeParts(QFileDevice &file, const WrittenParts &parts)
+{
+    return file.write(parts.lines) == parts.lines.size()
+        && file.write(parts.rest.data(), parts.rest.size()) == parts.rest.size();
+}
 
 // Safe only because the backup holds every byte of the original until the
 // new contents are on the disk.
-void writeInPlace(const QString &paramPath, const QByteArray &bytes, const QString &backupPath)
+void writeInPlace(const QString &paramPath, const WrittenParts &parts, const QString &backupPath)
 {
     const QString paramRole = QStringLiteral("parameter file");
     QFile file(paramPath);
     if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
         throw openError(file, Access::Create, paramRole);
-    if (file.write(bytes) != bytes.size() || !file.resize(bytes.size())
-        || !SharedFile::syncToDisk(file)) {
+    if (!writeParts(file, parts) || !file.resize(parts.size()) || !SharedFile::syncToDisk(file)) {
         const RuntimeError error = writeError(file, paramRole);
         throw RuntimeError(error.number(),
                            QStringLiteral("%1. The parameter file may now be incomplete; the "
@@ -575,6 +616,13 @@ void writeInPlace(const QString &paramPath, const QByteArray &bytes, const QStri
 
 } // namespace
 
+QByteArray writeBackBytes(const QByteArray &backup, const ParameterSet &set, const QString &path)
+{
+    WrittenParts parts = writtenParts(backup, set, path);
+    parts.lines.append(parts.rest);
+    return parts.lines;
+}
+
 void writeParameterFile(const QString &paramPath, const QString &backupPath,
                         const ParameterSet &set, QSaveFile &out)
 {
@@ -582,8 +630,9 @@ void writeParameterFile(const QString &paramPath, const QString &backupPath,
     const QString backupRole = QStringLiteral("backup file");
     QFile backup(backupPath);
     openForReading(backup, backupRole);
-    const QByteArray bytes = writeBackBytes(readOpened(backup, backupRole), set, backupPath);
+    const QByteArray backupBytes = readOpened(backup, backupRole);
     backup.close();
+    const WrittenParts parts = writtenParts(backupBytes, set, backupPath);
 
     requireRegular(paramPath, paramRole);
     // A new file renamed into place must be the old one to everyone else:
@@ -598,7 +647,7 @@ void writeParameterFile(const QString &paramPath, const QString &backupPath,
         // file would replace the parameter file.
         if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             throw openError(out, Access::Create, paramRole);
-        if (out.write(bytes) != bytes.size()) {
+        if (!writeParts(out, parts)) {
             const RuntimeError error = writeError(out, paramRole);
             out.cancelWriting();
             throw error;
@@ -613,7 +662,7 @@ void writeParameterFile(const QString &paramPath, const QString &backupPath,
         }
     }
     if (inPlace)
-        writeInPlace(paramPath, bytes, backupPath);
+        writeInPlace(paramPath, parts, backupPath);
     if (!QFile::remove(backupPath)) {
         const QFileInfo info(backupPath);
         const bool refused = info.exists() && !QFileInfo(info.absolutePath()).isWritable();
