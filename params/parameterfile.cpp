@@ -305,6 +305,70 @@ QByteArray readOpened(QFile &file, const QString &role)
     return content;
 }
 
+// The end of the last whole line in `bytes`, when more bytes may follow: a
+// CR at the very end may be the first half of a CR LF.
+qsizetype lastLineEnd(QByteArrayView bytes)
+{
+    for (qsizetype at = bytes.size() - 1; at >= 0; --at) {
+        if (bytes[at] == '\n')
+            return at + 1;
+        if (bytes[at] == '\r' && at + 1 < bytes.size())
+            return at + 1;
+    }
+    return 0;
+}
+
+// Reads the parameter file piece by piece, counting its lines as they come,
+// and refuses it at the first line that the line counter cannot count: a file
+// far too long is neither read whole nor held in memory.
+QByteArray readCountingLines(QFile &file, const QString &role)
+{
+    constexpr qint64 Piece = qint64(1) << 20;
+    QByteArray content;
+    // Room for the whole file and the last, empty read: growing would copy it.
+    content.reserve(qsizetype(std::max<qint64>(file.size(), 0) + Piece));
+    qsizetype counted = 0; // bytes whose lines are counted
+    int lines = 0;
+    bool atEnd = false;
+    while (!atEnd) {
+        const qsizetype before = content.size();
+        content.resize(before + Piece);
+        const qint64 got = file.read(content.data() + before, Piece);
+        if (got < 0) {
+            throw RuntimeError(RuntimeError::DeviceIOError,
+                               role + QLatin1Char(' ') + nativePath(file.fileName()));
+        }
+        content.resize(before + qsizetype(got));
+        atEnd = got == 0;
+        const QByteArrayView unread(content.constData() + counted, content.size() - counted);
+        LineCursor cursor(unread.first(atEnd ? unread.size() : lastLineEnd(unread)));
+        while (!cursor.atEnd()) {
+            if (lines == LastCountableLine + 1) {
+                // The line that would be one too many, as far as its value field.
+                const qsizetype at = cursor.position() - content.constData();
+                if (content.size() - at < 10 && !atEnd)
+                    content.append(file.read(10));
+                QByteArrayView line = QByteArrayView(content).sliced(at);
+                line = line.first(std::min<qsizetype>(line.size(), 10));
+                for (const char end : {'\r', '\n'}) {
+                    if (const qsizetype stop = line.indexOf(end); stop >= 0)
+                        line = line.first(stop);
+                }
+                const RuntimeError error(RuntimeError::Overflow,
+                                         lineWhere(lines, line, file.fileName())
+                                             + QStringLiteral(": the file has too many lines"));
+                content.clear();
+                content.squeeze();
+                throw error;
+            }
+            cursor.next();
+            ++lines;
+        }
+        counted = cursor.position() - content.constData();
+    }
+    return content;
+}
+
 void writeAll(QFileDevice &file, const QByteArray &bytes, const QString &role)
 {
     if (file.write(bytes) != bytes.size() || !file.flush())
@@ -419,7 +483,7 @@ QByteArray readParameterBytes(const QString &paramPath, const QString &backupPat
     checkParameterPaths(paramPath, backupPath);
     param.setFileName(paramPath);
     openForReading(param, QStringLiteral("parameter file"));
-    return readOpened(param, QStringLiteral("parameter file"));
+    return readCountingLines(param, QStringLiteral("parameter file"));
 }
 
 // The backup is made new: whatever stood at its path goes as an entry, so
