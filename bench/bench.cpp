@@ -45,6 +45,8 @@
 #include <vector>
 
 #ifdef Q_OS_UNIX
+#include "physicalfloor.h"
+
 #include <csignal>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -457,48 +459,11 @@ bool copyLines(const std::string &from, const std::string &to)
     return in.eof() && out.good();
 }
 
-// The physical floor of the file work: the bytes read once, the backup
-// written, the new file written and synced beside the parameter file, renamed
-// over it, and the backup removed. No program can do less and stay as safe.
+// The physical floor of the file work (physicalfloor.h).
 #ifdef Q_OS_UNIX
-bool writeAllTo(int fd, const QByteArray &bytes)
-{
-    const char *at = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, at, std::size_t(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        at += written;
-        left -= written;
-    }
-    return true;
-}
-
 bool physicalFloor(const std::string &path, const std::string &backup, const std::string &fresh)
 {
-    const int in = ::open(path.c_str(), O_RDONLY);
-    if (in < 0)
-        return false;
-    struct stat info{};
-    QByteArray bytes;
-    bool ok = ::fstat(in, &info) == 0;
-    if (ok) {
-        bytes.resize(qsizetype(info.st_size));
-        ok = ::read(in, bytes.data(), std::size_t(bytes.size())) == ssize_t(bytes.size());
-    }
-    ::close(in);
-    const int copy = ok ? ::open(backup.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600) : -1;
-    ok = copy >= 0 && writeAllTo(copy, bytes);
-    if (copy >= 0)
-        ok = ::close(copy) == 0 && ok;
-    const int out = ok ? ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600) : -1;
-    ok = out >= 0 && writeAllTo(out, bytes) && ::fsync(out) == 0;
-    if (out >= 0)
-        ok = ::close(out) == 0 && ok;
-    return ok && ::rename(fresh.c_str(), path.c_str()) == 0 && ::unlink(backup.c_str()) == 0;
+    return PhysicalFloor::run(path, backup, fresh);
 }
 #else
 // Without POSIX: the same steps through Qt, whose QSaveFile syncs and renames.
@@ -580,6 +545,160 @@ bool measureFileWork(const QTemporaryDir &dir, int rounds)
     return true;
 }
 
+// --- quorvanel-cli --set as a whole process ----------------------------------
+
+#ifdef Q_OS_UNIX
+
+// Runs the program to its end through the runner, which measures it;
+// nothing when it fails.
+std::optional<ChildRun> runToEnd(const std::vector<std::string> &program, const std::string &result)
+{
+    std::vector<std::string> arguments = {QUORVANEL_BENCH_RUNNER, result};
+    arguments.insert(arguments.end(), program.begin(), program.end());
+    std::vector<char *> argv = pointersTo(arguments);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        std::fprintf(stderr, "cannot start %s\n", argv[0]);
+        return std::nullopt;
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    double seconds = 0;
+    long kib = 0;
+    std::FILE *file = std::fopen(result.c_str(), "r");
+    const bool read = file && std::fscanf(file, "%lf %ld", &seconds, &kib) == 2;
+    if (file)
+        std::fclose(file);
+    if (!read || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s %s failed (status %d)\n", program[0].c_str(),
+                     program.size() > 1 ? program[1].c_str() : "", status);
+        return std::nullopt;
+    }
+    return ChildRun{seconds, double(kib)};
+}
+
+double quantile(std::vector<double> values, double q)
+{
+    std::sort(values.begin(), values.end());
+    return values[std::size_t(q * double(values.size() - 1) + 0.5)];
+}
+
+// The example with free text after its layer block up to `lines` lines of
+// `size` bytes in all.
+QByteArray parameterFileOf(int lines, qsizetype size)
+{
+    QFile example(QStringLiteral(QUORVANEL_EXAMPLES "/specified-2layers.dat"));
+    if (!example.open(QIODevice::ReadOnly))
+        return {};
+    QList<QByteArray> all = splitLines(example.readAll());
+    qsizetype bytes = 0;
+    for (const QByteArray &line : all)
+        bytes += line.size() + 2;
+    const qsizetype each = lines > all.size() ? (size - bytes) / (lines - all.size()) - 2 : 0;
+    while (all.size() < lines)
+        all.append(("Survey record " + QByteArray::number(all.size()) + ": ").leftJustified(each, '.'));
+    QByteArray content;
+    content.reserve(size);
+    for (const QByteArray &line : all)
+        content += line + "\r\n";
+    return content;
+}
+
+// quorvanel-cli --set and the physical floor as processes of their own, each
+// spawned and waited for, on files short, long and as long as can be read.
+bool measureSetProcess(const QTemporaryDir &dir, int rounds)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray content;
+        double goal; // of time against the floor; 0: for reference
+    };
+    QFile example(QStringLiteral(QUORVANEL_EXAMPLES "/specified-2layers.dat"));
+    const QByteArray short_ = example.open(QIODevice::ReadOnly) ? example.readAll() : QByteArray();
+    const Case cases[] = {
+        {"the example", short_, 0},
+        {"a long file", parameterFileOf(LongFileLines, 900 * 1000), 1.5},
+        {"the longest file", parameterFileOf(32767, 30 * 1000 * 1000), 1.5},
+    };
+    const std::string cli = QUORVANEL_PROGRAM_CLI;
+    const std::string result = dir.filePath(QStringLiteral("run.txt")).toStdString();
+    bool ok = true;
+    for (const Case &c : cases) {
+        const QString cliPath = dir.filePath(QStringLiteral("set.dat"));
+        const std::string floorPath = dir.filePath(QStringLiteral("floor.dat")).toStdString();
+        if (c.content.isEmpty() || !writeFile(cliPath, c.content)
+            || !writeFile(QString::fromStdString(floorPath), c.content)) {
+            std::fprintf(stderr, "cannot write %s\n", c.what);
+            return false;
+        }
+        const std::vector<std::string> floor = {QUORVANEL_FLOOR_FILE_WORK, floorPath,
+                                                dir.filePath(QStringLiteral("floor.bak")).toStdString(),
+                                                dir.filePath(QStringLiteral("floor.new")).toStdString()};
+        std::vector<double> cliTimes, floorTimes, cliMemory, floorMemory;
+        for (int round = 0; round <= rounds && ok; ++round) {
+            // A value that differs from the last round's, so that every run writes.
+            const std::vector<std::string> set = {cli, "--set",
+                                                  round % 2 ? "BoreDepth=120" : "BoreDepth=110",
+                                                  cliPath.toStdString()};
+            std::optional<ChildRun> runs[2];
+            for (int k = 0; k < 2; ++k) {
+                const int which = (round + k) % 2;
+                runs[which] = runToEnd(which == 0 ? set : floor, result);
+                ok = ok && runs[which];
+            }
+            if (ok && round > 0) {
+                cliTimes.push_back(runs[0]->seconds);
+                floorTimes.push_back(runs[1]->seconds);
+                cliMemory.push_back(runs[0]->maxRssKiB);
+                floorMemory.push_back(runs[1]->maxRssKiB);
+            }
+        }
+        const std::optional<ChildRun> idle = runToEnd({cli, "--version"}, result);
+        if (!ok || !idle)
+            return false;
+        const std::vector<double> ratios = perRound(cliTimes, floorTimes);
+        const double ratio = median(ratios);
+        const int lines = int(splitLines(c.content).size());
+        std::printf("quorvanel-cli --set, a whole process, on %s (%d lines, %.1f MiB)\n", c.what,
+                    lines, c.content.size() / 1048576.0);
+        std::printf("  %-32s %9.2f ms\n", "quorvanel-cli --set", median(cliTimes) * 1000);
+        std::printf("  %-32s %9.2f ms\n", "physical floor, a process", median(floorTimes) * 1000);
+        std::printf("  %-32s %9.3f (quartiles %.3f to %.3f, range %.3f to %.3f)", "quorvanel-cli / floor",
+                    ratio, quantile(ratios, 0.25), quantile(ratios, 0.75), quantile(ratios, 0),
+                    quantile(ratios, 1));
+        if (c.goal > 0)
+            std::printf(" (goal <= %.2f)%s\n", c.goal, ratio <= c.goal ? "" : "  MISSED");
+        else
+            std::printf(" (for reference)\n");
+        // What the run holds beyond the program itself, against the file's size.
+        const double held = (median(cliMemory) - idle->maxRssKiB) * 1024 / double(c.content.size());
+        std::printf("  %-32s %9.2f MiB (%.2f MiB for --version, %.2f MiB the floor's)\n",
+                    "peak resident memory", median(cliMemory) / 1024, idle->maxRssKiB / 1024,
+                    median(floorMemory) / 1024);
+        if (c.goal > 0) {
+            std::printf("  %-32s %9.3f", "memory beyond --version / file", held);
+            if (c.content.size() > 10 * 1000 * 1000)
+                std::printf(" (goal <= 1.20)%s\n", held <= 1.2 ? "" : "  MISSED");
+            else
+                std::printf(" (for reference)\n");
+        }
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+    return ok;
+}
+
+#else
+
+bool measureSetProcess(const QTemporaryDir &, int)
+{
+    return true;
+}
+
+#endif
+
 bool isCount(const std::string &text)
 {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) {
@@ -629,6 +748,6 @@ int main(int argc, char *argv[])
         ran = ran && startUp == StartUp::Measured;
     }
     if (!checkOnly)
-        ran = measureFileWork(dir, rounds) && ran;
+        ran = measureFileWork(dir, rounds) && measureSetProcess(dir, rounds) && ran;
     return ran ? 0 : 1;
 }

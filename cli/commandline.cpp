@@ -446,7 +446,8 @@ int setValues(const std::vector<Assignment> &assignments, QStringList refusals,
     if (sameValues(set, read))
         return 0;
     session.params = set;
-    writeParameterFile(session.paramPath, session.backupPath, session.params);
+    // From the bytes that reading wrote to the backup, not read back.
+    writeParameterFile(session.paramPath, session.backupPath, session.params, Module1::BackupBytes());
     if (guard.keepsEarlierBackup()) {
         report(err, QStringLiteral("The backup file %1 was there before and is left as it was.")
                         .arg(QDir::toNativeSeparators(session.backupPath)));

@@ -76,6 +76,7 @@ std::unique_ptr<QLockFile> EditLock;
 // Between BeginStartUp and FinishStartUp.
 std::optional<ParameterFileReading> PendingReading;
 std::future<std::unique_ptr<QLockFile>> PendingLock;
+QByteArray WrittenBackup;
 
 std::unique_ptr<QLockFile> lockEditing(const QString &paramPath, const QString &backupPath)
 {
@@ -151,6 +152,7 @@ void FinishStartUp()
         throw;
     }
     reading.writeBackup(Params);
+    WrittenBackup = reading.copy();
 }
 
 void StartUp(const QString &argumentText)
@@ -172,6 +174,11 @@ FileSession session()
     return {Params, ParamFilePath, BackupFilePath};
 }
 
+const QByteArray &BackupBytes()
+{
+    return WrittenBackup;
+}
+
 bool HoldsLock()
 {
     return EditLock != nullptr;
@@ -187,6 +194,7 @@ void EndSession()
         }
     }
     PendingReading.reset();
+    WrittenBackup.clear();
     EditLock.reset();
 }
 

@@ -61,6 +61,9 @@ void ReadOnly(const QString &argumentText);
 // Params and the paths that StartUp or ReadOnly set.
 FileSession session();
 
+// The bytes that StartUp wrote to the backup, until EndSession.
+const QByteArray &BackupBytes();
+
 // Whether this process holds the lock of BackupFilePath.
 bool HoldsLock();
 

@@ -687,15 +687,12 @@ QByteArray writeBackBytes(const QByteArray &backup, const ParameterSet &set, con
     return parts.lines;
 }
 
+namespace {
+
 void writeParameterFile(const QString &paramPath, const QString &backupPath,
-                        const ParameterSet &set, QSaveFile &out)
+                        const ParameterSet &set, const QByteArray &backupBytes, QSaveFile &out)
 {
     const QString paramRole = QStringLiteral("parameter file");
-    const QString backupRole = QStringLiteral("backup file");
-    QFile backup(backupPath);
-    openForReading(backup, backupRole);
-    const QByteArray backupBytes = readOpened(backup, backupRole);
-    backup.close();
     const WrittenParts parts = writtenParts(backupBytes, set, backupPath);
 
     requireRegular(paramPath, paramRole);
@@ -738,11 +735,34 @@ void writeParameterFile(const QString &paramPath, const QString &backupPath,
     }
 }
 
+QByteArray backupBytesOf(const QString &backupPath)
+{
+    const QString backupRole = QStringLiteral("backup file");
+    QFile backup(backupPath);
+    openForReading(backup, backupRole);
+    return readOpened(backup, backupRole);
+}
+
+} // namespace
+
+void writeParameterFile(const QString &paramPath, const QString &backupPath,
+                        const ParameterSet &set, QSaveFile &out)
+{
+    writeParameterFile(paramPath, backupPath, set, backupBytesOf(backupPath), out);
+}
+
 void writeParameterFile(const QString &paramPath, const QString &backupPath,
                         const ParameterSet &set)
 {
     QSaveFile out;
-    writeParameterFile(paramPath, backupPath, set, out);
+    writeParameterFile(paramPath, backupPath, set, backupBytesOf(backupPath), out);
+}
+
+void writeParameterFile(const QString &paramPath, const QString &backupPath,
+                        const ParameterSet &set, const QByteArray &backupBytes)
+{
+    QSaveFile out;
+    writeParameterFile(paramPath, backupPath, set, backupBytes, out);
 }
 
 } // namespace Quorvanel

@@ -47,6 +47,9 @@ public:
     // Whether every line was read.
     bool complete() const { return !m_lineError; }
 
+    // The bytes that writeBackup writes: the lines read, each ended by CR LF.
+    const QByteArray &copy() const { return m_copy; }
+
     // Creates the backup file anew and writes the lines read into it, then
     // throws the error of a line, if any. `set` is emptied when the backup
     // cannot be made, as readParameterFile leaves it then.
@@ -79,5 +82,9 @@ void writeParameterFile(const QString &paramPath, const QString &backupPath,
                         const ParameterSet &set, QSaveFile &out);
 void writeParameterFile(const QString &paramPath, const QString &backupPath,
                         const ParameterSet &set);
+// The same from the backup's bytes as reading wrote them, which need not be
+// read back.
+void writeParameterFile(const QString &paramPath, const QString &backupPath,
+                        const ParameterSet &set, const QByteArray &backupBytes);
 
 } // namespace Quorvanel
