@@ -455,6 +455,16 @@ int setValues(const std::vector<Assignment> &assignments, QStringList refusals,
     return 0;
 }
 
+// A FILE argument as the path it names, or as given when it names none.
+QString shownArgument(const QString &file)
+{
+    try {
+        return Module1::pathFromArgument(file);
+    } catch (const RuntimeError &) {
+        return file;
+    }
+}
+
 // Runs `work` on each file. With several files, each message names the file
 // it is about, and a failure does not stop the others. Returns the exit code
 // of the first file that failed, or 0.
@@ -472,7 +482,7 @@ int eachFile(const QStringList &files, QTextStream &err,
             code = work(file, buffer);
             buffer.flush();
             const QString prefix = QStringLiteral("Quorvanel: ");
-            const QString named = prefix + QDir::toNativeSeparators(file.trimmed()) + QLatin1String(": ");
+            const QString named = prefix + QDir::toNativeSeparators(shownArgument(file)) + QLatin1String(": ");
             for (const QString &line : messages.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
                 err << (line.startsWith(prefix) ? named + line.mid(prefix.size()) : line) << '\n';
         }

@@ -262,10 +262,12 @@ std::vector<Assignment> assignmentsOf(const ApplyDocument &document,
             const QString valuePath = path + QLatin1Char('.') + it.key();
             const LayerArray *array = layerArrayByName(it.key());
             if (!array) {
+                QStringList names;
+                for (const LayerArray &each : layerArrays())
+                    names.append(QLatin1String(each.name));
                 checker.refuse(valuePath, QStringLiteral("\"%1\" is not a value of a layer; those "
-                                                         "are LayerThermCond, LayerHtCap and "
-                                                         "LayerThick.")
-                                              .arg(it.key()));
+                                                         "are %2.")
+                                              .arg(it.key(), names.join(QLatin1String(", "))));
                 continue;
             }
             // A layer that the document adds has the line it will get.
