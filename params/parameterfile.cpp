@@ -324,16 +324,25 @@ qsizetype lastLineEnd(QByteArrayView bytes)
 QByteArray readCountingLines(QFile &file, const QString &role)
 {
     constexpr qint64 Piece = qint64(1) << 20;
+    const qint64 size = std::max<qint64>(file.size(), 0);
     QByteArray content;
-    // Room for the whole file and the last, empty read: growing would copy it.
-    content.reserve(qsizetype(std::max<qint64>(file.size(), 0) + Piece));
+    content.reserve(qsizetype(size));
     qsizetype counted = 0; // bytes whose lines are counted
     int lines = 0;
     bool atEnd = false;
     while (!atEnd) {
         const qsizetype before = content.size();
-        content.resize(before + Piece);
-        const qint64 got = file.read(content.data() + before, Piece);
+        qint64 got = 0;
+        if (before < size) {
+            content.resize(before + qsizetype(std::min(Piece, size - before)));
+            got = file.read(content.data() + before, content.size() - before);
+        } else {
+            // Past the size the file had: it ends here, or it grew.
+            char more[4096];
+            got = file.read(more, sizeof more);
+            if (got > 0)
+                content.append(more, qsizetype(got));
+        }
         if (got < 0) {
             throw RuntimeError(RuntimeError::DeviceIOError,
                                role + QLatin1Char(' ') + nativePath(file.fileName()));
