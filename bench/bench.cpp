@@ -619,7 +619,7 @@ bool measureSetProcess(const QTemporaryDir &dir, int rounds)
     const QByteArray short_ = example.open(QIODevice::ReadOnly) ? example.readAll() : QByteArray();
     const Case cases[] = {
         {"the example", short_, 0},
-        {"a long file", parameterFileOf(LongFileLines, 900 * 1000), 1.5},
+        {"a long file", longParameterFile(), 1.5},
         {"the longest file", parameterFileOf(32767, 30 * 1000 * 1000), 1.5},
     };
     const std::string cli = QUORVANEL_PROGRAM_CLI;
