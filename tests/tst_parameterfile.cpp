@@ -1,5 +1,5 @@
-#include "asnobody.h"
 #include "filebytes.h"
+#include "readonly.h"
 #include "runtimeerrors.h"
 #include "linetable.h"
 #include "moderules.h"
@@ -523,7 +523,7 @@ void TestParameterFile::startUpFailures()
 
     QString found;
     QCOMPARE(errorNumber([&] { Module1::StartUp(argument.arg(dir)); }, &found), number);
-    QVERIFY2(found.contains(where.arg(QDir::toNativeSeparators(dir))), qPrintable(found));
+    QVERIFY2(found.contains(QDir::toNativeSeparators(where.arg(dir))), qPrintable(found));
     for (const QString &name : names) {
         if (name != QLatin1String("store.bak") || backupLines < 0)
             QCOMPARE(readBytes(m_dir->filePath(name)), QFileInfo(m_dir->filePath(name)).isDir()
@@ -537,17 +537,18 @@ void TestParameterFile::startUpFailures()
 
 void TestParameterFile::startUpFailsInReadOnlyFolder()
 {
-    if (runningAsRoot())
-        QSKIP("root ignores file permissions");
     const QString folder = m_dir->filePath(QStringLiteral("locked"));
     QVERIFY(QDir().mkdir(folder));
     const QString path = folder + QStringLiteral("/store.dat");
     const QByteArray content = joinLines(parameterLines(0.15, 2));
     writeBytes(path, content);
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-
-    const int number = errorNumber([&] { Module1::StartUp(quoted(path)); });
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    int number = 0;
+    {
+        const ReadOnly locked(folder);
+        if (writesGoThrough(folder))
+            QSKIP("new files go into a read-only folder here (root, or Windows)");
+        number = errorNumber([&] { Module1::StartUp(quoted(path)); });
+    }
     QCOMPARE(number, int(RuntimeError::PermissionDenied));
     QCOMPARE(readBytes(path), content);
 }
@@ -910,8 +911,6 @@ void TestParameterFile::writeBackReadOnly()
 {
     QFETCH(QString, locked);
     QFETCH(bool, written);
-    if (runningAsRoot())
-        QSKIP("root ignores file permissions");
 
     const QString path = m_dir->filePath(QStringLiteral("store.dat"));
     const QString backupPath = m_dir->filePath(QStringLiteral("backups/store.bak"));
@@ -924,11 +923,13 @@ void TestParameterFile::writeBackReadOnly()
     readParameters(original, set, copy, {});
 
     const QString lockedPath = m_dir->filePath(locked);
-    const QFile::Permissions before = QFile::permissions(lockedPath);
-    QFile::setPermissions(lockedPath, before & ~(QFile::WriteOwner | QFile::WriteUser
-                                                 | QFile::WriteGroup | QFile::WriteOther));
-    const int error = errorNumber([&] { writeParameterFile(path, backupPath, set); });
-    QFile::setPermissions(lockedPath, before);
+    int error = 0;
+    {
+        const ReadOnly readOnly(lockedPath);
+        if (writesGoThrough(lockedPath))
+            QSKIP("writing goes through the read-only mark here (root, or a folder on Windows)");
+        error = errorNumber([&] { writeParameterFile(path, backupPath, set); });
+    }
     QCOMPARE(error, int(RuntimeError::PermissionDenied));
     QCOMPARE(readBytes(path), written ? writeBackBytes(original, set, {}) : original);
     QCOMPARE(readBytes(backupPath), original);

@@ -45,6 +45,9 @@ void tst_StartArgument::fromBytes()
     QFETCH(QByteArray, argument);
     QFETCH(QString, text);
     QFETCH(QString, shown);
+#ifdef Q_OS_WIN
+    QSKIP("Windows hands the programs their arguments as text, never as bytes to decode");
+#endif
 
     const QList<QByteArray> arguments{QByteArray("quorvanel"), argument};
     if (!text.isEmpty()) {

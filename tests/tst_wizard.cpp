@@ -297,8 +297,8 @@ void tst_Wizard::writeFailureKeepsWindowAndEndsProgram()
 
 static QRect storedTwips(const QString &settingsDir)
 {
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir);
-    QSettings settings(QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
+    useSettingsFolder(settingsDir);
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
     settings.beginGroup(QStringLiteral("Settings"));
     return QRect(settings.value("MainLeft").toInt(), settings.value("MainTop").toInt(),
                  settings.value("MainWidth").toInt(), settings.value("MainHeight").toInt());
@@ -307,8 +307,8 @@ static QRect storedTwips(const QString &settingsDir)
 // Stores the geometry texts as an earlier run would have left them.
 static void storeTwips(const QString &settingsDir, const QList<std::pair<const char *, QString>> &texts)
 {
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir);
-    QSettings settings(QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
+    useSettingsFolder(settingsDir);
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
     settings.beginGroup(QStringLiteral("Settings"));
     for (const auto &[key, text] : texts)
         settings.setValue(QLatin1String(key), text);
@@ -354,7 +354,7 @@ void tst_Wizard::geometryIsRemembered()
     WizardWindow *w = fixture.window.get();
     if (!stored) {
         // Nothing was stored before this run, and nothing is now.
-        QSettings settings(QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
+        QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
         QVERIFY(settings.childGroups().isEmpty());
         return;
     }
@@ -362,7 +362,7 @@ void tst_Wizard::geometryIsRemembered()
                           int(pixelsToTwipsX(closedAt.width(), w)), int(pixelsToTwipsY(closedAt.height(), w))));
 
     // The next run opens a normal window with those bounds.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir);
+    useSettingsFolder(settingsDir);
     WizardWindow next(Module1::session());
     next.show();
     QVERIFY(QTest::qWaitForWindowExposed(&next));
@@ -423,7 +423,7 @@ void tst_Wizard::reopeningKeepsStoredGeometry()
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QStringList settled = onScreen ? texts : QStringList();
     for (int run = 1; run <= 3; ++run) {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+        useSettingsFolder(settingsDir.path());
         WizardWindow window(Module1::session());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -433,7 +433,7 @@ void tst_Wizard::reopeningKeepsStoredGeometry()
             QVERIFY2(screen.contains(drawn), controlName(layout.control));
         }
         window.close();
-        QSettings settings(QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
+        QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
         settings.beginGroup(QStringLiteral("Settings"));
         QStringList now;
         for (const char *key : keys) {

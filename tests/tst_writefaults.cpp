@@ -6,6 +6,7 @@
 
 #include "asnobody.h"
 #include "filesizelimit.h"
+#include "readonly.h"
 #include "windowfixture.h"
 
 #include "runtimeerror.h"
@@ -27,39 +28,6 @@ namespace {
 
 enum class Fault { None, ReadOnlyFile, ReadOnlyFolder, FolderRemoved, BackupDeleted, DiskFull };
 enum class Outcome { Unchanged, New, Gone };
-
-constexpr QFile::Permissions Writable = QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup
-    | QFile::WriteOther;
-
-// Takes the write permissions from `path` and gives them back at the end.
-class ReadOnly
-{
-public:
-    explicit ReadOnly(const QString &path) : m_path(path), m_before(QFile::permissions(path))
-    {
-        QFile::setPermissions(path, m_before & ~Writable);
-    }
-    ~ReadOnly() { QFile::setPermissions(m_path, m_before); }
-
-private:
-    QString m_path;
-    QFile::Permissions m_before;
-};
-
-// Whether writing at `path` still goes through, as it does for root or where
-// a read-only folder does not stop new files.
-bool writesGoThrough(const QString &path)
-{
-    if (QFileInfo(path).isDir()) {
-        QFile probe(path + QStringLiteral("/probe"));
-        const bool created = probe.open(QIODevice::WriteOnly);
-        if (created)
-            probe.remove();
-        return created;
-    }
-    QFile file(path);
-    return file.open(QIODevice::Append);
-}
 
 #ifdef Q_OS_UNIX
 // File permissions bind everyone but root, and the tests run as root in CI. So
@@ -172,6 +140,9 @@ void TestWriteFaults::writeBack()
         break;
     }
     case Fault::FolderRemoved:
+#ifdef Q_OS_WIN
+        QSKIP("Windows removes no folder while the program holds its lock file open in it");
+#endif
         QVERIFY(QDir(folder).removeRecursively());
         break;
     case Fault::BackupDeleted:

@@ -145,6 +145,13 @@ struct MessageRecorder
 
 // A parameter file in its own folder, the program started on it, and the
 // window open on it.
+// The window's settings go to files in `folder`, never to the registry.
+inline void useSettingsFolder(const QString &folder)
+{
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+}
+
 struct WindowFixture
 {
     QTemporaryDir dir;
@@ -154,7 +161,7 @@ struct WindowFixture
 
     explicit WindowFixture(const QByteArray &content, const QString &name = QStringLiteral("store.dat"))
     {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("settings")));
+        useSettingsFolder(dir.filePath(QStringLiteral("settings")));
         path = dir.filePath(name);
         QFile file(path);
         if (file.open(QIODevice::WriteOnly))

@@ -409,9 +409,21 @@ void WizardWindow::onInsulationChosen()
         control(each)->setVisible(shown);
 }
 
+namespace {
+
+// The user's settings in the process's default format: the registry on
+// Windows, unless a test has chosen files.
+QSettings userSettings()
+{
+    return QSettings(QSettings::defaultFormat(), QSettings::UserScope,
+                     QString::fromLatin1(SettingsApplication), QString::fromLatin1(SettingsApplication));
+}
+
+} // namespace
+
 void WizardWindow::loadGeometry()
 {
-    QSettings settings{QString::fromLatin1(SettingsApplication), QString::fromLatin1(SettingsApplication)};
+    QSettings settings = userSettings();
     settings.beginGroup(QLatin1String(SettingsGroup));
     double twips[4];
     for (int i = 0; i < 4; ++i) {
@@ -471,7 +483,7 @@ void WizardWindow::storeGeometry()
     // do not drift by the rounding to whole pixels.
     if (geometry == m_restoredGeometry && m_restoredUnchanged)
         std::copy(std::begin(m_restoredTwips), std::end(m_restoredTwips), std::begin(twips));
-    QSettings settings{QString::fromLatin1(SettingsApplication), QString::fromLatin1(SettingsApplication)};
+    QSettings settings = userSettings();
     settings.beginGroup(QLatin1String(SettingsGroup));
     for (int i = 0; i < 4; ++i)
         settings.setValue(QLatin1String(GeometryKeys[i].key),

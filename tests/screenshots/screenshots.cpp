@@ -77,9 +77,11 @@ int main(int argc, char *argv[])
 
     // Never the user's own remembered geometry.
     QTemporaryDir work;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, work.filePath(QStringLiteral("settings")));
+    // Files, never the registry.
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, work.filePath(QStringLiteral("settings")));
     // A window as large as the pages: the first run's size cuts off their right part.
-    QSettings settings(QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
     settings.beginGroup(QStringLiteral("Settings"));
     settings.setValue(QStringLiteral("MainWidth"), QStringLiteral("8550"));
     settings.setValue(QStringLiteral("MainHeight"), QStringLiteral("5295"));
