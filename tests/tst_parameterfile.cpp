@@ -611,7 +611,9 @@ void TestParameterFile::tooManyLinesInAFile()
     QCOMPARE(errorNumber([&] { readParameterFileOnly(path, m_dir->filePath("store.bak"), set); }, &where),
              number);
     if (number != 0)
-        QVERIFY2(where.startsWith(QStringLiteral("line 32768 of %1: \"copied ...\"").arg(path)), qPrintable(where));
+        QVERIFY2(where.startsWith(QStringLiteral("line 32768 of %1: \"copied ...\"")
+                                      .arg(QDir::toNativeSeparators(path))),
+                 qPrintable(where));
 }
 
 void TestParameterFile::writtenLines_data()

@@ -367,7 +367,8 @@ void TestScripting::helpOfEachProgram()
     for (const char *option : {"--help", "-h"}) {
         const Result console = runCli({option}, CommandLine::Program::Console);
         QCOMPARE(console.code, 0);
-        QVERIFY(!console.out.contains(QLatin1String("window")));
+        // The first line is the usage, with the path of the test program.
+        QVERIFY(!console.out.section(QLatin1Char('\n'), 1).contains(QLatin1String("window")));
         for (const char *part : {"--apply <DOC.json>", "--diff", "--schema", "-h, --help", "FILE..."})
             QVERIFY2(console.out.contains(QLatin1String(part)), part);
         const Result window = runCli({option}, CommandLine::Program::Window);
