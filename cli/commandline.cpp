@@ -2,13 +2,13 @@
 
 #include "assignment.h"
 #include "diff.h"
+#include "editsession.h"
 #include "jsonapply.h"
 #include "printedvalues.h"
 #include "schema.h"
 
 #include "linetable.h"
 #include "moderules.h"
-#include "module1.h"
 #include "numbertext.h"
 #include "parameterfile.h"
 #include "parameterset.h"
@@ -173,11 +173,12 @@ void reportAll(QTextStream &err, const std::vector<RuntimeError> &errors)
 // Reads FILE without writing anything and runs `work` on what it read.
 // Returns work's exit code, or the number of the run-time error, reported.
 int readingParameterFile(const QString &file, QTextStream &err,
-                         const std::function<int(const FileSession &)> &work)
+                         const std::function<int(const EditSession &)> &work)
 {
     try {
-        Module1::ReadOnly(file);
-        return work(Module1::session());
+        EditSession session;
+        session.openReadOnly(file);
+        return work(session);
     } catch (const RuntimeError &error) {
         reportAll(err, {error});
         return error.number();
@@ -188,33 +189,31 @@ int readingParameterFile(const QString &file, QTextStream &err,
 // read and puts the backup path back. Returns work's exit code, or the number
 // of the first run-time error; every error is reported.
 int editingParameterFile(const QString &file, QTextStream &err,
-                         const std::function<int(const FileSession &, const BackupGuard &)> &work)
+                         const std::function<int(EditSession &, const BackupGuard &)> &work)
 {
     std::vector<RuntimeError> errors;
     int code = 0;
     try {
-        const QString path = Module1::pathFromArgument(file);
-        const BackupGuard guard(Module1::backupPathFor(path));
+        const BackupGuard guard(backupPathFor(pathFromArgument(file)));
+        EditSession session;
         try {
-            Module1::StartUp(file);
-            code = work(Module1::session(), guard);
+            session.open(file);
+            code = work(session, guard);
         } catch (const RuntimeError &error) {
             errors.push_back(error);
         }
         // Without the lock nothing was written, and the backup there may be
         // that of the editor holding it.
-        if (Module1::HoldsLock()) {
+        if (session.holdsLock()) {
             try {
                 guard.restore();
             } catch (const RuntimeError &error) {
                 errors.push_back(error);
             }
         }
-        Module1::EndSession();
     } catch (const RuntimeError &error) {
         errors.push_back(error);
     }
-    Module1::EndSession();
     reportAll(err, errors);
     return errors.empty() ? code : errors.front().number();
 }
@@ -324,9 +323,9 @@ void resizeLayers(ParameterSet &set)
 // Applies the assignments to the session's values and writes the file back,
 // or refuses them all when one name or value is not allowed.
 int setValues(const std::vector<Assignment> &assignments, QStringList refusals,
-              const FileSession &session, const BackupGuard &guard, QTextStream &err)
+              EditSession &session, const BackupGuard &guard, QTextStream &err)
 {
-    const ParameterSet &read = session.params;
+    const ParameterSet &read = session.params();
     ParameterSet set = read;
 
     std::vector<Change> scalars;
@@ -445,12 +444,13 @@ int setValues(const std::vector<Assignment> &assignments, QStringList refusals,
     // reading made goes with the guard.
     if (sameValues(set, read))
         return 0;
-    session.params = set;
+    session.params() = set;
     // From the bytes that reading wrote to the backup, not read back.
-    writeParameterFile(session.paramPath, session.backupPath, session.params, Module1::BackupBytes());
+    writeParameterFile(session.paramPath(), session.backupPath(), session.params(),
+                       session.backupBytes());
     if (guard.keepsEarlierBackup()) {
         report(err, QStringLiteral("The backup file %1 was there before and is left as it was.")
-                        .arg(QDir::toNativeSeparators(session.backupPath)));
+                        .arg(QDir::toNativeSeparators(session.backupPath())));
     }
     return 0;
 }
@@ -459,7 +459,7 @@ int setValues(const std::vector<Assignment> &assignments, QStringList refusals,
 QString shownArgument(const QString &file)
 {
     try {
-        return Module1::pathFromArgument(file);
+        return pathFromArgument(file);
     } catch (const RuntimeError &) {
         return file;
     }
@@ -600,11 +600,11 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, Progra
                                        .arg(files.size()));
         std::vector<DiffSide> sides;
         for (const QString &file : files) {
-            const int code = readingParameterFile(file, err, [&](const FileSession &session) {
-                QFile bytes(session.paramPath);
+            const int code = readingParameterFile(file, err, [&](const EditSession &session) {
+                QFile bytes(session.paramPath());
                 if (!bytes.open(QIODevice::ReadOnly))
-                    throw RuntimeError(RuntimeError::DeviceIOError, QDir::toNativeSeparators(session.paramPath));
-                sides.push_back({session.paramPath, session.params, bytes.readAll()});
+                    throw RuntimeError(RuntimeError::DeviceIOError, QDir::toNativeSeparators(session.paramPath()));
+                sides.push_back({session.paramPath(), session.params(), bytes.readAll()});
                 return 0;
             });
             // As diff does: 2 for trouble, whatever the run-time error.
@@ -623,20 +623,20 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, Progra
 
     if (parser.isSet(check)) {
         return eachFile(files, err, [](const QString &file, QTextStream &fileErr) {
-            return readingParameterFile(file, fileErr, [](const FileSession &) { return 0; });
+            return readingParameterFile(file, fileErr, [](const EditSession &) { return 0; });
         });
     }
     if (parser.isSet(print)) {
         if (!parser.isSet(json)) {
-            return readingParameterFile(files.first(), err, [&](const FileSession &session) {
-                printText(session.params, out);
+            return readingParameterFile(files.first(), err, [&](const EditSession &session) {
+                printText(session.params(), out);
                 return 0;
             });
         }
         QJsonArray documents;
         const int code = eachFile(files, err, [&](const QString &file, QTextStream &fileErr) {
-            return readingParameterFile(file, fileErr, [&](const FileSession &session) {
-                documents.append(jsonDocument(session.params, session.paramPath));
+            return readingParameterFile(file, fileErr, [&](const EditSession &session) {
+                documents.append(jsonDocument(session.params(), session.paramPath()));
                 return 0;
             });
         });
@@ -671,9 +671,9 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, Progra
         return UsageError;
     }
     return eachFile(files, err, [&](const QString &file, QTextStream &fileErr) {
-        return editingParameterFile(file, fileErr, [&](const FileSession &session, const BackupGuard &guard) {
+        return editingParameterFile(file, fileErr, [&](EditSession &session, const BackupGuard &guard) {
             QStringList fileRefusals;
-            const std::vector<Assignment> all = assignmentsFor(assignments, documents, session.params, fileRefusals);
+            const std::vector<Assignment> all = assignmentsFor(assignments, documents, session.params(), fileRefusals);
             return setValues(all, fileRefusals, session, guard, fileErr);
         });
     });

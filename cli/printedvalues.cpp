@@ -16,10 +16,7 @@ QString PrintedValue::jsonPath() const
 
 int layerCount(const ParameterSet &set)
 {
-    std::size_t count = std::size_t(std::max<qint16>(set.NumGrndLayer, 0));
-    for (const LayerArray &array : layerArrays())
-        count = std::min(count, (set.*array.values).size());
-    return int(count);
+    return int(layersOf(set).size());
 }
 
 QString layerUnit(const LayerArray &array)

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QVariantMap>
+#include "rangehint.h"
+
 #include <QWidget>
 
 class QKeyEvent;
 class QLineEdit;
 
 namespace Quorvanel {
-
-class RangeHint;
 
 // The numeric entry field: one line edit holding a value between inclusive
 // limits, shown with a fixed number of decimals.
@@ -26,10 +25,6 @@ public:
     void setMinimum(double value);
     double value() const { return m_value; }
     void setValue(double value);
-    // Returns/sets a value that determines whether an object can respond to
-    // user-generated events.
-    bool Enabled() const;
-    void setFieldEnabled(bool New_Enabled);
     int digits() const { return m_digits; }
     void setDigits(int digits);
 
@@ -38,22 +33,15 @@ public:
     // Shown beside the field for a few seconds when a typed number outside
     // the limits is refused; none when empty.
     void setRangeHint(const QString &hint) { m_rangeHint = hint; }
+    // How long the note stays; tests shorten it.
+    void setRangeHintDuration(int milliseconds) { m_rangeHintMilliseconds = milliseconds; }
     QString rangeHint() const { return m_rangeHint; }
 
-    // Stored settings, matched by name without regard to case.
-    void initProperties();
-    void readProperties(const QVariantMap &settings);
-    QVariantMap writeProperties() const;
+    // Sets the limits, the decimals and the value held before one is
+    // loaded; the text stays as it is until setValue().
+    void setLimits(double minimum, double maximum, int digits, double start);
 
 signals:
-    // Raised on leaving the field with a number outside the limits. A handler
-    // that sets SetToLimit makes the field take the violated limit.
-    void BadValue(bool &SetToLimit);
-    // Raised after a typed character has been rejected.
-    void BadKey();
-    // A setter took effect: "MaximumValue", "MinimumValue", "Value", "Enabled",
-    // "NumberOfDigits".
-    void propertyChanged(const QString &name);
     // The focus moved to another control; leave processing has finished.
     void focusLeft();
 
@@ -82,6 +70,7 @@ private:
     QLineEdit *m_text = nullptr;
     QString m_rangeHint;
     RangeHint *m_hint = nullptr;
+    int m_rangeHintMilliseconds = RangeHint::DefaultMilliseconds;
 };
 
 } // namespace Quorvanel

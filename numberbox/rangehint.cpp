@@ -24,7 +24,6 @@ RangeHint::RangeHint(QWidget *anchor)
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setMargin(3);
     m_timer.setSingleShot(true);
-    m_timer.setInterval(ShownMilliseconds);
     connect(&m_timer, &QTimer::timeout, this, &QWidget::hide);
     m_anchor->installEventFilter(this);
 }
@@ -37,7 +36,7 @@ bool RangeHint::eventFilter(QObject *watched, QEvent *event)
     return QLabel::eventFilter(watched, event);
 }
 
-void RangeHint::showText(const QString &text)
+void RangeHint::showText(const QString &text, int milliseconds)
 {
     setText(text);
     adjustSize();
@@ -51,7 +50,7 @@ void RangeHint::showText(const QString &text)
     }
     move(at);
     show();
-    m_timer.start();
+    m_timer.start(milliseconds);
 }
 
 } // namespace Quorvanel

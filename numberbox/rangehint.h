@@ -13,12 +13,13 @@ class RangeHint : public QLabel
     Q_OBJECT
 
 public:
-    static constexpr int ShownMilliseconds = 4000;
+    static constexpr int DefaultMilliseconds = 4000;
 
     explicit RangeHint(QWidget *anchor);
 
-    // Shows `text` just below the anchor, replacing a note already shown.
-    void showText(const QString &text);
+    // Shows `text` just below the anchor for `milliseconds`, replacing a note
+    // already shown.
+    void showText(const QString &text, int milliseconds = DefaultMilliseconds);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,6 +1,6 @@
 #include "windowfixture.h"
 
-#include "binding.h"
+#include "kinddisplay.h"
 
 #include <QDir>
 #include <QLabel>
@@ -42,9 +42,9 @@ private slots:
     void insulationIndicatorWithoutItem();
 };
 
-static const QStringList UTubeTrio = {"OutRadUTubeLabel", "OutRadUTubeNTB", "InRadUTubeLabel",
+static const QStringList UTubeControls = {"OutRadUTubeLabel", "OutRadUTubeNTB", "InRadUTubeLabel",
                                       "InRadUTubeNTB", "CentCentLabel", "CenCenHfDisNTB"};
-static const QStringList ConcentricTrio = {"OutRadInPipeLabel", "OutRadInPipeNTB", "InRadInPipeLabel",
+static const QStringList ConcentricTubeControls = {"OutRadInPipeLabel", "OutRadInPipeNTB", "InRadInPipeLabel",
                                            "InRadInPipeNTB", "InRadOutPipeLabel", "InRadOutPipeNTB"};
 static const QStringList PipeRow = {"GrndHXConfLabel", "HXConfCB", "PipePipeHtTransLabel",
                                     "PipePipeHtTransNTB"};
@@ -78,14 +78,14 @@ void tst_Binding::modeKinds_data()
     QTest::newRow("0.15 resistance") << 0.15 << specified << "SpecModeLabel" << resistance << QString()
                                      << "SpecModeNTB" << 0.15 << "SpecBoreRadNTB" << PipeRow << QStringList();
     QTest::newRow("-2 u-tubes") << -2.0 << detailed << "ModeLabel" << uTubes << "ID_UTUBE" << "ModeNTB" << 2.0
-                                << "BoreRadNTB" << UTubeTrio + QStringList{"ModeNTB"} << ConcentricTrio;
+                                << "BoreRadNTB" << UTubeControls + QStringList{"ModeNTB"} << ConcentricTubeControls;
     QTest::newRow("-2.5 u-tubes") << -2.5 << detailed << "ModeLabel" << uTubes << "ID_UTUBE" << "ModeNTB"
-                                  << 2.5 << "BoreRadNTB" << UTubeTrio << ConcentricTrio;
+                                  << 2.5 << "BoreRadNTB" << UTubeControls << ConcentricTubeControls;
     QTest::newRow("-10 u-tubes") << -10.0 << detailed << "ModeLabel" << uTubes << "ID_UTUBE" << "ModeNTB"
-                                 << 10.0 << "BoreRadNTB" << UTubeTrio << ConcentricTrio;
+                                 << 10.0 << "BoreRadNTB" << UTubeControls << ConcentricTubeControls;
     QTest::newRow("-11 concentric") << -11.0 << detailed << "ModeLabel" << concentric << "ID_CONCTUBE"
-                                    << QString() << 0.0 << "BoreRadNTB" << ConcentricTrio
-                                    << UTubeTrio + QStringList{"ModeNTB"};
+                                    << QString() << 0.0 << "BoreRadNTB" << ConcentricTubeControls
+                                    << UTubeControls + QStringList{"ModeNTB"};
     QTest::newRow("-12 from file") << -12.0 << specified << "SpecModeLabel" << fromFile << QString()
                                    << "SpecModeNTB" << 12.0 << "SpecBoreRadNTB" << QStringList() << PipeRow;
     QTest::newRow("-13 from file") << -13.0 << specified << "SpecModeLabel" << fromFile << QString()
@@ -132,7 +132,7 @@ void tst_Binding::modeKinds()
         QVERIFY2(fixture.window->control(controlNamed(name))->isHidden(), qPrintable(name));
 
     // Nothing edited: the file comes back as Cancel writes it.
-    const QByteArray asRead = writeBackBytes(original, Module1::Params, fixture.path);
+    const QByteArray asRead = writeBackBytes(original, fixture.session.params(), fixture.path);
     fixture.click("CompleteButton");
     QVERIFY(fixture.messages.texts.isEmpty());
     QVERIFY(!fixture.window->isVisible());
@@ -276,7 +276,7 @@ void tst_Binding::editsReachTheirLines()
 
     const QByteArray original = parameterFileFor(typicalSet(mode, 2));
     WindowFixture fixture(original);
-    const ParameterSet asRead = Module1::Params;
+    const ParameterSet asRead = fixture.session.params();
     QVERIFY(fixture.show());
     fixture.goToPage(page);
     fixture.type(qPrintable(fieldName), typed);
@@ -410,7 +410,7 @@ void tst_Binding::spacing()
     WindowFixture fixture(parameterFileFor(set));
     QCOMPARE(fixture.field("BoreSpaceNTB")->value(), shown);
     QVERIFY(fixture.window->collectValues());
-    QCOMPARE(Module1::Params.StorageVolume, collected);
+    QCOMPARE(fixture.session.params().StorageVolume, collected);
 }
 
 void tst_Binding::modeStaysInItsKind_data()
@@ -471,7 +471,7 @@ void tst_Binding::modeStaysInItsKind()
         QCOMPARE(QApplication::focusWidget(), fixture.window->field(controlNamed(fieldName))->lineEdit());
         QCOMPARE(fixture.fileBytes(), original);
         QVERIFY(fixture.backupExists());
-        QCOMPARE(Module1::Params.Mode, mode);
+        QCOMPARE(fixture.session.params().Mode, mode);
     } else {
         QVERIFY(fixture.messages.texts.isEmpty());
         QVERIFY(!fixture.window->isVisible());

@@ -753,10 +753,11 @@ void TestCommandLine::startUpErrorShowsBox()
         [&](QWidget *, const QString &text, QMessageBox::Icon) { boxes << text; });
     const auto restore = qScopeGuard([&] { Messages::setHandler(previous); });
     int number = 0;
+    EditSession session;
     try {
-        Module1::BeginStartUp(argument);
+        session.beginOpen(argument);
     } catch (const RuntimeError &error) {
-        Module1::EndSession();
+        session.end();
         showRuntimeError(nullptr, error);
         number = error.number();
     }

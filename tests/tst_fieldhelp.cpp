@@ -195,9 +195,9 @@ void tst_FieldHelp::refusedTypedValueShowsHint()
     QVERIFY(fixture.show());
     fixture.goToPage(page);
     NumberTextBox *box = fixture.field(qPrintable(field));
+    constexpr int shownMilliseconds = 1000;
+    box->setRangeHintDuration(shownMilliseconds);
     QSignalSpy lostFocus(box, &NumberTextBox::focusLeft);
-    int badValues = 0;
-    connect(box, &NumberTextBox::BadValue, this, [&badValues](bool &) { ++badValues; });
     fixture.type(qPrintable(field), typed);
     QTest::keyClick(box->lineEdit(), Qt::Key_Tab);
 
@@ -206,7 +206,6 @@ void tst_FieldHelp::refusedTypedValueShowsHint()
     QTRY_COMPARE(QApplication::focusWidget(), focusTarget);
     QCOMPARE(box->value(), value);
     QCOMPARE(lostFocus.count(), 1);
-    QCOMPARE(badValues, hint.isEmpty() ? 0 : 1);
     QCOMPARE(fixture.messages.texts, QStringList());
 
     auto *note = box->findChild<RangeHint *>();
@@ -224,7 +223,7 @@ void tst_FieldHelp::refusedTypedValueShowsHint()
     QCOMPARE(box->lineEdit()->text(), generalText(value));
 
     // It goes by itself.
-    QTRY_VERIFY_WITH_TIMEOUT(!note->isVisible(), RangeHint::ShownMilliseconds + 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!note->isVisible(), shownMilliseconds + 3000);
     QCOMPARE(QApplication::focusWidget(), focusTarget);
     QCOMPARE(box->value(), value);
 }

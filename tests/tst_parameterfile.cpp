@@ -1,12 +1,14 @@
+#include "asnobody.h"
+#include "editsession.h"
 #include "filebytes.h"
 #include "readonly.h"
 #include "runtimeerrors.h"
 #include "linetable.h"
 #include "moderules.h"
-#include "module1.h"
 #include "numbertext.h"
 #include "parameterfile.h"
 #include "runtimeerror.h"
+#include "runtimeerrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +20,12 @@
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
+
+#ifdef Q_OS_WIN
+#include <aclapi.h>
+#include <sddl.h>
+#include <windows.h>
 #endif
 
 using namespace Quorvanel;
@@ -167,6 +175,8 @@ private slots:
     void startUpFailures_data();
     void startUpFailures();
     void startUpFailsInReadOnlyFolder();
+    void nativePaths_data();
+    void nativePaths();
     void tooManyLines();
     void tooManyLinesInAFile_data();
     void tooManyLinesInAFile();
@@ -187,25 +197,27 @@ private slots:
     void writeFailsAfterBytes();
     void writeBackReadOnly_data();
     void writeBackReadOnly();
+    void writeBackKeepsAttributes();
+    void backupAsPrivateAsTheFile();
 
 private:
     QString copyExample(const QString &name);
     std::unique_ptr<QTemporaryDir> m_dir;
+    // Made new for each test, and gone before its folder.
+    std::unique_ptr<EditSession> m_session;
 };
 
 // Each test's run ends with it, and its lock before its folder.
 void TestParameterFile::cleanup()
 {
-    Module1::EndSession();
+    m_session.reset();
 }
 
 void TestParameterFile::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    Module1::Params = {};
-    Module1::ParamFilePath.clear();
-    Module1::BackupFilePath.clear();
+    m_session = std::make_unique<EditSession>();
 }
 
 QString TestParameterFile::copyExample(const QString &name)
@@ -257,6 +269,12 @@ void TestParameterFile::argument_data()
     QTest::newRow("one quote kept") << QStringList{"quorvanel", "\"/d/store.dat"}
                                     << "\"/d/store.dat" << "\"/d/store.bak";
     QTest::newRow("shortest path") << QStringList{"quorvanel", "\"abc\""} << "abc" << "bak";
+    QTest::newRow("UNC path") << QStringList{"quorvanel", "\"\\\\server\\share\\x.dat\""}
+                              << "\\\\server\\share\\x.dat" << "\\\\server\\share\\x.bak";
+    // Windows takes the quotes off a quoted argument before the program sees it.
+    QTest::newRow("drive and blanks, unquoted")
+        << QStringList{"quorvanel", "D:\\Host Sim\\my store.dat"}
+        << "D:\\Host Sim\\my store.dat" << "D:\\Host Sim\\my store.bak";
 }
 
 void TestParameterFile::argument()
@@ -264,9 +282,9 @@ void TestParameterFile::argument()
     QFETCH(QStringList, arguments);
     QFETCH(QString, path);
     QFETCH(QString, backup);
-    const QString found = Module1::pathFromArgument(Module1::argumentText(arguments));
+    const QString found = pathFromArgument(argumentText(arguments));
     QCOMPARE(found, path);
-    QCOMPARE(Module1::backupPathFor(found), backup);
+    QCOMPARE(backupPathFor(found), backup);
 }
 
 void TestParameterFile::errorMessage()
@@ -321,9 +339,9 @@ void TestParameterFile::readExample()
 
     const QString path = copyExample(name);
     const QByteArray original = readBytes(path);
-    Module1::StartUp(quoted(path));
+    m_session->open(quoted(path));
 
-    const ParameterSet &set = Module1::Params;
+    const ParameterSet &set = m_session->params();
     QCOMPARE(set.Mode, mode);
     QCOMPARE(int(set.NumGrndLayer), layers);
     QCOMPARE(set.BoreDepth, boreDepth);
@@ -335,8 +353,8 @@ void TestParameterFile::readExample()
     QCOMPARE(thickness, boreDepth);
     QVERIFY(set.NumSimYr >= 1 && set.NumSimYr <= 100);
 
-    QCOMPARE(Module1::BackupFilePath, path.chopped(3) + "bak");
-    QCOMPARE(readBytes(Module1::BackupFilePath), original);
+    QCOMPARE(m_session->backupPath(), path.chopped(3) + "bak");
+    QCOMPARE(readBytes(m_session->backupPath()), original);
     QCOMPARE(readBytes(path), original);
     const QList<QByteArray> lines = ::splitLines(original);
     QCOMPARE(lines[LayerHeaderLine], layerHeaderText(qint16(layers)));
@@ -356,11 +374,11 @@ void TestParameterFile::exampleSurvivesWriteBack()
     QFETCH(QString, name);
     const QString path = copyExample(name);
     const QList<QByteArray> before = ::splitLines(readBytes(path));
-    Module1::StartUp(quoted(path));
-    const ParameterSet read = Module1::Params;
+    m_session->open(quoted(path));
+    const ParameterSet read = m_session->params();
 
-    Module1::WriteFile();
-    QVERIFY(!QFile::exists(Module1::BackupFilePath));
+    m_session->writeBack();
+    QVERIFY(!QFile::exists(m_session->backupPath()));
     const QByteArray written = readBytes(path);
     const QList<QByteArray> after = ::splitLines(written);
     QCOMPARE(after.size(), before.size());
@@ -377,8 +395,8 @@ void TestParameterFile::exampleSurvivesWriteBack()
             QCOMPARE(after[n], before[n]);
     }
 
-    Module1::StartUp(quoted(path));
-    QCOMPARE(allValues(Module1::Params), allValues(read));
+    m_session->open(quoted(path));
+    QCOMPARE(allValues(m_session->params()), allValues(read));
 }
 
 void TestParameterFile::readEdgeCases_data()
@@ -454,13 +472,13 @@ void TestParameterFile::backupIsLineCopy()
     writeBytes(path, content);
     writeBytes(m_dir->filePath(QStringLiteral("store.bak")), "left over from an earlier run\r\n");
 
-    Module1::StartUp(quoted(path));
+    m_session->open(quoted(path));
     QCOMPARE(readBytes(path), content);
-    const QByteArray backup = readBytes(Module1::BackupFilePath);
+    const QByteArray backup = readBytes(m_session->backupPath());
     QCOMPARE(backup, joinLines(::splitLines(content)));
     QVERIFY(backup.endsWith("end \xb0\r\n"));
-    QCOMPARE(Module1::Params.HeaderDepth, 1.5);
-    QCOMPARE(Module1::Params.LayerThick, std::vector<double>{100});
+    QCOMPARE(m_session->params().HeaderDepth, 1.5);
+    QCOMPARE(m_session->params().LayerThick, std::vector<double>{100});
 }
 
 void TestParameterFile::startUpFailures_data()
@@ -501,6 +519,11 @@ void TestParameterFile::startUpFailures_data()
         << "\"%1/store.dat\"" << joinLines(lines.mid(0, 51)) << 62 << "after line 51" << 51;
     QTest::newRow("negative layer count") << "\"%1/store.dat\"" << with(lines, {{47, "-1"}}) << 9
                                           << "line 48 of" << 48;
+#ifdef Q_OS_WIN
+    // Names differ in letter case only: one file to Windows.
+    QTest::newRow("backup differs in case only") << "\"%1/store.BAK\"" << good << 75
+                                                 << "ends in \"bak\"" << -1;
+#endif
 }
 
 void TestParameterFile::startUpFailures()
@@ -522,7 +545,7 @@ void TestParameterFile::startUpFailures()
         QVERIFY(QFile::remove(m_dir->filePath("store.bak")));
 
     QString found;
-    QCOMPARE(errorNumber([&] { Module1::StartUp(argument.arg(dir)); }, &found), number);
+    QCOMPARE(errorNumber([&] { m_session->open(argument.arg(dir)); }, &found), number);
     QVERIFY2(found.contains(QDir::toNativeSeparators(where.arg(dir))), qPrintable(found));
     for (const QString &name : names) {
         if (name != QLatin1String("store.bak") || backupLines < 0)
@@ -547,10 +570,46 @@ void TestParameterFile::startUpFailsInReadOnlyFolder()
         const ReadOnly locked(folder);
         if (writesGoThrough(folder))
             QSKIP("new files go into a read-only folder here (root, or Windows)");
-        number = errorNumber([&] { Module1::StartUp(quoted(path)); });
+        number = errorNumber([&] { m_session->open(quoted(path)); });
     }
     QCOMPARE(number, int(RuntimeError::PermissionDenied));
     QCOMPARE(readBytes(path), content);
+}
+
+void TestParameterFile::nativePaths_data()
+{
+    QTest::addColumn<QString>("folder"); // under the temporary folder
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("native");    // the argument in the system's separators
+    QTest::newRow("separators as given") << "sims" << "store.dat" << false;
+    QTest::newRow("native separators") << "sims" << "store.dat" << true;
+    QTest::newRow("blanks in folder and name") << "host sims/run 1" << "my store.dat" << true;
+}
+
+// The host's argument as Windows writes it (drive letter, backslashes, blanks)
+// opens, backs up and writes back the file it names.
+void TestParameterFile::nativePaths()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QFETCH(bool, native);
+    QVERIFY(QDir(m_dir->path()).mkpath(folder));
+    const QString path = m_dir->filePath(folder + QLatin1Char('/') + name);
+    const QByteArray content = joinLines(parameterLines(0.15, 2));
+    writeBytes(path, content);
+    const QString argument = native ? QDir::toNativeSeparators(path) : path;
+
+    m_session->open(quoted(argument));
+    QCOMPARE(m_session->paramPath(), argument);
+    QCOMPARE(readBytes(path.chopped(3) + QStringLiteral("bak")), content);
+    m_session->params().BoreDepth = 120;
+    m_session->writeBack();
+    m_session->end();
+    ParameterSet set;
+    QByteArray copy;
+    readParameters(readBytes(path), set, copy, {});
+    QCOMPARE(set.BoreDepth, 120.0);
+    QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files), QStringList{name});
 }
 
 void TestParameterFile::tooManyLines()
@@ -841,11 +900,11 @@ void TestParameterFile::writeBackFailures()
 
     const QString path = copyExample(QStringLiteral("detailed-utube-3layers.dat"));
     const QByteArray original = readBytes(path);
-    Module1::StartUp(quoted(path));
-    const QByteArray backup = readBytes(Module1::BackupFilePath);
+    m_session->open(quoted(path));
+    const QByteArray backup = readBytes(m_session->backupPath());
     QString target = path;
     if (failure == QLatin1String("backup missing"))
-        QVERIFY(QFile::remove(Module1::BackupFilePath));
+        QVERIFY(QFile::remove(m_session->backupPath()));
     if (failure == QLatin1String("folder vanished"))
         target = m_dir->filePath(QStringLiteral("gone/store.dat"));
     if (failure == QLatin1String("folder")) {
@@ -853,18 +912,18 @@ void TestParameterFile::writeBackFailures()
         QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder.dat")));
     }
     if (failure.startsWith(QLatin1String("Mode ")))
-        Module1::Params.Mode = failure.mid(5).toDouble();
+        m_session->params().Mode = failure.mid(5).toDouble();
     if (failure == QLatin1String("short arrays"))
-        Module1::Params.LayerHtCap.pop_back();
+        m_session->params().LayerHtCap.pop_back();
 
     QString found;
     const int error = errorNumber(
-        [&] { writeParameterFile(target, Module1::BackupFilePath, Module1::Params); }, &found);
+        [&] { writeParameterFile(target, m_session->backupPath(), m_session->params()); }, &found);
     QCOMPARE(error, number);
     QVERIFY2(found.contains(where), qPrintable(found));
     QCOMPARE(readBytes(path), original);
     if (failure != QLatin1String("backup missing"))
-        QCOMPARE(readBytes(Module1::BackupFilePath), backup);
+        QCOMPARE(readBytes(m_session->backupPath()), backup);
     QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("gone"))));
 }
 
@@ -883,20 +942,20 @@ void TestParameterFile::writeFailsAfterBytes()
     QFETCH(qint64, bytes);
     const QString path = copyExample(QStringLiteral("specified-2layers.dat"));
     const QByteArray original = readBytes(path);
-    Module1::StartUp(quoted(path));
-    const QByteArray backup = readBytes(Module1::BackupFilePath);
-    const qint64 size = writeBackBytes(backup, Module1::Params, {}).size();
+    m_session->open(quoted(path));
+    const QByteArray backup = readBytes(m_session->backupPath());
+    const qint64 size = writeBackBytes(backup, m_session->params(), {}).size();
     QVERIFY(bytes < size);
 
     FailingSaveFile out(bytes < 0 ? size - 1 : bytes);
     const int number = errorNumber([&] {
-        writeParameterFile(Module1::ParamFilePath, Module1::BackupFilePath, Module1::Params, out);
+        writeParameterFile(m_session->paramPath(), m_session->backupPath(), m_session->params(), out);
     });
     QCOMPARE(number, int(RuntimeError::DeviceIOError));
     QCOMPARE(readBytes(path), original);
-    QCOMPARE(readBytes(Module1::BackupFilePath), backup);
+    QCOMPARE(readBytes(m_session->backupPath()), backup);
     // The run ends on the error, which releases its lock.
-    Module1::EndSession();
+    m_session->end();
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 2);
 }
 
@@ -935,6 +994,99 @@ void TestParameterFile::writeBackReadOnly()
     QCOMPARE(error, int(RuntimeError::PermissionDenied));
     QCOMPARE(readBytes(path), written ? writeBackBytes(original, set, {}) : original);
     QCOMPARE(readBytes(backupPath), original);
+}
+
+#ifdef Q_OS_WIN
+namespace {
+
+std::wstring windowsName(const QString &path)
+{
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
+// The access list of `path` in the system's own notation.
+QString accessListOf(const QString &path)
+{
+    PACL acl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetNamedSecurityInfoW(windowsName(path).c_str(), SE_FILE_OBJECT,
+                                DACL_SECURITY_INFORMATION, nullptr, nullptr, &acl, nullptr,
+                                &descriptor) != ERROR_SUCCESS)
+        return {};
+    LPWSTR text = nullptr;
+    QString list;
+    if (::ConvertSecurityDescriptorToStringSecurityDescriptorW(
+            descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr)) {
+        list = QString::fromWCharArray(text);
+        ::LocalFree(text);
+    }
+    ::LocalFree(descriptor);
+    return list;
+}
+
+// Gives `path` the access list `list` (in the system's notation).
+bool setAccessList(const QString &path, const wchar_t *list)
+{
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(list, SDDL_REVISION_1,
+                                                                &descriptor, nullptr))
+        return false;
+    BOOL present = FALSE;
+    BOOL defaulted = FALSE;
+    PACL acl = nullptr;
+    ::GetSecurityDescriptorDacl(descriptor, &present, &acl, &defaulted);
+    std::wstring name = windowsName(path);
+    const bool set = ::SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT,
+                                             DACL_SECURITY_INFORMATION
+                                                 | PROTECTED_DACL_SECURITY_INFORMATION,
+                                             nullptr, nullptr, acl, nullptr) == ERROR_SUCCESS;
+    ::LocalFree(descriptor);
+    return set;
+}
+
+} // namespace
+#endif
+
+// The file written back keeps what Windows keeps beside its bytes.
+void TestParameterFile::writeBackKeepsAttributes()
+{
+#ifndef Q_OS_WIN
+    QSKIP("file attributes are Windows's; the owner, group and mode are tst_sharedfolder's");
+#else
+    const QString path = copyExample(QStringLiteral("specified-2layers.dat"));
+    const std::wstring name = windowsName(path);
+    QVERIFY(::SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    m_session->open(quoted(path));
+    m_session->params().BoreDepth = 120;
+    m_session->writeBack();
+    m_session->end();
+    QCOMPARE(::GetFileAttributesW(name.c_str()) & FILE_ATTRIBUTE_HIDDEN, DWORD(FILE_ATTRIBUTE_HIDDEN));
+    ParameterSet set;
+    QByteArray copy;
+    readParameters(readBytes(path), set, copy, {});
+    QCOMPARE(set.BoreDepth, 120.0);
+#endif
+}
+
+// The backup holds the same bytes as the file, so no one may read it who may
+// not read the file: it takes the file's access list.
+void TestParameterFile::backupAsPrivateAsTheFile()
+{
+#ifndef Q_OS_WIN
+    QSKIP("access lists are Windows's; the mode is tst_sharedfolder's");
+#else
+    const QString path = copyExample(QStringLiteral("specified-2layers.dat"));
+    // The system and the owner alone.
+    QVERIFY(setAccessList(path, L"D:P(A;;FA;;;SY)(A;;FA;;;OW)"));
+    const QString list = accessListOf(path);
+    if (list.contains(QLatin1String(";WD)")))
+        QSKIP("this system keeps no access lists of its own (wine)");
+    m_session->open(quoted(path));
+    const QString backupList = accessListOf(m_session->backupPath());
+    m_session->end();
+    QVERIFY2(!backupList.contains(QLatin1String(";WD)")), qPrintable(backupList));
+    QCOMPARE(backupList, list);
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestParameterFile)

@@ -1,6 +1,6 @@
 #include "windowfixture.h"
 
-#include "binding.h"
+#include "kinddisplay.h"
 #include "layouttable.h"
 
 #include <QClipboard>
@@ -283,7 +283,7 @@ void tst_Wizard::writeFailureKeepsWindowAndEndsProgram()
     const QByteArray original = parameterFileFor(typicalSet(0.15, 2));
     WindowFixture fixture(original);
     QVERIFY(fixture.show());
-    QFile::remove(Module1::BackupFilePath);
+    QFile::remove(fixture.session.backupPath());
     QSignalSpy failed(fixture.window.get(), &WizardWindow::programFailed);
     fixture.click("CompleteButton");
 
@@ -363,7 +363,7 @@ void tst_Wizard::geometryIsRemembered()
 
     // The next run opens a normal window with those bounds.
     useSettingsFolder(settingsDir);
-    WizardWindow next(Module1::session());
+    WizardWindow next(fixture.session);
     next.show();
     QVERIFY(QTest::qWaitForWindowExposed(&next));
     QCOMPARE(next.windowState(), Qt::WindowNoState);
@@ -375,7 +375,9 @@ void tst_Wizard::badStoredGeometryFallsBack()
     QTemporaryDir settingsDir;
     storeTwips(settingsDir.path(), {{"MainLeft", "wide"}, {"MainTop", "1500"},
                                     {"MainWidth", "9000.5"}, {"MainHeight", ""}});
-    WizardWindow window(Module1::session());
+    EditSession session;
+    session.params() = typicalSet(0.15, 1);
+    WizardWindow window(session);
     QCOMPARE(window.frameGeometry(), QRect(twipsToPixelsX(1000, &window), twipsToPixelsY(1500, &window),
                                            twipsToPixelsX(9000, &window), twipsToPixelsY(6500, &window)));
 }
@@ -384,7 +386,9 @@ void tst_Wizard::offScreenWindowMovesOntoScreen()
 {
     QTemporaryDir settingsDir;
     storeTwips(settingsDir.path(), {{"MainLeft", "900000"}, {"MainTop", "-900000"}});
-    WizardWindow window(Module1::session());
+    EditSession session;
+    session.params() = typicalSet(0.15, 1);
+    WizardWindow window(session);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY(screen.intersects(window.frameGeometry()));
     QCOMPARE(window.frameGeometry().size(),
@@ -424,7 +428,9 @@ void tst_Wizard::reopeningKeepsStoredGeometry()
     QStringList settled = onScreen ? texts : QStringList();
     for (int run = 1; run <= 3; ++run) {
         useSettingsFolder(settingsDir.path());
-        WizardWindow window(Module1::session());
+        EditSession session;
+        session.params() = typicalSet(0.15, 1);
+        WizardWindow window(session);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         for (const ButtonLayout &layout : Buttons) {

@@ -122,7 +122,7 @@ void TestWriteFaults::writeBack()
     WindowFixture fixture(original);
     QVERIFY(fixture.show());
     const QString folder = QFileInfo(fixture.path).absolutePath();
-    const QByteArray backup = readBytes(Module1::BackupFilePath);
+    const QByteArray backup = readBytes(fixture.session.backupPath());
     QCOMPARE(backup, original);
     QSignalSpy failed(fixture.window.get(), &WizardWindow::programFailed);
 
@@ -146,13 +146,13 @@ void TestWriteFaults::writeBack()
         QVERIFY(QDir(folder).removeRecursively());
         break;
     case Fault::BackupDeleted:
-        QVERIFY(QFile::remove(Module1::BackupFilePath));
+        QVERIFY(QFile::remove(fixture.session.backupPath()));
         break;
     }
 
     if (fault == Fault::DiskFull) {
 #ifdef Q_OS_UNIX
-        const qint64 newSize = writeBackBytes(backup, Module1::Params, {}).size();
+        const qint64 newSize = writeBackBytes(backup, fixture.session.params(), {}).size();
         FileSizeLimit limit(room < 0 ? newSize - 1 : room);
         QVERIFY(limit.isSet());
         fixture.click(qPrintable(button));
@@ -165,8 +165,8 @@ void TestWriteFaults::writeBack()
     }
     readOnly.reset();
 
-    // Both buttons write what the window then holds in Module1::Params.
-    const QByteArray written = writeBackBytes(backup, Module1::Params, {});
+    // Both buttons write what the window then holds in fixture.session.params().
+    const QByteArray written = writeBackBytes(backup, fixture.session.params(), {});
     QVERIFY(written != original);
     switch (parameterFile) {
     case Outcome::Unchanged:
@@ -181,7 +181,7 @@ void TestWriteFaults::writeBack()
     }
     QCOMPARE(fixture.backupExists(), backupStays);
     if (backupStays)
-        QCOMPARE(readBytes(Module1::BackupFilePath), backup);
+        QCOMPARE(readBytes(fixture.session.backupPath()), backup);
     if (parameterFile != Outcome::Gone) {
         // Nothing half-written is left beside them; the window that stays
         // open after an error still holds its lock.

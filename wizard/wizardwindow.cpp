@@ -3,7 +3,6 @@
 #include "errorreport.h"
 #include "fontfit.h"
 #include "layouttable.h"
-#include "parameterfile.h"
 #include "moderules.h"
 #include "numbertextbox.h"
 #include "runtimeerror.h"
@@ -73,9 +72,8 @@ const char *const SettingsGroup = "Settings";
 
 } // namespace
 
-WizardWindow::WizardWindow(const FileSession &session, QWidget *parent)
-    : QWidget(parent), m_params(session.params), m_paramPath(session.paramPath),
-      m_backupPath(session.backupPath)
+WizardWindow::WizardWindow(EditSession &session, QWidget *parent)
+    : QWidget(parent), m_session(session), m_params(session.params())
 {
     static const bool accessibleWindow = [] {
         QAccessible::installFactory(windowAccessible);
@@ -185,10 +183,7 @@ void WizardWindow::buildControls()
             QWidget *control = nullptr;
             if (row.kind == ControlKind::Field) {
                 auto *box = new NumberTextBox(frame);
-                box->readProperties({{QStringLiteral("minimumvalue"), info.min},
-                                     {QStringLiteral("maximumvalue"), info.max},
-                                     {QStringLiteral("numberofdigits"), info.digits},
-                                     {QStringLiteral("value"), info.start}});
+                box->setLimits(info.min, info.max, info.digits, info.start);
                 control = box;
             } else {
                 auto *list = new SelectCombo(frame);
@@ -388,7 +383,7 @@ void WizardWindow::onCancelClicked()
 bool WizardWindow::writeBack()
 {
     try {
-        writeParameterFile(m_paramPath, m_backupPath, m_params);
+        m_session.writeBack();
         return true;
     } catch (const RuntimeError &error) {
         showRuntimeError(this, error);

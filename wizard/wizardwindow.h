@@ -1,9 +1,10 @@
 #pragma once
 
 #include "controls.h"
+#include "editsession.h"
 #include "fieldhelp.h"
 #include "layouttable.h"
-#include "filesession.h"
+#include "linetable.h"
 
 #include <QRect>
 #include <QWidget>
@@ -28,10 +29,10 @@ class WizardWindow : public QWidget
 public:
     // Runs the creation steps: page 1, the remembered geometry, and every
     // field loaded from the session's values, which the window edits.
-    explicit WizardWindow(const FileSession &session, QWidget *parent = nullptr);
+    explicit WizardWindow(EditSession &session, QWidget *parent = nullptr);
 
-    // Write-back; on failure the run-time error is shown, programFailed() is
-    // emitted and false returned.
+    // The session's write-back; on failure the run-time error is shown,
+    // programFailed() is emitted and false returned.
     bool writeBack();
     void showValues();
     // Collects every field into the session's values. When a field holds a value the
@@ -41,10 +42,8 @@ public:
 
     int pageNumber() const { return m_page; }
 
-    // Per layer: columns 1 to 3 hold thermal conductivity, heat capacity and
-    // thickness; row 0 and column 0 belong to no layer.
-    using LayerRow = std::array<double, 4>;
-    const std::vector<LayerRow> &layerTable() const { return m_layerTable; }
+    // The layers of the layer editor, edits included.
+    const std::vector<Layer> &layers() const { return m_layers; }
 
     // Any control of the layout.
     QWidget *control(Control control) const { return m_controls[size_t(control)]; }
@@ -94,17 +93,16 @@ private:
 
     // Ground layer editor.
     void connectLayerEditor();
-    void buildLayers(std::vector<LayerRow> rows);
+    void buildLayers(std::vector<Layer> layers);
     int shownLayerCount() const;
     void onLayerCountLeft();
     void onLayerChosen();
-    void storeLayerValue(int column, Control box);
+    void storeLayerValue(const LayerArray &array, Control box);
 
+    EditSession &m_session;
     ParameterSet &m_params;
-    const QString m_paramPath;
-    const QString m_backupPath;
     int m_page = 1;
-    std::vector<LayerRow> m_layerTable;
+    std::vector<Layer> m_layers;
     int m_layerCount = 0; // the count the layer list was last built for
     std::array<QWidget *, ControlCount> m_controls{};
     QList<QWidget *> m_focusOrder;
