@@ -105,17 +105,17 @@ void tst_Wizard::navigation()
     QVERIFY(fixture.show());
     QCOMPARE(visibleFrame(*fixture.window), QStringLiteral("StorageVolumeFrame"));
     for (const QString &name : clicks) {
-        QPushButton *button = fixture.button(qPrintable(name));
+        QPushButton *button = fixture.button(controlNamed(name));
         // A disabled button takes no click, as on screen.
         if (button->isEnabled())
             QTest::mouseClick(button, Qt::LeftButton);
     }
     QTEST(fixture.window->pageNumber(), "page");
-    QTEST(fixture.button("BackButton")->isEnabled(), "backEnabled");
-    QTEST(fixture.button("NextButton")->isEnabled(), "nextEnabled");
+    QTEST(fixture.button(Control::BackButton)->isEnabled(), "backEnabled");
+    QTEST(fixture.button(Control::NextButton)->isEnabled(), "nextEnabled");
     QTEST(visibleFrame(*fixture.window), "frame");
-    QVERIFY(fixture.button("CompleteButton")->isEnabled());
-    QVERIFY(fixture.button("CancelButton")->isEnabled());
+    QVERIFY(fixture.button(Control::CompleteButton)->isEnabled());
+    QVERIFY(fixture.button(Control::CancelButton)->isEnabled());
 }
 
 void tst_Wizard::pageTwoFrame_data()
@@ -139,13 +139,13 @@ void tst_Wizard::pageTwoFrame()
     QFETCH(QString, modeField);
     WindowFixture fixture(parameterFileFor(typicalSet(mode, 1)));
     QVERIFY(fixture.show());
-    fixture.click("NextButton");
+    fixture.click(Control::NextButton);
     QCOMPARE(visibleFrame(*fixture.window), frame);
 
     // An edited Mode takes effect only in write-back: the page stays.
-    fixture.type(qPrintable(modeField), QStringLiteral("3"));
-    fixture.click("NextButton");
-    fixture.click("BackButton");
+    fixture.type(controlNamed(modeField), QStringLiteral("3"));
+    fixture.click(Control::NextButton);
+    fixture.click(Control::BackButton);
     QCOMPARE(fixture.window->pageNumber(), 2);
     QCOMPARE(visibleFrame(*fixture.window), frame);
 }
@@ -169,10 +169,10 @@ void tst_Wizard::insulationChoice()
     set.InsulInd = 1;
     WindowFixture fixture(parameterFileFor(set));
     QVERIFY(fixture.show());
-    const double fraction = fixture.field("InsFracNTB")->value();
+    const double fraction = fixture.field(Control::InsFracNTB)->value();
 
     // Picked by the user, with keyboard and popup, as on screen.
-    SelectCombo *list = fixture.combo("InsulIndCB");
+    SelectCombo *list = fixture.combo(Control::InsulIndCB);
     list->setFocus();
     list->showPopup();
     QTest::qWait(20);
@@ -188,7 +188,7 @@ void tst_Wizard::insulationChoice()
         QVERIFY(!expected.isNull());
         QCOMPARE(fixture.window->label(Control::PictureIns)->pixmap().toImage(), expected);
     }
-    QCOMPARE(fixture.field("InsFracNTB")->value(), fraction);
+    QCOMPARE(fixture.field(Control::InsFracNTB)->value(), fraction);
 }
 
 void tst_Wizard::focusOrder()
@@ -196,7 +196,7 @@ void tst_Wizard::focusOrder()
     ParameterSet set = typicalSet(0.15, 1);
     WindowFixture fixture(parameterFileFor(set));
     QVERIFY(fixture.show());
-    QCOMPARE(QApplication::focusWidget(), fixture.button("BackButton"));
+    QCOMPARE(QApplication::focusWidget(), fixture.button(Control::BackButton));
 
     auto tabOrder = [&](int count) {
         QStringList names;
@@ -214,8 +214,8 @@ void tst_Wizard::focusOrder()
         "InitSurfTempNTB", "InitThermGradNTB", "InsFracNTB", "InsThickNTB", "InsThermCondNTB",
         "InsulIndCB", "CancelButton", "BackButton", "NextButton"}));
 
-    fixture.click("NextButton");
-    fixture.button("CompleteButton")->setFocus();
+    fixture.click(Control::NextButton);
+    fixture.button(Control::CompleteButton)->setFocus();
     QCOMPARE(tabOrder(7), (QStringList{
         "SpecModeNTB", "SpecBoreRadNTB", "PipePipeHtTransNTB", "SpecFluidDensNTB", "SpecFluidCpNTB",
         "HXConfCB", "CancelButton"}));
@@ -227,8 +227,8 @@ void tst_Wizard::cancelWritesBackAndCloses()
     const QByteArray original = parameterFileFor(set);
     WindowFixture fixture(original);
     QVERIFY(fixture.show());
-    fixture.type("BoreDepthNTB", QStringLiteral("77"));
-    fixture.click("CancelButton");
+    fixture.type(Control::BoreDepthNTB, QStringLiteral("77"));
+    fixture.click(Control::CancelButton);
 
     QVERIFY(!fixture.window->isVisible());
     QVERIFY(!fixture.backupExists());
@@ -252,7 +252,7 @@ void tst_Wizard::cancelKeepsValuesThatFillTheField()
     const QByteArray original = parameterFileFor(set);
     WindowFixture fixture(original);
     QVERIFY(fixture.show());
-    fixture.click("CancelButton");
+    fixture.click(Control::CancelButton);
     QVERIFY(!fixture.window->isVisible());
     const ParameterSet written = fixture.reread();
     for (Param param : {Param::StorageVolume, Param::HeaderDepth, Param::StorHtCap, Param::RefFlow,
@@ -263,7 +263,7 @@ void tst_Wizard::cancelKeepsValuesThatFillTheField()
     const QByteArray once = fixture.fileBytes();
     WindowFixture again(once);
     QVERIFY(again.show());
-    again.click("CancelButton");
+    again.click(Control::CancelButton);
     QCOMPARE(again.fileBytes(), once);
 }
 
@@ -272,7 +272,7 @@ void tst_Wizard::closeBoxWritesNothing()
     const QByteArray original = parameterFileFor(typicalSet(-2, 3));
     WindowFixture fixture(original);
     QVERIFY(fixture.show());
-    fixture.type("BoreDepthNTB", QStringLiteral("77"));
+    fixture.type(Control::BoreDepthNTB, QStringLiteral("77"));
     QVERIFY(fixture.window->close());
     QCOMPARE(fixture.fileBytes(), original);
     QVERIFY(fixture.backupExists());
@@ -285,7 +285,7 @@ void tst_Wizard::writeFailureKeepsWindowAndEndsProgram()
     QVERIFY(fixture.show());
     QFile::remove(fixture.session.backupPath());
     QSignalSpy failed(fixture.window.get(), &WizardWindow::programFailed);
-    fixture.click("CompleteButton");
+    fixture.click(Control::CompleteButton);
 
     QCOMPARE(failed.count(), 1);
     QCOMPARE(failed.first().first().toInt(), 53);
@@ -504,7 +504,7 @@ void tst_Wizard::everyControlTakesItsClick()
     // A button held down and let go elsewhere takes the press without a click.
     fixture.goToPage(3);
     for (const ButtonLayout &layout : Buttons) {
-        QPushButton *button = fixture.button(controlName(layout.control));
+        QPushButton *button = fixture.button(layout.control);
         QTest::mousePress(screenWindow, Qt::LeftButton, {}, pointOf(button));
         QVERIFY2(button->isDown(), controlName(layout.control));
         QTest::mouseRelease(screenWindow, Qt::LeftButton, {}, QPoint(1, 1));
@@ -551,13 +551,13 @@ void tst_Wizard::everyControlTakesItsClick()
             typed.insert(name, value);
         }
     }
-    fixture.click("NextButton"); // leaves the last field
+    fixture.click(Control::NextButton); // leaves the last field
     for (const auto &[name, value] : typed.asKeyValueRange())
-        QVERIFY2(fixture.field(qPrintable(name))->value() == value, qPrintable(name));
+        QVERIFY2(fixture.field(controlNamed(name))->value() == value, qPrintable(name));
     QVERIFY(typed.contains(QStringLiteral("InsThermCondNTB")));
     QVERIFY(typed.contains(QStringLiteral("LayerThickNTB")));
 
-    fixture.click("CompleteButton");
+    fixture.click(Control::CompleteButton);
     QVERIFY(!window->isVisible());
     const ParameterSet written = fixture.reread();
     for (const ValueStep &step : valueSteps(kindOf(mode))) {
@@ -606,7 +606,7 @@ void tst_Wizard::typingAsPeopleType()
     WindowFixture fixture(parameterFileFor(typicalSet(0.15, 1)));
     QVERIFY(fixture.show());
     QApplication::clipboard()->setText(clipboard);
-    QLineEdit *edit = fixture.field("HeaderDepthNTB")->lineEdit();
+    QLineEdit *edit = fixture.field(Control::HeaderDepthNTB)->lineEdit();
     QTest::mouseClick(edit, Qt::LeftButton);
     QTRY_VERIFY(edit->hasFocus());
     QCOMPARE(edit->text(), QStringLiteral("1.50"));
@@ -619,7 +619,7 @@ void tst_Wizard::typingAsPeopleType()
             QTest::keyClicks(edit, key);
     }
     QCOMPARE(edit->text(), text);
-    fixture.click("CompleteButton");
+    fixture.click(Control::CompleteButton);
     QVERIFY(!fixture.window->isVisible());
     QCOMPARE(fixture.reread().HeaderDepth, QLocale::c().toDouble(text));
 }

@@ -1,29 +1,24 @@
 #include "wizardwindow.h"
 
 #include "errorreport.h"
-#include "fontfit.h"
 #include "layouttable.h"
 #include "moderules.h"
 #include "numbertextbox.h"
 #include "runtimeerror.h"
 #include "selectcombo.h"
 #include "twips.h"
-#include "twipsbox.h"
+#include "widgettree.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QApplication>
-#include <QIcon>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
-#include <QStyle>
 
 #include <algorithm>
 #include <iterator>
@@ -44,18 +39,12 @@ struct GeometryKey
     double defaultTwips;
 };
 const GeometryKey GeometryKeys[] = {
-    {"MainLeft", 1000}, {"MainTop", 1000}, {"MainWidth", 6500}, {"MainHeight", 6500},
+    {"MainLeft", DefaultGeometryTwips[0]},
+    {"MainTop", DefaultGeometryTwips[1]},
+    {"MainWidth", DefaultGeometryTwips[2]},
+    {"MainHeight", DefaultGeometryTwips[3]},
 };
 constexpr double MostTwips = 1.0e7;
-
-// The pictures are bitmaps under names without a suffix. Reading them as such
-// spares probing them with every image plugin, which loads all the plugins.
-QPixmap bitmap(const QString &path)
-{
-    QImageReader reader(path, "BMP");
-    reader.setAutoDetectImageFormat(false);
-    return QPixmap::fromImage(reader.read());
-}
 
 // Screen readers take the main window for a frame, not for a filler pane.
 QAccessibleInterface *windowAccessible(const QString &className, QObject *object)
@@ -81,11 +70,8 @@ WizardWindow::WizardWindow(EditSession &session, QWidget *parent)
     }();
     Q_UNUSED(accessibleWindow);
     setObjectName(QStringLiteral("frmQuorvanel"));
-    setWindowTitle(QStringLiteral("Quorvanel"));
-    setWindowIcon(QIcon(bitmap(QStringLiteral(":/ID_ICON"))));
 
     m_page = 1;
-    fitFont();
     buildControls();
     setUpFocusOrder();
     loadGeometry();
@@ -143,76 +129,16 @@ QLabel *WizardWindow::label(Control which) const
 
 void WizardWindow::buildControls()
 {
-    auto add = [this](QWidget *widget, Control control) {
-        widget->setObjectName(QString::fromLatin1(controlName(control)));
-        m_controls[size_t(control)] = widget;
-    };
-
-    // The buttons first: the focus chain starts with them.
-    for (const ButtonLayout &button : Buttons) {
-        auto *push = new QPushButton(QString::fromLatin1(button.caption), this);
-        add(push, button.control);
-        push->setGeometry(twipsRect(this, button.left, ButtonTop, ButtonWidth, ButtonHeight));
-        push->setFocusPolicy(Qt::StrongFocus);
-        push->setAutoDefault(false);
-    }
-
+    const WidgetTree tree = buildWidgetTree(this);
+    m_controls = tree.controls;
+    std::copy(tree.frames.begin(), tree.frames.end(), std::begin(m_frames));
     for (int index = 0; index < FrameCount; ++index) {
         const FrameLayout &layout = frameLayout(index);
-        auto *frame = new QGroupBox(QString::fromLatin1(layout.caption), this);
-        add(frame, layout.frame);
-        frame->setGeometry(twipsRect(this, FrameLeft, FrameTop, FrameWidth, FrameHeight));
-        m_frames[index] = frame;
-        QList<QWidget *> controls;
-
         for (int r = 0; r < layout.rowCount; ++r) {
             const Row &row = layout.rows[r];
-            if (row.kind == ControlKind::Picture) {
-                auto *picture = new QLabel(frame);
-                add(picture, row.control);
-                picture->setAttribute(Qt::WA_TransparentForMouseEvents);
-                picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-                picture->setGeometry(twipsRect(frame, row.left, row.top, row.width, row.height));
-                if (row.picture)
-                    loadPicture(row.control, QString::fromLatin1(row.picture));
-                continue;
-            }
-
-            const RowBoxes boxes = rowBoxes(layout, row);
-            const FieldInfo &info = fieldInfo(*row.key);
-            QWidget *control = nullptr;
-            if (row.kind == ControlKind::Field) {
-                auto *box = new NumberTextBox(frame);
-                box->setLimits(info.min, info.max, info.digits, info.start);
-                control = box;
-            } else {
-                auto *list = new SelectCombo(frame);
-                list->addItems(QString::fromLatin1(info.items).split(QLatin1Char('|')));
-                control = list;
-            }
-            add(control, row.control);
-            control->setGeometry(twipsRect(frame, boxes.control));
-            controls.append(control);
-
-            auto *caption = new QLabel(QString::fromLatin1(info.label), frame);
-            add(caption, row.label);
-            caption->setGeometry(twipsRect(frame, boxes.label));
-            caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-            caption->setAttribute(Qt::WA_TransparentForMouseEvents);
-            caption->setBuddy(control);
-
-            if (const char *unitText = unitOf(row)) {
-                Q_ASSERT(row.unit != Control::None);
-                auto *unit = new QLabel(QString::fromLatin1(unitText), frame);
-                add(unit, row.unit);
-                unit->setGeometry(twipsRect(frame, boxes.unit));
-                unit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-                unit->setAttribute(Qt::WA_TransparentForMouseEvents);
-            }
+            if (row.kind == ControlKind::Picture && row.picture)
+                describePicture(row.control, QString::fromLatin1(row.picture));
         }
-        // Some captions run on under the control they name: the controls lie on top.
-        for (QWidget *control : std::as_const(controls))
-            control->raise();
     }
 
     connect(qobject_cast<QPushButton *>(control(Control::BackButton)),
@@ -226,24 +152,6 @@ void WizardWindow::buildControls()
     connect(combo(Control::InsulIndCB), &SelectCombo::chosen,
             this, &WizardWindow::onInsulationChosen);
     connectLayerEditor();
-
-    resize(twipsToPixelsX(ClientWidth, this), twipsToPixelsY(ClientHeight, this));
-}
-
-// The largest font up to the platform's own at which every caption fits. Set
-// before any control exists, so that each is polished once with it, and a
-// combo box makes its list only when it is first opened.
-void WizardWindow::fitFont()
-{
-    const int comboIconWidth = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
-    const std::optional<qreal> size = cachedFittedPointSize(
-        QWidget::font(), textRooms(logicalDpiX(), logicalDpiY(), comboIconWidth), logicalDpiX(),
-        logicalDpiY());
-    if (!size)
-        return;
-    QFont font = QWidget::font();
-    font.setPointSizeF(*size);
-    setFont(font);
 }
 
 void WizardWindow::setUpFocusOrder()
@@ -293,13 +201,14 @@ bool WizardWindow::focusNextPrevChild(bool next)
 
 void WizardWindow::loadPicture(Control pictureBox, const QString &resource)
 {
-    QPixmap pixmap = bitmap(QLatin1String(":/") + resource);
-    // Pictures are drawn for 96 dots per inch, like the twips of the layout.
-    const qreal scale = logicalDpiX() / 96.0;
-    if (!pixmap.isNull() && !qFuzzyCompare(scale, 1.0))
-        pixmap = pixmap.scaled(pixmap.size() * scale, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     QLabel *box = label(pictureBox);
-    box->setPixmap(pixmap);
+    box->setPixmap(picture(resource, box));
+    describePicture(pictureBox, resource);
+}
+
+void WizardWindow::describePicture(Control pictureBox, const QString &resource)
+{
+    QLabel *box = label(pictureBox);
     if (const FieldHelp::PictureText *text = FieldHelp::pictureText(resource)) {
         box->setAccessibleName(QString::fromLatin1(text->name));
         box->setAccessibleDescription(QString::fromLatin1(text->description));
@@ -340,8 +249,6 @@ void WizardWindow::showPage()
     default: shown = InputFrameIndex; break;
     }
     m_frames[shown]->setVisible(true);
-    if (shown == StorageVolumeFrameIndex)
-        loadPicture(Control::Picture1, QStringLiteral("ID_STORVOL"));
     for (int index = 0; index < FrameCount; ++index) {
         if (index != shown)
             m_frames[index]->setVisible(false);

@@ -65,13 +65,14 @@ protected:
 
 private:
     void buildControls();
-    void fitFont();
     void setUpFocusOrder();
     void showPage();
     // The window's place and size from the settings, kept on a screen; and back.
     void loadGeometry();
     void storeGeometry();
     void loadPicture(Control pictureBox, const QString &resource);
+    // The accessible name and description of a picture box showing `resource`.
+    void describePicture(Control pictureBox, const QString &resource);
 
     void onBackClicked();
     void onNextClicked();
