@@ -1,7 +1,11 @@
 // The figures of scripts/bench. In every round the program and its yardsticks
 // run one right after the other, in an order that turns from round to round,
 // so that all see the same machine; round 0 warms the caches and is not
-// counted. Each figure is the median of the per-round ratios.
+// counted. Each figure is the median of the per-round ratios, printed with
+// their minimum, maximum and a 95 % interval of the median (a bootstrap of the
+// per-round ratios). Rounds go on, up to a cap, until every interval of a
+// ratio with a goal lies within 1 % of its median; a goal counts as met only
+// when the interval's upper end is at or below it.
 //
 // Start-up and peak memory are measured against the floor, a program that
 // builds the window's widget tree and nothing else, and against an empty Qt
@@ -10,8 +14,9 @@
 //
 //   quorvanel_bench [ROUNDS] [--platform NAME]... [--check-tree]
 //
-// ROUNDS: 31 when not given. --platform: offscreen when not given; xcb needs
-// a display. --check-tree: only the tree check on each platform.
+// ROUNDS: the fewest rounds, 31 when not given; at most ten times as many are
+// run. --platform: offscreen when not given; xcb needs a display.
+// --check-tree: only the tree check on each platform.
 // Exit status: 0 when every figure was measured, whether or not it met its
 // goal; 1 when a run failed; 3 when the floor's tree differs from the window's.
 
@@ -35,10 +40,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -117,21 +122,98 @@ std::vector<double> perRound(const std::vector<double> &a, const std::vector<dou
     return ratios;
 }
 
-// Prints the median of each series and the median of each per-round ratio,
-// with "MISSED" next to a goal not met.
-void report(const Figure &figure, const std::vector<Series> &series, const std::vector<Ratio> &ratios)
+// The median of per-round ratios and how far it can be trusted.
+struct Spread
 {
-    std::printf("%s\n", figure.what.c_str());
+    double median = 0;
+    double min = 0;
+    double max = 0;
+    double low = 0; // the 95 % interval of the median
+    double high = 0;
+
+    // Within 1 % of the median either way.
+    bool settled() const { return high - median <= 0.01 * median && median - low <= 0.01 * median; }
+};
+
+constexpr int Resamples = 2000;
+constexpr double Confidence = 0.95;
+
+// The interval by the percentile bootstrap: the median of as many ratios drawn
+// at random, with replacement, Resamples times. The seed is fixed, so that
+// the same ratios give the same interval.
+Spread spreadOf(const std::vector<double> &ratios)
+{
+    Spread spread;
+    if (ratios.empty())
+        return spread;
+    spread.median = median(ratios);
+    spread.min = *std::min_element(ratios.begin(), ratios.end());
+    spread.max = *std::max_element(ratios.begin(), ratios.end());
+    std::mt19937 random(20261224);
+    std::uniform_int_distribution<std::size_t> pick(0, ratios.size() - 1);
+    std::vector<double> medians(Resamples);
+    std::vector<double> drawn(ratios.size());
+    for (double &each : medians) {
+        for (double &value : drawn)
+            value = ratios[pick(random)];
+        each = median(drawn);
+    }
+    std::sort(medians.begin(), medians.end());
+    const double tail = (1 - Confidence) / 2;
+    spread.low = medians[std::size_t(tail * (Resamples - 1))];
+    spread.high = medians[std::size_t((1 - tail) * (Resamples - 1))];
+    return spread;
+}
+
+Spread spreadOf(const std::vector<Series> &series, const Ratio &ratio)
+{
+    return spreadOf(perRound(series[std::size_t(ratio.numerator)].values,
+                             series[std::size_t(ratio.denominator)].values));
+}
+
+// Whether every ratio with a goal has an interval within 1 % of its median.
+bool settled(const std::vector<Series> &series, const std::vector<Ratio> &ratios)
+{
+    return std::all_of(ratios.begin(), ratios.end(), [&](const Ratio &ratio) {
+        return ratio.goal <= 0 || spreadOf(series, ratio).settled();
+    });
+}
+
+// Runs `round` (which returns false on a failure) from round 0, not counted,
+// until at least `fewest` rounds are counted and `done` holds, or `most` are.
+// Returns the rounds counted, or -1 on a failure.
+int runRounds(int fewest, int most, const std::function<bool(int)> &round,
+              const std::function<bool()> &done)
+{
+    for (int counted = -1; counted < most;) {
+        if (!round(counted + 1))
+            return -1;
+        ++counted;
+        if (counted >= fewest && done())
+            return counted;
+    }
+    return most;
+}
+
+// Prints the median of each series and the spread of each per-round ratio,
+// with "MISSED" next to a goal that the interval's upper end does not meet.
+void report(const Figure &figure, int rounds, const std::vector<Series> &series,
+            const std::vector<Ratio> &ratios)
+{
+    std::printf("%s, %d rounds\n", figure.what.c_str(), rounds);
     for (const Series &each : series)
-        std::printf("  %-32s %9.2f %s\n", each.name, median(each.values) * figure.scale, figure.unit);
+        std::printf("  %-40s %9.2f %s\n", each.name, median(each.values) * figure.scale, figure.unit);
     for (const Ratio &ratio : ratios) {
-        const double value = median(perRound(series[std::size_t(ratio.numerator)].values,
-                                             series[std::size_t(ratio.denominator)].values));
-        if (ratio.goal > 0)
-            std::printf("  %-32s %9.3f (goal <= %.2f)%s\n", ratio.what, value, ratio.goal,
-                        value <= ratio.goal ? "" : "  MISSED");
-        else
-            std::printf("  %-32s %9.3f (for reference)\n", ratio.what, value);
+        const Spread spread = spreadOf(series, ratio);
+        std::printf("  %-40s %7.3f  min %.3f max %.3f  95 %% interval %.3f to %.3f", ratio.what,
+                    spread.median, spread.min, spread.max, spread.low, spread.high);
+        if (ratio.goal > 0) {
+            std::printf("  (goal <= %.2f by the upper end)%s%s\n", ratio.goal,
+                        spread.high <= ratio.goal ? "" : "  MISSED",
+                        spread.settled() ? "" : "  (interval wider than 1 %)");
+        } else {
+            std::printf("  (for reference)\n");
+        }
     }
     std::printf("\n");
     std::fflush(stdout);
@@ -365,7 +447,8 @@ std::optional<std::vector<std::string>> checkFloor(const StartUpSetting &setting
 
 enum class StartUp { Measured, Failed, Drifted };
 
-StartUp measureStartUp(const QTemporaryDir &dir, const std::string &platform, int rounds, bool checkOnly)
+StartUp measureStartUp(const QTemporaryDir &dir, const std::string &platform, int fewest, int most,
+                       bool checkOnly)
 {
     const std::optional<StartUpSetting> setting = startUpSetting(dir, platform);
     if (!setting)
@@ -383,37 +466,43 @@ StartUp measureStartUp(const QTemporaryDir &dir, const std::string &platform, in
     constexpr int Count = int(std::size(programs));
     std::vector<Series> times = {{"quorvanel", {}}, {"floor (same widgets)", {}}, {"empty Qt window", {}}};
     std::vector<Series> memory = times;
+    const std::vector<Ratio> startUpRatios = {
+        {"quorvanel / floor", 0, 1, 1.00},
+        {"quorvanel / empty window", 0, 2, 0},
+        {"floor / empty window", 1, 2, 0},
+    };
+    const std::vector<Ratio> memoryRatios = {
+        {"quorvanel / floor", 0, 1, 1.02},
+        {"quorvanel / empty window", 0, 2, 0},
+    };
     const std::string lockFile = setting->folder + "/store.bak.lock";
-    for (int round = 0; round <= rounds; ++round) {
+    const auto round = [&](int number) {
         for (int k = 0; k < Count; ++k) {
-            const int which = (round + k) % Count;
+            const int which = (number + k) % Count;
             // The hook ends the window without its normal end, which leaves its
             // lock behind; a normal start finds none.
             if (which == 0)
                 ::unlink(lockFile.c_str());
             const std::optional<ChildRun> run = runUntilExposed(programs[which], environment);
             if (!run)
-                return StartUp::Failed;
-            if (round == 0)
+                return false;
+            if (number == 0)
                 continue;
             times[std::size_t(which)].values.push_back(run->seconds);
             memory[std::size_t(which)].values.push_back(run->maxRssKiB);
         }
-    }
-    const std::vector<Ratio> startUpRatios = {
-        {"quorvanel / floor", 0, 1, 1.03},
-        {"quorvanel / empty window", 0, 2, 0},
-        {"floor / empty window", 1, 2, 0},
+        return true;
     };
-    report({"Start-up until the window is exposed (" + platform + " platform)", "ms", 1000},
+    const int rounds = runRounds(fewest, most, round, [&] {
+        return settled(times, startUpRatios) && settled(memory, memoryRatios);
+    });
+    if (rounds < 0)
+        return StartUp::Failed;
+    report({"Start-up until the window is exposed (" + platform + " platform)", "ms", 1000}, rounds,
            times, startUpRatios);
-    const std::vector<Ratio> memoryRatios = {
-        {"quorvanel / floor", 0, 1, 1.02},
-        {"quorvanel / empty window", 0, 2, 0},
-    };
     report({"Peak resident memory of that start-up (ru_maxrss, " + platform + " platform)", "MiB",
             1.0 / 1024},
-           memory, memoryRatios);
+           rounds, memory, memoryRatios);
     return StartUp::Measured;
 }
 
@@ -421,7 +510,7 @@ StartUp measureStartUp(const QTemporaryDir &dir, const std::string &platform, in
 
 enum class StartUp { Measured, Failed, Drifted };
 
-StartUp measureStartUp(const QTemporaryDir &, const std::string &, int, bool)
+StartUp measureStartUp(const QTemporaryDir &, const std::string &, int, int, bool)
 {
     std::printf("Start-up and peak memory are measured on POSIX systems only.\n\n");
     return StartUp::Measured;
@@ -448,26 +537,18 @@ QByteArray longParameterFile()
     return bytes;
 }
 
-// The plain line-by-line copy that the file work is measured against.
-bool copyLines(const std::string &from, const std::string &to)
-{
-    std::ifstream in(from, std::ios::binary);
-    std::ofstream out(to, std::ios::binary | std::ios::trunc);
-    std::string line;
-    while (std::getline(in, line))
-        out << line << '\n';
-    return in.eof() && out.good();
-}
-
-// The physical floor of the file work (physicalfloor.h).
+// The physical floor of the file work (physicalfloor.h). Without `sync` the
+// new file is not synced: the floor of the work alone, apart from the wait for
+// the disk.
 #ifdef Q_OS_UNIX
-bool physicalFloor(const std::string &path, const std::string &backup, const std::string &fresh)
+bool physicalFloor(const std::string &path, const std::string &backup, const std::string &fresh,
+                   bool sync)
 {
-    return PhysicalFloor::run(path, backup, fresh);
+    return PhysicalFloor::run(path, backup, fresh, sync);
 }
 #else
 // Without POSIX: the same steps through Qt, whose QSaveFile syncs and renames.
-bool physicalFloor(const std::string &path, const std::string &backup, const std::string &)
+bool physicalFloor(const std::string &path, const std::string &backup, const std::string &, bool sync)
 {
     QFile in(QString::fromStdString(path));
     if (!in.open(QIODevice::ReadOnly))
@@ -477,23 +558,21 @@ bool physicalFloor(const std::string &path, const std::string &backup, const std
     if (!writeFile(QString::fromStdString(backup), bytes))
         return false;
     QSaveFile out(QString::fromStdString(path));
+    Q_UNUSED(sync);
     return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit()
         && QFile::remove(QString::fromStdString(backup));
 }
 #endif
 
-bool measureFileWork(const QTemporaryDir &dir, int rounds)
+bool measureFileWork(const QTemporaryDir &dir, int fewest, int most)
 {
     const QByteArray content = longParameterFile();
     const QString paramPath = dir.filePath(QStringLiteral("long.dat"));
     const QString backupPath = dir.filePath(QStringLiteral("long.bak"));
-    const std::string copyFrom = dir.filePath(QStringLiteral("copy.dat")).toStdString();
-    const std::string copyTo = dir.filePath(QStringLiteral("copy.tmp")).toStdString();
     const std::string floorPath = dir.filePath(QStringLiteral("floor.dat")).toStdString();
     const std::string floorBackup = dir.filePath(QStringLiteral("floor.bak")).toStdString();
     const std::string floorFresh = dir.filePath(QStringLiteral("floor.new")).toStdString();
     if (content.isEmpty() || !writeFile(paramPath, content)
-        || !writeFile(QString::fromStdString(copyFrom), content)
         || !writeFile(QString::fromStdString(floorPath), content)) {
         std::fprintf(stderr, "cannot write the long parameter file\n");
         return false;
@@ -506,11 +585,11 @@ bool measureFileWork(const QTemporaryDir &dir, int rounds)
             writeParameterFile(paramPath, backupPath, set);
         },
         [&] {
-            if (!copyLines(copyFrom, copyTo) || !copyLines(copyTo, copyFrom))
-                throw std::runtime_error("copy failed");
+            if (!physicalFloor(floorPath, floorBackup, floorFresh, true))
+                throw std::runtime_error(std::string("physical floor failed: ") + std::strerror(errno));
         },
         [&] {
-            if (!physicalFloor(floorPath, floorBackup, floorFresh))
+            if (!physicalFloor(floorPath, floorBackup, floorFresh, false))
                 throw std::runtime_error(std::string("physical floor failed: ") + std::strerror(errno));
         },
     };
@@ -522,16 +601,26 @@ bool measureFileWork(const QTemporaryDir &dir, int rounds)
         return secondsSince(start) / FileRepeats;
     };
 
-    std::vector<Series> times = {{"quorvanel", {}}, {"two ifstream copies", {}}, {"physical floor", {}}};
+    std::vector<Series> times = {
+        {"quorvanel", {}}, {"physical floor, synced", {}}, {"physical floor, not synced", {}}};
+    const std::vector<Ratio> ratios = {
+        {"quorvanel / physical floor, synced", 0, 1, 2.0},
+        {"quorvanel / physical floor, not synced", 0, 2, 0},
+    };
+    int rounds = 0;
     try {
-        for (int round = 0; round <= rounds; ++round) {
-            for (int k = 0; k < Count; ++k) {
-                const int which = (round + k) % Count;
-                const double seconds = sample(works[which]);
-                if (round > 0)
-                    times[std::size_t(which)].values.push_back(seconds);
-            }
-        }
+        rounds = runRounds(
+            fewest, most,
+            [&](int number) {
+                for (int k = 0; k < Count; ++k) {
+                    const int which = (number + k) % Count;
+                    const double seconds = sample(works[which]);
+                    if (number > 0)
+                        times[std::size_t(which)].values.push_back(seconds);
+                }
+                return true;
+            },
+            [&] { return settled(times, ratios); });
     } catch (const std::exception &error) {
         std::fprintf(stderr, "file work failed: %s\n", error.what());
         return false;
@@ -540,8 +629,7 @@ bool measureFileWork(const QTemporaryDir &dir, int rounds)
     std::snprintf(what, sizeof what,
                   "Read with backup, then write-back, of a %d-line parameter file (%.1f MiB)",
                   LongFileLines, content.size() / 1048576.0);
-    report({what, "ms", 1000}, times,
-           {{"quorvanel / two ifstream copies", 0, 1, 0.6}, {"quorvanel / physical floor", 0, 2, 2.0}});
+    report({what, "ms", 1000}, rounds, times, ratios);
     return true;
 }
 
@@ -578,12 +666,6 @@ std::optional<ChildRun> runToEnd(const std::vector<std::string> &program, const 
     return ChildRun{seconds, double(kib)};
 }
 
-double quantile(std::vector<double> values, double q)
-{
-    std::sort(values.begin(), values.end());
-    return values[std::size_t(q * double(values.size() - 1) + 0.5)];
-}
-
 // The example with free text after its layer block up to `lines` lines of
 // `size` bytes in all.
 QByteArray parameterFileOf(int lines, qsizetype size)
@@ -607,7 +689,7 @@ QByteArray parameterFileOf(int lines, qsizetype size)
 
 // quorvanel-cli --set and the physical floor as processes of their own, each
 // spawned and waited for, on files short, long and as long as can be read.
-bool measureSetProcess(const QTemporaryDir &dir, int rounds)
+bool measureSetProcess(const QTemporaryDir &dir, int fewest, int most)
 {
     struct Case
     {
@@ -624,7 +706,6 @@ bool measureSetProcess(const QTemporaryDir &dir, int rounds)
     };
     const std::string cli = QUORVANEL_PROGRAM_CLI;
     const std::string result = dir.filePath(QStringLiteral("run.txt")).toStdString();
-    bool ok = true;
     for (const Case &c : cases) {
         const QString cliPath = dir.filePath(QStringLiteral("set.dat"));
         const std::string floorPath = dir.filePath(QStringLiteral("floor.dat")).toStdString();
@@ -636,63 +717,58 @@ bool measureSetProcess(const QTemporaryDir &dir, int rounds)
         const std::vector<std::string> floor = {QUORVANEL_FLOOR_FILE_WORK, floorPath,
                                                 dir.filePath(QStringLiteral("floor.bak")).toStdString(),
                                                 dir.filePath(QStringLiteral("floor.new")).toStdString()};
-        std::vector<double> cliTimes, floorTimes, cliMemory, floorMemory;
-        for (int round = 0; round <= rounds && ok; ++round) {
-            // A value that differs from the last round's, so that every run writes.
-            const std::vector<std::string> set = {cli, "--set",
-                                                  round % 2 ? "BoreDepth=120" : "BoreDepth=110",
-                                                  cliPath.toStdString()};
-            std::optional<ChildRun> runs[2];
-            for (int k = 0; k < 2; ++k) {
-                const int which = (round + k) % 2;
-                runs[which] = runToEnd(which == 0 ? set : floor, result);
-                ok = ok && runs[which];
-            }
-            if (ok && round > 0) {
-                cliTimes.push_back(runs[0]->seconds);
-                floorTimes.push_back(runs[1]->seconds);
-                cliMemory.push_back(runs[0]->maxRssKiB);
-                floorMemory.push_back(runs[1]->maxRssKiB);
-            }
-        }
+        std::vector<Series> times = {{"quorvanel-cli --set", {}}, {"physical floor, a process", {}}};
+        std::vector<Series> memory = {{"quorvanel-cli --set", {}}, {"physical floor, a process", {}}};
+        const std::vector<Ratio> ratios = {{"quorvanel-cli / physical floor", 0, 1, c.goal}};
+        const int rounds = runRounds(
+            fewest, most,
+            [&](int number) {
+                // A value that differs from the last round's, so that every run writes.
+                const std::vector<std::string> set = {cli, "--set",
+                                                      number % 2 ? "BoreDepth=120" : "BoreDepth=110",
+                                                      cliPath.toStdString()};
+                for (int k = 0; k < 2; ++k) {
+                    const int which = (number + k) % 2;
+                    const std::optional<ChildRun> run = runToEnd(which == 0 ? set : floor, result);
+                    if (!run)
+                        return false;
+                    if (number > 0) {
+                        times[std::size_t(which)].values.push_back(run->seconds);
+                        memory[std::size_t(which)].values.push_back(run->maxRssKiB);
+                    }
+                }
+                return true;
+            },
+            [&] { return settled(times, ratios); });
         const std::optional<ChildRun> idle = runToEnd({cli, "--version"}, result);
-        if (!ok || !idle)
+        if (rounds < 0 || !idle)
             return false;
-        const std::vector<double> ratios = perRound(cliTimes, floorTimes);
-        const double ratio = median(ratios);
-        const int lines = int(splitLines(c.content).size());
-        std::printf("quorvanel-cli --set, a whole process, on %s (%d lines, %.1f MiB)\n", c.what,
-                    lines, c.content.size() / 1048576.0);
-        std::printf("  %-32s %9.2f ms\n", "quorvanel-cli --set", median(cliTimes) * 1000);
-        std::printf("  %-32s %9.2f ms\n", "physical floor, a process", median(floorTimes) * 1000);
-        std::printf("  %-32s %9.3f (quartiles %.3f to %.3f, range %.3f to %.3f)", "quorvanel-cli / floor",
-                    ratio, quantile(ratios, 0.25), quantile(ratios, 0.75), quantile(ratios, 0),
-                    quantile(ratios, 1));
-        if (c.goal > 0)
-            std::printf(" (goal <= %.2f)%s\n", c.goal, ratio <= c.goal ? "" : "  MISSED");
-        else
-            std::printf(" (for reference)\n");
+        char what[160];
+        std::snprintf(what, sizeof what, "quorvanel-cli --set, a whole process, on %s (%d lines, %.1f MiB)",
+                      c.what, int(splitLines(c.content).size()), c.content.size() / 1048576.0);
+        report({what, "ms", 1000}, rounds, times, ratios);
         // What the run holds beyond the program itself, against the file's size.
-        const double held = (median(cliMemory) - idle->maxRssKiB) * 1024 / double(c.content.size());
-        std::printf("  %-32s %9.2f MiB (%.2f MiB for --version, %.2f MiB the floor's)\n",
-                    "peak resident memory", median(cliMemory) / 1024, idle->maxRssKiB / 1024,
-                    median(floorMemory) / 1024);
+        const double peak = median(memory[0].values);
+        const double held = (peak - idle->maxRssKiB) * 1024 / double(c.content.size());
+        std::printf("  %-40s %9.2f MiB (%.2f MiB for --version, %.2f MiB the floor's)\n",
+                    "peak resident memory", peak / 1024, idle->maxRssKiB / 1024,
+                    median(memory[1].values) / 1024);
         if (c.goal > 0) {
-            std::printf("  %-32s %9.3f", "memory beyond --version / file", held);
+            std::printf("  %-40s %7.3f", "memory beyond --version / file", held);
             if (c.content.size() > 10 * 1000 * 1000)
-                std::printf(" (goal <= 1.20)%s\n", held <= 1.2 ? "" : "  MISSED");
+                std::printf("  (goal <= 1.20)%s\n", held <= 1.2 ? "" : "  MISSED");
             else
-                std::printf(" (for reference)\n");
+                std::printf("  (for reference)\n");
         }
         std::printf("\n");
         std::fflush(stdout);
     }
-    return ok;
+    return true;
 }
 
 #else
 
-bool measureSetProcess(const QTemporaryDir &, int)
+bool measureSetProcess(const QTemporaryDir &, int, int)
 {
     return true;
 }
@@ -733,14 +809,15 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "cannot make a temporary folder\n");
         return 2;
     }
+    const int most = rounds * 10;
     if (!checkOnly) {
-        std::printf("Cores: %u. Medians of %d rounds%s.\n\n", std::thread::hardware_concurrency(),
-                    rounds, rounds < 31 ? " (fewer than 31: figures only for a look)" : "");
+        std::printf("Cores: %u. At least %d rounds, at most %d%s.\n\n", std::thread::hardware_concurrency(),
+                    rounds, most, rounds < 31 ? " (fewer than 31: figures only for a look)" : "");
         std::fflush(stdout);
     }
     bool ran = true;
     for (const std::string &platform : platforms) {
-        const StartUp startUp = measureStartUp(dir, platform, rounds, checkOnly);
+        const StartUp startUp = measureStartUp(dir, platform, rounds, most, checkOnly);
         if (startUp == StartUp::Drifted) {
             dir.setAutoRemove(false);
             return 3;
@@ -748,6 +825,6 @@ int main(int argc, char *argv[])
         ran = ran && startUp == StartUp::Measured;
     }
     if (!checkOnly)
-        ran = measureFileWork(dir, rounds) && measureSetProcess(dir, rounds) && ran;
+        ran = measureFileWork(dir, rounds, most) && measureSetProcess(dir, rounds, most) && ran;
     return ran ? 0 : 1;
 }

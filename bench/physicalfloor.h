@@ -28,7 +28,9 @@ inline bool writeAllTo(int fd, const char *at, std::size_t left)
     return true;
 }
 
-inline bool run(const std::string &path, const std::string &backup, const std::string &fresh)
+// Without `sync` the new file is not synced.
+inline bool run(const std::string &path, const std::string &backup, const std::string &fresh,
+                bool sync = true)
 {
     const int in = ::open(path.c_str(), O_RDONLY);
     if (in < 0)
@@ -46,7 +48,7 @@ inline bool run(const std::string &path, const std::string &backup, const std::s
     if (copy >= 0)
         ok = ::close(copy) == 0 && ok;
     const int out = ok ? ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600) : -1;
-    ok = out >= 0 && writeAllTo(out, bytes.data(), bytes.size()) && ::fsync(out) == 0;
+    ok = out >= 0 && writeAllTo(out, bytes.data(), bytes.size()) && (!sync || ::fsync(out) == 0);
     if (out >= 0)
         ok = ::close(out) == 0 && ok;
     return ok && ::rename(fresh.c_str(), path.c_str()) == 0 && ::unlink(backup.c_str()) == 0;
