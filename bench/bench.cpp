@@ -24,6 +24,8 @@
 #include "layouttable.h"
 #include "parameterfile.h"
 #include "parameterset.h"
+#include "runtimeerror.h"
+#include "valuerules.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -349,9 +351,12 @@ struct TreeLine
     QStringList fields;
     QString field(int index) const { return index < fields.size() ? fields.at(index) : QString(); }
 };
-enum TreeField { Depth, Kind, Name, Geometry, Visible, Text, Picture, Items, Focus, PointSize, FieldCount };
+enum TreeField {
+    Depth, Kind, Name, Geometry, Visible, Text, Picture, Items, Current, Focus, PointSize, FieldCount
+};
 const char *const TreeFieldNames[FieldCount] = {
-    "depth", "kind", "name", "geometry", "visible", "text", "picture", "items", "focus", "font size",
+    "depth", "kind", "name", "geometry", "visible", "text", "picture", "items", "current item",
+    "focus", "font size",
 };
 
 std::optional<std::vector<TreeLine>> treeOf(const StartUpSetting &setting,
@@ -376,26 +381,55 @@ std::optional<std::vector<TreeLine>> treeOf(const StartUpSetting &setting,
     return lines;
 }
 
-// Labels whose captions the window sets from the file's Mode: those of the
-// Mode field on either form of page 2.
-QSet<QString> captionsFromFile()
+// What the window shows from the file and the floor, which reads none, does
+// not: the fields and lists that the value steps of the file's kind fill, the
+// captions that its Mode gives the Mode field on either form of page 2, and
+// the layer list, which holds one item per ground layer of the file.
+struct FromFile
 {
-    QSet<QString> names;
-    for (GeometryForm form : {GeometryForm::Resistance, GeometryForm::Tubes})
-        names.insert(QString::fromLatin1(controlName(rowFor(Param::Mode, form)->label)));
-    return names;
+    QSet<QString> filled;   // fields and lists
+    QSet<QString> captions; // labels
+};
+
+FromFile fromFileOf(double mode)
+{
+    FromFile from;
+    const ModeKind kind = kindOf(mode);
+    const GeometryForm form = geometryFormOf(kind);
+    const auto add = [&](FieldKey key) {
+        from.filled.insert(QString::fromLatin1(controlName(rowFor(key, form)->control)));
+    };
+    for (const ValueStep &step : valueSteps(kind)) {
+        const StepControls controls = stepControls(step);
+        if (controls.number)
+            add(step.param);
+        if (controls.list)
+            add(*controls.list);
+        if (step.collect == Collect::Layers) {
+            for (const LayerArray &array : layerArrays())
+                add(FieldKey::layer(array.index));
+            add(Choice::GroundLayer);
+        }
+    }
+    for (GeometryForm each : {GeometryForm::Resistance, GeometryForm::Tubes})
+        from.captions.insert(QString::fromLatin1(controlName(rowFor(Param::Mode, each)->label)));
+    return from;
 }
 
-// What the floor leaves out on purpose: the values the window loads from the
-// file, the captions its Mode gives, and the layer list, which holds one item
-// per ground layer of the file.
-bool fromFile(const TreeLine &line, int field, const QSet<QString> &captions)
+// `owner`: the name of the control a widget belongs to, its own or, for a
+// field's line edit, that of the field.
+bool fromFile(const TreeLine &line, const QString &owner, int field, const FromFile &from)
 {
-    if (field == Text)
-        return line.field(Kind) == QLatin1String("QLineEdit") || captions.contains(line.field(Name));
-    if (field == Items)
-        return line.field(Name) == QLatin1String("GrndLayCB");
-    return false;
+    switch (field) {
+    case Text:
+        return from.captions.contains(line.field(Name)) || from.filled.contains(owner);
+    case Current:
+        return from.filled.contains(owner);
+    case Items:
+        return line.field(Name) == QLatin1String(controlName(Control::GrndLayCB));
+    default:
+        return false;
+    }
 }
 
 // Compares the floor's widget tree with the window's and prints every
@@ -411,7 +445,16 @@ std::optional<std::vector<std::string>> checkFloor(const StartUpSetting &setting
 
     const QString size = window->front().field(PointSize);
 
-    const QSet<QString> captions = captionsFromFile();
+    ParameterSet example;
+    try {
+        readParameterFileOnly(QString::fromStdString(setting.folder + "/store.dat"), {}, example);
+    } catch (const RuntimeError &error) {
+        std::fprintf(stderr, "cannot read the example: %s\n", qPrintable(error.oneLine()));
+        return std::nullopt;
+    }
+    const FromFile from = fromFileOf(example.Mode);
+    // The name of the control at each depth above the current line.
+    QStringList owners;
     int differences = 0;
     auto differ = [&](std::size_t at, const QString &what) {
         if (++differences <= 20)
@@ -423,8 +466,14 @@ std::optional<std::vector<std::string>> checkFloor(const StartUpSetting &setting
     for (std::size_t i = 0; i < window->size() && i < built->size(); ++i) {
         const TreeLine &a = (*window)[i];
         const TreeLine &b = (*built)[i];
+        const int depth = a.field(Depth).toInt();
+        owners = owners.mid(0, depth);
+        // A field's line edit carries the name Text1; it belongs to the field.
+        const QString owner = a.field(Kind) == QLatin1String("QLineEdit") && !owners.isEmpty()
+            ? owners.constLast() : a.field(Name);
+        owners.append(a.field(Name));
         for (int field = 0; field < FieldCount; ++field) {
-            if (a.field(field) != b.field(field) && !fromFile(a, field, captions))
+            if (a.field(field) != b.field(field) && !fromFile(a, owner, field, from))
                 differ(i, QStringLiteral("%1 %2: window \"%3\", floor \"%4\"")
                               .arg(a.field(Name), QLatin1String(TreeFieldNames[field]),
                                    a.field(field), b.field(field)));
