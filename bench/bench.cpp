@@ -596,7 +596,8 @@ bool physicalFloor(const std::string &path, const std::string &backup, const std
     return PhysicalFloor::run(path, backup, fresh, sync);
 }
 #else
-// Without POSIX: the same steps through Qt, whose QSaveFile syncs and renames.
+// Without POSIX: the same steps through Qt, whose QSaveFile syncs and renames,
+// so that there both floors are the synced one.
 bool physicalFloor(const std::string &path, const std::string &backup, const std::string &, bool sync)
 {
     QFile in(QString::fromStdString(path));

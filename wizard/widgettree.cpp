@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QLabel>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QStyle>
 
@@ -45,10 +46,17 @@ void fitFont(QWidget *window)
 
 QPixmap picture(const QString &resource, const QWidget *widget)
 {
-    QPixmap pixmap = bitmap(QLatin1String(":/") + resource);
+    // Each picture is decoded once: a list that picks the insulation again
+    // shows the pixmap already made.
     const qreal scale = widget->logicalDpiX() / 96.0;
+    const QString key = QStringLiteral("quorvanel:%1@%2").arg(resource).arg(scale);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = bitmap(QLatin1String(":/") + resource);
     if (!pixmap.isNull() && !qFuzzyCompare(scale, 1.0))
         pixmap = pixmap.scaled(pixmap.size() * scale, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
 
