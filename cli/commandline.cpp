@@ -53,8 +53,9 @@ const char *const Description =
     "\n"
     "  --print FILE                 every parameter, one per line: name, value,\n"
     "                               unit and line number (from 1, as an editor\n"
-    "                               counts), separated by tabs; then the layers,\n"
-    "                               named like LayerThick.2\n"
+    "                               counts), separated by tabs, and \"missing\"\n"
+    "                               for a line that the file lacks; then the\n"
+    "                               layers, named like LayerThick.2\n"
     "  --print --json FILE...       the same as JSON; of several files, a list\n"
     "  --set NAME=VALUE ... FILE... changes values and writes each file back;\n"
     "                               BoreSpace is the borehole spacing, kept as\n"
@@ -71,9 +72,10 @@ const char *const Description =
     "Values use \".\" as the decimal point and must lie in the range of their\n"
     "field, which --schema gives. A refused --set or --apply changes nothing\n"
     "in that file, and one that changes no value writes nothing. While another\n"
-    "editor has a file open, --set stops with error 70. --print, --check and\n"
-    "--diff write nothing. Each FILE is handled on its own; a failure is\n"
-    "reported with its name and the others are still handled.\n"
+    "editor has a file open, or when another program changes it meanwhile,\n"
+    "--set stops with error 70. --print, --check and --diff write nothing.\n"
+    "Each FILE is handled on its own; a failure is reported with its name and\n"
+    "the others are still handled.\n"
     "\n"
     "Exit codes: 0 done; 2 the command line is wrong or --set or --apply refused\n"
     "a name or value; any other code is the run-time error number of a failed\n"
@@ -154,7 +156,7 @@ private:
     [[noreturn]] void fail(const QString &text) const
     {
         throw RuntimeError(RuntimeError::PathFileAccessError,
-                           text.arg(QDir::toNativeSeparators(m_path)));
+                           text.arg(shownPath(m_path)));
     }
 
     enum class Before { Absent, File, Other };
@@ -218,33 +220,47 @@ int editingParameterFile(const QString &file, QTextStream &err,
     return errors.empty() ? code : errors.front().number();
 }
 
-void printText(const ParameterSet &set, QTextStream &out)
+// Whether the file, of `lineCount` lines, ends before the value's line: the
+// value then reads as 0.
+bool isMissing(const PrintedValue &value, int lineCount)
+{
+    return value.line > lineCount;
+}
+
+void printText(const ParameterSet &set, int lineCount, QTextStream &out)
 {
     for (const PrintedValue &value : printedValues(set)) {
         out << value.name << '\t' << generalText(value.value) << '\t' << value.unit << '\t'
-            << (value.line == 0 ? QStringLiteral("-") : QString::number(value.line)) << '\n';
+            << (value.line == 0 ? QStringLiteral("-") : QString::number(value.line));
+        // A fifth field says so.
+        if (isMissing(value, lineCount))
+            out << "\tmissing";
+        out << '\n';
     }
 }
 
-QJsonObject jsonEntry(const PrintedValue &value)
+QJsonObject jsonEntry(const PrintedValue &value, int lineCount)
 {
-    return {{QStringLiteral("value"), value.value},
-            {QStringLiteral("unit"), value.unit},
-            {QStringLiteral("line"),
-             value.line == 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(value.line)}};
+    QJsonObject entry{{QStringLiteral("value"), value.value},
+                      {QStringLiteral("unit"), value.unit},
+                      {QStringLiteral("line"),
+                       value.line == 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(value.line)}};
+    if (isMissing(value, lineCount))
+        entry.insert(QStringLiteral("missing"), true);
+    return entry;
 }
 
-QJsonObject jsonDocument(const ParameterSet &set, const QString &path)
+QJsonObject jsonDocument(const ParameterSet &set, int lineCount, const QString &path)
 {
     QJsonObject parameters;
     QJsonArray layers;
     QJsonObject layer;
     for (const PrintedValue &value : printedValues(set)) {
         if (!value.array) {
-            parameters.insert(value.name, jsonEntry(value));
+            parameters.insert(value.name, jsonEntry(value, lineCount));
             continue;
         }
-        layer.insert(QLatin1String(value.array->name), jsonEntry(value));
+        layer.insert(QLatin1String(value.array->name), jsonEntry(value, lineCount));
         if (value.array->index == LayerArrayCount - 1) {
             layers.append(layer);
             layer = {};
@@ -434,6 +450,21 @@ int setValues(const std::vector<Assignment> &assignments, QStringList refusals,
             (set.*change.array->values)[std::size_t(change.layer - 1)] = *value;
     }
 
+    // A value whose line the file lacks would never be written.
+    const QList<Param> missing = missingParams(session.opened().lineCount, read.Mode);
+    for (const Change &change : scalars) {
+        if (!missing.contains(*change.param))
+            continue;
+        const QList<QByteArray> lines = splitLines(session.opened().lines);
+        refusals.append(QStringLiteral("%1: the file %2 has no line for %3 (line %4): it ends at "
+                                       "line %5, \"%6\".")
+                            .arg(change.assignment->text, shownPath(session.paramPath()),
+                                 change.assignment->name)
+                            .arg(lineOf(*change.param, read.Mode) + 1)
+                            .arg(session.opened().lineCount)
+                            .arg(shownText(QString::fromUtf8(lines.value(lines.size() - 1)))));
+    }
+
     if (!refusals.isEmpty()) {
         for (const QString &refusal : std::as_const(refusals))
             report(err, refusal);
@@ -445,12 +476,10 @@ int setValues(const std::vector<Assignment> &assignments, QStringList refusals,
     if (sameValues(set, read))
         return 0;
     session.params() = set;
-    // From the bytes that reading wrote to the backup, not read back.
-    writeParameterFile(session.paramPath(), session.backupPath(), session.params(),
-                       session.backupBytes());
+    session.writeBack();
     if (guard.keepsEarlierBackup()) {
         report(err, QStringLiteral("The backup file %1 was there before and is left as it was.")
-                        .arg(QDir::toNativeSeparators(session.backupPath())));
+                        .arg(shownPath(session.backupPath())));
     }
     return 0;
 }
@@ -601,10 +630,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, Progra
         std::vector<DiffSide> sides;
         for (const QString &file : files) {
             const int code = readingParameterFile(file, err, [&](const EditSession &session) {
-                QFile bytes(session.paramPath());
-                if (!bytes.open(QIODevice::ReadOnly))
-                    throw RuntimeError(RuntimeError::DeviceIOError, QDir::toNativeSeparators(session.paramPath()));
-                sides.push_back({session.paramPath(), session.params(), bytes.readAll()});
+                sides.push_back({session.paramPath(), session.params(), session.opened().original});
                 return 0;
             });
             // As diff does: 2 for trouble, whatever the run-time error.
@@ -629,14 +655,15 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, Progra
     if (parser.isSet(print)) {
         if (!parser.isSet(json)) {
             return readingParameterFile(files.first(), err, [&](const EditSession &session) {
-                printText(session.params(), out);
+                printText(session.params(), session.opened().lineCount, out);
                 return 0;
             });
         }
         QJsonArray documents;
         const int code = eachFile(files, err, [&](const QString &file, QTextStream &fileErr) {
             return readingParameterFile(file, fileErr, [&](const EditSession &session) {
-                documents.append(jsonDocument(session.params(), session.paramPath()));
+                documents.append(jsonDocument(session.params(), session.opened().lineCount,
+                                              session.paramPath()));
                 return 0;
             });
         });

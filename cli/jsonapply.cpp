@@ -16,7 +16,7 @@ namespace Quorvanel {
 namespace {
 
 // Keys that --print --json writes and --apply only checks or passes over.
-const char *const EntryKeys[] = {"value", "unit", "line", "derived"};
+const char *const EntryKeys[] = {"value", "unit", "line", "missing", "derived"};
 const char *const RootKeys[] = {"format", "version", "file", "parameters", "layers", "derived"};
 
 template <std::size_t N>

@@ -46,6 +46,11 @@ QJsonObject entrySchema(const QString &label, const QString &unit, QJsonObject v
          QJsonObject{{QStringLiteral("value"), value},
                      {QStringLiteral("unit"), QJsonObject{{QStringLiteral("type"), QStringLiteral("string")}}},
                      {QStringLiteral("line"), lineSchema()},
+                     {QStringLiteral("missing"),
+                      QJsonObject{{QStringLiteral("description"),
+                                   QStringLiteral("true where the file ends before the value's "
+                                                  "line; the value then reads as 0.")},
+                                  {QStringLiteral("const"), true}}},
                      {QStringLiteral("derived"), QJsonObject{}}}},
         {QStringLiteral("unit"), unit},
     };

@@ -223,6 +223,7 @@ void NumberTextBox::leave()
                 m_hint = new RangeHint(this);
             m_hint->showText(m_rangeHint, m_rangeHintMilliseconds);
         }
+        emit refused();
     }
     // A text the user did not change stands for its value exactly, not for
     // what its rounded digits parse to.
