@@ -61,7 +61,7 @@ auto again(Call call)
     return result;
 }
 
-int writeAll(int fd, const QByteArray &bytes, off_t at = -1)
+int writeAll(int fd, QByteArrayView bytes, off_t at = -1)
 {
     const char *next = bytes.constData();
     qsizetype left = bytes.size();
@@ -372,8 +372,8 @@ int Folder::create(const QString &name, const QByteArray &bytes, const FileState
     return error;
 }
 
-int Folder::replace(const QString &name, const QByteArray &bytes, const FileState &like,
-                    const std::function<bool()> &stillSafe) const
+int Folder::replace(const QString &name, QByteArrayView bytes, QByteArrayView rest,
+                    const FileState &like, const std::function<bool()> &stillSafe) const
 {
     QString scratch;
     int fd = -1;
@@ -402,6 +402,8 @@ int Folder::replace(const QString &name, const QByteArray &bytes, const FileStat
     if (!error)
         error = writeAll(fd, bytes);
     if (!error)
+        error = writeAll(fd, rest);
+    if (!error)
         error = syncFd(fd);
     const int closed = closeFd(fd);
     if (!error)
@@ -417,7 +419,8 @@ int Folder::replace(const QString &name, const QByteArray &bytes, const FileStat
     return error;
 }
 
-int Folder::writeInPlace(const QString &name, const QByteArray &bytes, const FileId &expected) const
+int Folder::writeInPlace(const QString &name, QByteArrayView bytes, QByteArrayView rest,
+                         const FileId &expected) const
 {
     const int fd = again([&] {
         return ::openat(m_fd, QFile::encodeName(name).constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -433,7 +436,9 @@ int Folder::writeInPlace(const QString &name, const QByteArray &bytes, const Fil
         error = readAll(fd, before, qint64(info.st_size), 0);
     if (!error) {
         error = writeAll(fd, bytes, 0);
-        if (!error && again([&] { return ::ftruncate(fd, off_t(bytes.size())); }) != 0)
+        if (!error)
+            error = writeAll(fd, rest, off_t(bytes.size()));
+        if (!error && again([&] { return ::ftruncate(fd, off_t(bytes.size() + rest.size())); }) != 0)
             error = errno;
         if (!error)
             error = syncFd(fd);
@@ -530,8 +535,8 @@ int Folder::create(const QString &name, const QByteArray &bytes, const FileState
     return error;
 }
 
-int Folder::replace(const QString &name, const QByteArray &bytes, const FileState &,
-                    const std::function<bool()> &stillSafe) const
+int Folder::replace(const QString &name, QByteArrayView bytes, QByteArrayView rest,
+                    const FileState &, const std::function<bool()> &stillSafe) const
 {
     // A name that nothing in the folder has, made by this file alone.
     QFile file;
@@ -546,7 +551,8 @@ int Folder::replace(const QString &name, const QByteArray &bytes, const FileStat
         return EEXIST;
     const FileId made = stateAt(file.fileName()).id;
     int error = 0;
-    if (file.write(bytes) != bytes.size() || !syncToDisk(file))
+    if (file.write(bytes.data(), bytes.size()) != bytes.size()
+        || file.write(rest.data(), rest.size()) != rest.size() || !syncToDisk(file))
         error = errnoOf(file);
     file.close();
     if (!error && !stillSafe())
@@ -564,7 +570,8 @@ int Folder::replace(const QString &name, const QByteArray &bytes, const FileStat
     return error;
 }
 
-int Folder::writeInPlace(const QString &name, const QByteArray &bytes, const FileId &expected) const
+int Folder::writeInPlace(const QString &name, QByteArrayView bytes, QByteArrayView rest,
+                         const FileId &expected) const
 {
     QFile file(filePath(name));
     if (stateAt(file.fileName()).id != expected)
@@ -574,7 +581,9 @@ int Folder::writeInPlace(const QString &name, const QByteArray &bytes, const Fil
     const QByteArray before = file.readAll();
     int error = file.error() == QFileDevice::NoError ? 0 : errnoOf(file);
     if (!error) {
-        if (!file.seek(0) || file.write(bytes) != bytes.size() || !file.resize(bytes.size()) || !file.flush())
+        if (!file.seek(0) || file.write(bytes.data(), bytes.size()) != bytes.size()
+            || file.write(rest.data(), rest.size()) != rest.size()
+            || !file.resize(bytes.size() + rest.size()) || !file.flush())
             error = errnoOf(file);
         if (error) {
             if (!file.seek(0) || file.write(before) != before.size() || !file.resize(before.size()))

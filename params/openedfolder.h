@@ -118,14 +118,16 @@ public:
     // just before. The new file is removed whenever it does not replace
     // `name`. Returns 0 or the errno; EPERM when the owner or group cannot be
     // set (the caller then writes in place), ECANCELED when `stillSafe` said no.
-    int replace(const QString &name, const QByteArray &bytes, const FileState &like,
+    // The new text is `bytes` followed by `rest`.
+    int replace(const QString &name, QByteArrayView bytes, QByteArrayView rest, const FileState &like,
                 const std::function<bool()> &stillSafe) const;
 
     // Writes `bytes` into the existing file `name`, which must be `expected`,
     // and forces them to the disk; on a failure the bytes that stood there go
     // back. Returns 0 or the errno; ECANCELED when `name` is another file by
     // now; the errno negated when the old bytes could not be put back either.
-    int writeInPlace(const QString &name, const QByteArray &bytes, const FileId &expected) const;
+    int writeInPlace(const QString &name, QByteArrayView bytes, QByteArrayView rest,
+                     const FileId &expected) const;
 
     // Removes `name` when it is still the regular file `expected`. Returns 0,
     // ENOENT when nothing stands there, ECANCELED when something else does

@@ -12,6 +12,7 @@
 #include <QVarLengthArray>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 
 namespace Quorvanel {
@@ -563,7 +564,37 @@ QList<Param> missingParams(int lineCount, double mode)
     return missing;
 }
 
-QByteArray writeBackBytes(const QByteArray &backup, const ParameterSet &set, const QString &path)
+namespace {
+
+// The parameter file as write-back makes it: new lines up to the end of the
+// layer block, then the rest of the lines read, which most of a long file is,
+// as a view into them rather than a copy.
+struct WrittenText
+{
+    QByteArray lines;
+    QByteArrayView rest;
+};
+
+// Whether `bytes` are whole lines, each ended by CR LF, as the lines read
+// hold them: every CR is followed by an LF, and there are as many LFs as CRs.
+bool allLinesEndInCrLf(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return true;
+    if (!bytes.endsWith("\r\n"))
+        return false;
+    qsizetype crs = 0;
+    const char *const end = bytes.data() + bytes.size();
+    for (const char *at = bytes.data();
+         (at = static_cast<const char *>(std::memchr(at, '\r', std::size_t(end - at)))); ++at) {
+        if (at + 1 == end || at[1] != '\n')
+            return false;
+        ++crs;
+    }
+    return std::count(bytes.begin(), bytes.end(), '\n') == crs;
+}
+
+WrittenText writtenText(const QByteArray &backup, const ParameterSet &set, const QString &path)
 {
     const Layout layout = layoutOf(set.Mode);
     const int countLine = layerCountLine(layout);
@@ -596,10 +627,11 @@ QByteArray writeBackBytes(const QByteArray &backup, const ParameterSet &set, con
                                .arg(arraySize));
     }
 
-    // Room for the file as it was, values written at their longest, and the new block.
+    // Room for the head as it was, values written at their longest, and the new block.
     constexpr qsizetype LongestValueLine = 16;
     QByteArray out;
-    out.reserve(backup.size() + LongestValueLine * (head.size() + LayerArrayCount * qsizetype(layerCount)));
+    out.reserve((cursor.position() - backup.constData())
+                + LongestValueLine * (head.size() + LayerArrayCount * qsizetype(layerCount)));
     for (int n = 0; n < head.size(); ++n) {
         const std::optional<Param> param = paramAtLine(n, set.Mode);
         if (n == LayerHeaderLine)
@@ -613,7 +645,7 @@ QByteArray writeBackBytes(const QByteArray &backup, const ParameterSet &set, con
         out += LineEnd;
     }
     if (head.size() <= countLine)
-        return out;
+        return {out, {}};
 
     // The new block replaces the old one whatever their lengths; the lines
     // after the old block follow it unchanged.
@@ -628,8 +660,21 @@ QByteArray writeBackBytes(const QByteArray &backup, const ParameterSet &set, con
         out += valueLineText(layerValue(set, k), k < oldBlock.size() ? oldBlock[k] : QByteArrayView());
         out += LineEnd;
     }
+    // Most of a long file: as it stands in the lines read, not copied.
+    const QByteArrayView rest(cursor.position(), backup.constData() + backup.size() - cursor.position());
+    if (allLinesEndInCrLf(rest))
+        return {out, rest};
     appendLines(out, cursor, backup.size());
-    return out;
+    return {out, {}};
+}
+
+} // namespace
+
+QByteArray writeBackBytes(const QByteArray &backup, const ParameterSet &set, const QString &path)
+{
+    WrittenText text = writtenText(backup, set, path);
+    text.lines.append(text.rest);
+    return text.lines;
 }
 
 namespace {
@@ -733,7 +778,7 @@ DiskCheck checkOnDisk(const OpenedFiles &opened)
 
 void writeParameterFile(const OpenedFiles &opened, const ParameterSet &set, const DiskCheck &agreed)
 {
-    const QByteArray bytes = writeBackBytes(opened.lines, set, opened.backupPath);
+    const WrittenText text = writtenText(opened.lines, set, opened.backupPath);
     requireOwnBackup(opened);
     if (!QFileInfo(opened.param.filePath).isWritable()) {
         throw RuntimeError(RuntimeError::PermissionDenied,
@@ -755,9 +800,9 @@ void writeParameterFile(const OpenedFiles &opened, const ParameterSet &set, cons
     // A new file renamed into place must be the old one to everyone else:
     // same owner, group and mode, and no other name still showing the old
     // bytes. Where that cannot be had, the existing file is written.
-    int error = entry.state.links > 1 ? EPERM : folder.replace(name, bytes, entry.state, stillSafe);
+    int error = entry.state.links > 1 ? EPERM : folder.replace(name, text.lines, text.rest, entry.state, stillSafe);
     if (error == EPERM)
-        error = folder.writeInPlace(name, bytes, agreed.now.file.id);
+        error = folder.writeInPlace(name, text.lines, text.rest, agreed.now.file.id);
     if (error == ECANCELED)
         changedMeanwhile(opened);
     if (error < 0) {
