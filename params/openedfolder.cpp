@@ -1,5 +1,7 @@
 #include "openedfolder.h"
 
+#include <functional>
+
 #include "runtimeerror.h"
 #include "sharedfile.h"
 
@@ -82,7 +84,8 @@ int writeAll(int fd, QByteArrayView bytes, off_t at = -1)
     return 0;
 }
 
-int readAll(int fd, QByteArray &bytes, qint64 sizeHint, off_t at = -1)
+int readAll(int fd, QByteArray &bytes, qint64 sizeHint, off_t at = -1,
+            const std::function<bool(const QByteArray &)> &watch = {})
 {
     bytes.clear();
     bytes.reserve(qsizetype(sizeHint) + 1);
@@ -99,6 +102,8 @@ int readAll(int fd, QByteArray &bytes, qint64 sizeHint, off_t at = -1)
         bytes.append(buffer, got);
         if (at >= 0)
             at += got;
+        if (watch && !watch(bytes))
+            return EFBIG;
     }
 }
 
@@ -313,7 +318,8 @@ Entry Folder::entry(const QString &name) const
     return entry;
 }
 
-int Folder::read(const QString &name, QByteArray &bytes, FileState &state) const
+int Folder::read(const QString &name, QByteArray &bytes, FileState &state,
+                 const std::function<bool(const QByteArray &)> &watch) const
 {
     const QByteArray entry = QFile::encodeName(name);
     // Not blocking on a pipe, and not through a link put there.
@@ -327,7 +333,7 @@ int Folder::read(const QString &name, QByteArray &bytes, FileState &state) const
     if (!error && !S_ISREG(info.st_mode))
         error = EINVAL;
     if (!error)
-        error = readAll(fd, bytes, qint64(info.st_size));
+        error = readAll(fd, bytes, qint64(info.st_size), -1, watch);
     if (!error)
         state = stateOf(info);
     ::close(fd);
@@ -496,16 +502,22 @@ Entry Folder::entry(const QString &name) const
     return entry;
 }
 
-int Folder::read(const QString &name, QByteArray &bytes, FileState &state) const
+int Folder::read(const QString &name, QByteArray &bytes, FileState &state,
+                 const std::function<bool(const QByteArray &)> &watch) const
 {
     QFile file(filePath(name));
     if (!QFileInfo(file.fileName()).isFile())
         return QFileInfo::exists(file.fileName()) ? EINVAL : ENOENT;
     if (!file.open(QIODevice::ReadOnly))
         return errnoOf(file);
-    bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return errnoOf(file);
+    bytes.clear();
+    while (!file.atEnd()) {
+        bytes.append(file.read(qint64(1) << 20));
+        if (file.error() != QFileDevice::NoError)
+            return errnoOf(file);
+        if (watch && !watch(bytes))
+            return EFBIG;
+    }
     state = stateAt(file.fileName());
     return 0;
 }

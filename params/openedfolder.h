@@ -101,7 +101,10 @@ public:
 
     // Reads the regular file `name` whole without following a link there.
     // Returns 0 or the errno of the failed step; `state` is the opened file's.
-    int read(const QString &name, QByteArray &bytes, FileState &state) const;
+    // `watch`, when given, sees the bytes read so far after each piece, and
+    // stops the read with EFBIG by returning false.
+    int read(const QString &name, QByteArray &bytes, FileState &state,
+             const std::function<bool(const QByteArray &)> &watch = {}) const;
 
     // Creates `name` new and exclusively, writes `bytes` into it and forces it
     // to the disk, with the permission bits of `model` and, where allowed, its

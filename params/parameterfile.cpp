@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace Quorvanel {
 
@@ -411,6 +412,61 @@ RuntimeError callError(int error, const QString &where, const QString &folder = 
     }
 }
 
+// The end of the last whole line in `bytes`, when more bytes may follow: a
+// CR at the very end may be the first half of a CR LF.
+qsizetype lastLineEnd(QByteArrayView bytes)
+{
+    for (qsizetype at = bytes.size() - 1; at >= 0; --at) {
+        if (bytes[at] == '\n')
+            return at + 1;
+        if (bytes[at] == '\r' && at + 1 < bytes.size())
+            return at + 1;
+    }
+    return 0;
+}
+
+// Counts the lines of a file as its pieces come in, so that a file with more
+// lines than the line counter can count is refused before it is read whole.
+class LineLimit
+{
+public:
+    explicit LineLimit(const QString &path) : m_path(path) {}
+
+    // False, with the error kept, once `read` holds the first line too many.
+    bool allows(const QByteArray &read)
+    {
+        const QByteArrayView unread = QByteArrayView(read).sliced(m_counted);
+        LineCursor cursor(unread.first(lastLineEnd(unread)));
+        while (!cursor.atEnd()) {
+            if (m_lines == LastCountableLine + 1) {
+                // The line that would be one too many, as far as it was read.
+                QByteArrayView line = QByteArrayView(read).sliced(cursor.position() - read.constData());
+                line = line.first(std::min<qsizetype>(line.size(), 10));
+                for (const char end : {'\r', '\n'}) {
+                    if (const qsizetype stop = line.indexOf(end); stop >= 0)
+                        line = line.first(stop);
+                }
+                m_error = RuntimeError(RuntimeError::Overflow,
+                                       lineWhere(m_lines, line, m_path)
+                                           + QStringLiteral(": the file has too many lines"));
+                return false;
+            }
+            cursor.next();
+            ++m_lines;
+        }
+        m_counted = cursor.position() - read.constData();
+        return true;
+    }
+
+    const std::optional<RuntimeError> &error() const { return m_error; }
+
+private:
+    const QString &m_path;
+    qsizetype m_counted = 0;
+    int m_lines = 0;
+    std::optional<RuntimeError> m_error;
+};
+
 QByteArray readPinned(OpenedFiles &opened)
 {
     const QString role = QStringLiteral("parameter file");
@@ -430,7 +486,14 @@ QByteArray readPinned(OpenedFiles &opened)
     }
     QByteArray bytes;
     SharedFile::FileState state;
-    const int error = folder->read(fileName(opened.param.filePath), bytes, state);
+    LineLimit limit(path);
+    const int error = folder->read(fileName(opened.param.filePath), bytes, state,
+                                   [&limit](const QByteArray &read) { return limit.allows(read); });
+    if (error == EFBIG && limit.error()) {
+        bytes.clear();
+        bytes.squeeze();
+        throw *limit.error();
+    }
     if (error == ELOOP || error == EINVAL || (!error && state.id != opened.param.file.id)) {
         throw RuntimeError(RuntimeError::PathFileAccessError,
                            QStringLiteral("The parameter file %1 was replaced while it was being "

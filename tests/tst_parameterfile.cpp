@@ -627,7 +627,7 @@ void TestParameterFile::tooManyLinesInAFile_data()
     }
 }
 
-// The file is read in pieces of 1 MiB and its lines counted as they come; a
+// The file is read in pieces and its lines counted as they come; a
 // line end that a piece cuts in two counts once, a CR at a piece's end that
 // no LF follows counts too.
 void TestParameterFile::tooManyLinesInAFile()
@@ -639,7 +639,7 @@ void TestParameterFile::tooManyLinesInAFile()
     for (const QByteArray &line : parameterLines(0.15, 1))
         content += line + end;
     int lines = int(parameterLines(0.15, 1).size());
-    // A long line whose end's first byte is the last of the first piece.
+    // A long line whose end's first byte is the last of the first MiB, where pieces end.
     content += QByteArray((1 << 20) - 1 - content.size(), 'x') + end;
     ++lines;
     for (; lines < count; ++lines)
