@@ -9,6 +9,7 @@
 
 #include "linetable.h"
 #include "moderules.h"
+#include "notesoutput.h"
 #include "numbertext.h"
 #include "parameterfile.h"
 #include "parameterset.h"
@@ -63,7 +64,12 @@ const char *const Description =
     "                               change; StorageVolume follows it unless given\n"
     "  --apply DOC.json FILE...     sets the values of a --print --json document,\n"
     "                               whole or in part; goes with --set\n"
-    "  --check FILE...              only reads the files\n"
+    "  --check FILE...              only reads the files, then prints a note for\n"
+    "                               each value that looks wrong with the others:\n"
+    "                               note: RULE-ID: message\n"
+    "  --check --strict FILE...     the same, exit code 3 if a note says the\n"
+    "                               borehole geometry is impossible\n"
+    "  --check --json FILE          the notes and the derived values as JSON\n"
     "  --diff A B                   the values in which two files differ: name,\n"
     "                               unit, both values and both lines; with --json\n"
     "                               as JSON\n"
@@ -78,10 +84,11 @@ const char *const Description =
     "the others are still handled.\n"
     "\n"
     "Exit codes: 0 done; 2 the command line is wrong or --set or --apply refused\n"
-    "a name or value; any other code is the run-time error number of a failed\n"
-    "read or write-back, such as 13 (type mismatch) or 53 (file not found). Of\n"
-    "several files, the code of the first that failed. --diff exits as diff\n"
-    "does: 0 when the values are equal, 1 when they differ, 2 on an error.";
+    "a name or value; 3 --check --strict found an impossible geometry; any\n"
+    "other code is the run-time error number of a failed read or write-back,\n"
+    "such as 13 (type mismatch) or 53 (file not found). Of several files, the\n"
+    "code of the first that failed. --diff exits as diff does: 0 when the\n"
+    "values are equal, 1 when they differ, 2 on an error.";
 
 void report(QTextStream &err, const QString &text)
 {
@@ -270,7 +277,23 @@ QJsonObject jsonDocument(const ParameterSet &set, int lineCount, const QString &
             {QStringLiteral("version"), DocumentVersion},
             {QStringLiteral("file"), path},
             {QStringLiteral("parameters"), parameters},
-            {QStringLiteral("layers"), layers}};
+            {QStringLiteral("layers"), layers},
+            {QStringLiteral("derived"), derivedJson(deriveValues(set, kindOf(set.Mode)))}};
+}
+
+// The notes on a file read without error, and with --json its derived values.
+int checkNotes(const ParameterSet &set, bool json, bool strict, QTextStream &out)
+{
+    const ModeKind kind = kindOf(set.Mode);
+    const std::vector<Note> notes = checkValues(set, kind);
+    if (json) {
+        const QJsonObject root{{QStringLiteral("notes"), notesJson(notes)},
+                               {QStringLiteral("derived"), derivedJson(deriveValues(set, kind))}};
+        out << QJsonDocument(root).toJson(QJsonDocument::Indented);
+    } else {
+        printNotes(notes, out);
+    }
+    return strict && anyImpossible(notes) ? ImpossibleNotes : 0;
 }
 
 // One value to change: a parameter or one layer's entry of a layer array.
@@ -570,7 +593,10 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, Progra
     const QCommandLineOption print(QStringLiteral("print"),
                                    QStringLiteral("Print every parameter and the layers."));
     const QCommandLineOption json(QStringLiteral("json"),
-                                  QStringLiteral("With --print or --diff: as JSON."));
+                                  QStringLiteral("With --print, --check or --diff: as JSON."));
+    const QCommandLineOption strict(QStringLiteral("strict"),
+                                    QStringLiteral("With --check: exit code 3 on an impossible "
+                                                   "geometry."));
     const QCommandLineOption set(QStringLiteral("set"),
                                  QStringLiteral("Change a value and write the file back; may be "
                                                 "given more than once."),
@@ -580,7 +606,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, Progra
                                                   "prints it, whole or in part."),
                                    QStringLiteral("DOC.json"));
     const QCommandLineOption check(QStringLiteral("check"),
-                                   QStringLiteral("Only read the files; report why one fails."));
+                                   QStringLiteral("Only read the files; report why one fails, "
+                                                  "and the values that look wrong."));
     const QCommandLineOption diff(QStringLiteral("diff"),
                                   QStringLiteral("Compare the values of two files, A and B."));
     const QCommandLineOption schema(QStringLiteral("schema"),
@@ -590,7 +617,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, Progra
                                   QStringLiteral("Show this help."));
     const QCommandLineOption version(QStringLiteral("version"),
                                      QStringLiteral("Show the program's version."));
-    for (const QCommandLineOption &option : {print, json, set, apply, check, diff, schema, help, version})
+    for (const QCommandLineOption &option :
+         {print, json, strict, set, apply, check, diff, schema, help, version})
         parser.addOption(option);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The parameter files."),
                                  QStringLiteral("FILE..."));
@@ -614,8 +642,10 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, Progra
         != 1)
         return usageError(err, QStringLiteral("Give one of --print, --set or --apply, --check, "
                                               "--diff and --schema."));
-    if (parser.isSet(json) && !parser.isSet(print) && !parser.isSet(diff))
-        return usageError(err, QStringLiteral("--json goes with --print or --diff."));
+    if (parser.isSet(json) && !parser.isSet(print) && !parser.isSet(check) && !parser.isSet(diff))
+        return usageError(err, QStringLiteral("--json goes with --print, --check or --diff."));
+    if (parser.isSet(strict) && !parser.isSet(check))
+        return usageError(err, QStringLiteral("--strict goes with --check."));
     const QStringList files = parser.positionalArguments();
     if (parser.isSet(schema)) {
         if (!files.isEmpty())
@@ -648,8 +678,23 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, Progra
     }
 
     if (parser.isSet(check)) {
-        return eachFile(files, err, [](const QString &file, QTextStream &fileErr) {
-            return readingParameterFile(file, fileErr, [](const EditSession &) { return 0; });
+        if (parser.isSet(json) && files.size() != 1) {
+            return usageError(err, QStringLiteral("--check --json takes one FILE; found %1.")
+                                       .arg(files.size()));
+        }
+        return eachFile(files, err, [&](const QString &file, QTextStream &fileErr) {
+            return readingParameterFile(file, fileErr, [&](const EditSession &session) {
+                if (files.size() == 1)
+                    return checkNotes(session.params(), parser.isSet(json), parser.isSet(strict), out);
+                // Of several files, each note names its file.
+                QString notes;
+                QTextStream buffer(&notes);
+                const int code = checkNotes(session.params(), false, parser.isSet(strict), buffer);
+                buffer.flush();
+                for (const QString &line : notes.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                    out << shownPath(session.paramPath()) << ": " << line << '\n';
+                return code;
+            });
         });
     }
     if (parser.isSet(print)) {

@@ -15,6 +15,10 @@ namespace CommandLine {
 // exits with its run-time error number instead.
 inline constexpr int UsageError = 2;
 
+// The exit code of --check --strict on a file read without error whose values
+// describe a borehole that cannot exist.
+inline constexpr int ImpossibleNotes = 3;
+
 // Whether the program was started for this mode: any argument that starts
 // with "--", or "-h". The host starts it with one quoted path, which never does.
 bool isRequested(int argc, const char *const *argv);

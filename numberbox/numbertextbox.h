@@ -29,6 +29,9 @@ public:
     void setDigits(int digits);
 
     QLineEdit *lineEdit() const { return m_text; }
+    // What leaving the field now would make its value: the number typed so
+    // far when it lies within the limits, else the value it has.
+    double typedValue() const;
 
     // Shown beside the field for a few seconds when a typed number outside
     // the limits is refused; none when empty.

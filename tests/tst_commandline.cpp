@@ -80,6 +80,8 @@ private slots:
 
     void readOnlyCommands_data();
     void readOnlyCommands();
+    void checkNotes_data();
+    void checkNotes();
     void setThenPrint_data();
     void setThenPrint();
     void setWritesBackLikeTheWizard();
@@ -198,6 +200,89 @@ void TestCommandLine::readOnlyCommands()
     const Result check = runCli({"--check", path});
     QCOMPARE(check.code, 0);
     QCOMPARE(check.out + check.err, QString());
+    QCOMPARE(folderState(m_dir->path()), before);
+}
+
+void TestCommandLine::checkNotes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("assignments"); // made with --set first
+    QTest::addColumn<QStringList>("rules");
+    QTest::addColumn<int>("strictCode");
+
+    QTest::newRow("sound file") << "detailed-concentric-4layers.dat" << QStringList{} << QStringList{} << 0;
+    QTest::newRow("unusual only") << "specified-fileres.dat" << QStringList{"NumBoreSeries=6"}
+                                  << QStringList{"series-not-divisor"} << 0;
+    QTest::newRow("impossible and unusual") << "detailed-utube-3layers.dat"
+        << QStringList{"CenCenHfDis=0.045", "StorThermCond=1.5", "LayerThick.3=40"}
+        << QStringList{"pipe-outside-borehole", "layers-short", "looks-like-watts"} << 3;
+    QTest::newRow("layer and spacing") << "detailed-utube-1layer.dat"
+        << QStringList{"LayerHtCap.1=0", "BoreSpace=0.1"}
+        << QStringList{"spacing-below-diameter", "layer-empty"} << 3;
+}
+
+// --check reads, then prints the notes; --strict fails only on an impossible
+// one; --json gives the same notes, fields named as --print names them, and
+// the derived values that --print --json gives too.
+void TestCommandLine::checkNotes()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, assignments);
+    QFETCH(QStringList, rules);
+    QFETCH(int, strictCode);
+    const QString path = copyExample(name);
+    if (!assignments.isEmpty()) {
+        QStringList arguments;
+        for (const QString &assignment : assignments)
+            arguments << "--set" << assignment;
+        QCOMPARE(runCli(arguments << path).code, 0);
+    }
+    const QByteArray bytes = readBytes(path);
+    const auto before = folderState(m_dir->path());
+
+    const Result text = runCli({"--check", path});
+    QCOMPARE(text.code, 0);
+    QCOMPARE(text.err, QString());
+    QStringList lines = text.out.split(QLatin1Char('\n'));
+    QCOMPARE(lines.takeLast(), QString());
+    QCOMPARE(lines.size(), rules.size());
+    for (int i = 0; i < lines.size(); ++i)
+        QVERIFY2(lines[i].startsWith("note: " + rules[i] + ": "), qPrintable(lines[i]));
+
+    const Result strict = runCli({"--check", "--strict", path});
+    QCOMPARE(strict.code, strictCode);
+    QCOMPARE(strict.out, text.out);
+
+    const Result json = runCli({"--check", "--json", path});
+    QCOMPARE(json.code, 0);
+    const QJsonObject root = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    const QJsonArray notes = root.value("notes").toArray();
+    QCOMPARE(notes.size(), rules.size());
+    const QMap<QString, QStringList> names = printed(runCli({"--print", path}).out);
+    for (int i = 0; i < notes.size(); ++i) {
+        const QJsonObject note = notes.at(i).toObject();
+        QCOMPARE(note.value("rule").toString(), rules[i]);
+        QCOMPARE("note: " + rules[i] + ": " + note.value("message").toString(), lines[i]);
+        const bool impossible = note.value("kind").toString() == "impossible";
+        QVERIFY(impossible || note.value("kind").toString() == "unusual");
+        if (impossible)
+            QCOMPARE(strictCode, CommandLine::ImpossibleNotes);
+        const QJsonArray fields = note.value("fields").toArray();
+        QVERIFY(!fields.isEmpty());
+        for (const QJsonValue &field : fields)
+            QVERIFY2(names.contains(field.toString()), qPrintable(field.toString()));
+    }
+    const QJsonObject derived = root.value("derived").toObject();
+    QCOMPARE(derived.value("StorageHeight").toObject().value("value").toDouble(),
+             names.value("BoreDepth").value(0).toDouble());
+    QCOMPARE(derived.value("BoreSpacing").toObject().value("value").toDouble(),
+             names.value("BoreSpace").value(0).toDouble());
+    QCOMPARE(derived.value("si").toObject().value("StorThermCond").toObject().value("unit").toString(),
+             QStringLiteral("W/(m\u00b7K)"));
+    const QJsonObject printJson = QJsonDocument::fromJson(runCli({"--print", "--json", path}).out.toUtf8()).object();
+    QCOMPARE(printJson.value("derived").toObject(), derived);
+
+    QCOMPARE(readBytes(path), bytes);
     QCOMPARE(folderState(m_dir->path()), before);
 }
 
@@ -587,8 +672,10 @@ void TestCommandLine::usage_data()
 
     QTest::newRow("no command") << QStringList{"--json", "%1"} << "Give one of --print, --set";
     QTest::newRow("two commands") << QStringList{"--print", "--check", "%1"} << "Give one of";
-    QTest::newRow("json without print") << QStringList{"--check", "--json", "%1"}
-                                        << "--json goes with --print or --diff.";
+    QTest::newRow("json with set") << QStringList{"--set", "BoreDepth=1", "--json", "%1"}
+                                   << "--json goes with --print, --check or --diff.";
+    QTest::newRow("strict without check") << QStringList{"--print", "--strict", "%1"}
+                                          << "--strict goes with --check.";
     QTest::newRow("no file") << QStringList{"--print"} << "Give the parameter file as a FILE";
     QTest::newRow("two files") << QStringList{"--print", "%1", "%1"} << "found 2";
     QTest::newRow("unknown option") << QStringList{"--frobnicate", "%1"} << "frobnicate";
@@ -865,6 +952,8 @@ void TestCommandLine::realExecutable_data()
                    << "120";
         row("refused") << program << QStringList{"--set=BoreDepth=-1", "%1"} << 2 << ""
                        << "BoreDepth must be from 0 to 99999 m." << "100";
+        row("strict check of a sound file") << program << QStringList{"--check", "--strict", "%1"}
+                                            << 0 << "" << "" << "100";
         row("check a missing file") << program << QStringList{"--check", "%1.gone"} << 53 << ""
                                     << "Run-time error '53': File not found" << "100";
     }

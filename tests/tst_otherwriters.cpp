@@ -11,6 +11,7 @@
 
 #include <QDirIterator>
 #include <QProcess>
+#include <QTimer>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -70,6 +71,18 @@ struct ChoiceRecorder
 };
 
 #ifdef QUORVANEL_PROGRAM_FAULTINJECT
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool Sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool Sanitized = true;
+#else
+constexpr bool Sanitized = false;
+#endif
+#else
+constexpr bool Sanitized = false;
+#endif
+
 // The console program held inside one of its calls on the files of `folder`,
 // the `which`-th call named `name` as the injector counts them.
 struct HeldCli
@@ -134,6 +147,7 @@ private slots:
     void swappedForALink();
     void changedByAnotherProgram_data();
     void changedByAnotherProgram();
+    void enterInTheChoiceWritesNothing();
     void setAgainstAChange_data();
     void setAgainstAChange();
     void lockBeforeRead();
@@ -271,6 +285,32 @@ void TestOtherWriters::changedByAnotherProgram()
     }
 }
 
+// The real box: Enter, pressed out of habit, must not throw away another
+// program's change; it goes back to the window.
+void TestOtherWriters::enterInTheChoiceWritesNothing()
+{
+    const QByteArray original = example();
+    WindowFixture fixture(original, QStringLiteral("x.dat"));
+    QVERIFY(fixture.show());
+    fixture.type(Control::BoreDepthNTB, QStringLiteral("120"));
+    const QByteArray theirs = original + "appended elsewhere\r\n";
+    writeBytes(fixture.path, theirs);
+    bool pressed = false;
+    QTimer enter;
+    QObject::connect(&enter, &QTimer::timeout, [&] {
+        if (QWidget *box = QApplication::activeModalWidget()) {
+            enter.stop();
+            pressed = true;
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    enter.start(20);
+    fixture.click(Control::CompleteButton);
+    QVERIFY(pressed);
+    QCOMPARE(fixture.fileBytes(), theirs);
+    QVERIFY(fixture.window->isVisible());
+}
+
 void TestOtherWriters::setAgainstAChange_data()
 {
     QTest::addColumn<QString>("call"); // the call of --set during which the file changes
@@ -288,6 +328,8 @@ void TestOtherWriters::setAgainstAChange()
 #ifndef QUORVANEL_PROGRAM_FAULTINJECT
     QSKIP("holding the program inside a call needs the preloaded injector");
 #else
+    if (Sanitized)
+        QSKIP("AddressSanitizer must come first in the process and refuses a preloaded library");
     QFETCH(QString, call);
     QFETCH(int, which);
     QTemporaryDir root;
@@ -318,6 +360,8 @@ void TestOtherWriters::lockBeforeRead()
 #ifndef QUORVANEL_PROGRAM_FAULTINJECT
     QSKIP("holding the program inside a call needs the preloaded injector");
 #else
+    if (Sanitized)
+        QSKIP("AddressSanitizer must come first in the process and refuses a preloaded library");
     QTemporaryDir root;
     const QString folder = root.filePath(QStringLiteral("work"));
     QVERIFY(QDir().mkdir(folder));

@@ -917,19 +917,24 @@ void TestParameterFile::writeBackFailures()
 
 void TestParameterFile::diskFullAtStart_data()
 {
-    // Bytes a file may have: the lock file's few always fit. -1: all of the backup but the last.
+    // Bytes a file may have: 0 leaves no room even for the lock file. -1: all of the backup but the last.
     QTest::addColumn<qint64>("room");
-    QTest::newRow("a line or two") << qint64(100);
-    QTest::newRow("a few lines") << qint64(300);
-    QTest::newRow("all but the last byte") << qint64(-1);
+    QTest::addColumn<QString>("told"); // what the message says was left
+    const QString noBackup = QStringLiteral("No part of the backup was left behind");
+    QTest::newRow("no room for the lock") << qint64(0) << QStringLiteral("nothing was written");
+    QTest::newRow("a line or two") << qint64(100) << noBackup;
+    QTest::newRow("a few lines") << qint64(300) << noBackup;
+    QTest::newRow("all but the last byte") << qint64(-1) << noBackup;
 }
 
 // A disk that fills up while the backup is written: start-up stops with the
-// disk full, and no part of the backup is left behind.
+// disk full, and no part of the backup is left behind; a disk with no room
+// even for the lock says that it is full.
 void TestParameterFile::diskFullAtStart()
 {
 #ifdef Q_OS_UNIX
     QFETCH(qint64, room);
+    QFETCH(QString, told);
     const QString path = copyExample(QStringLiteral("specified-2layers.dat"));
     const QByteArray original = readBytes(path);
     QString message;
@@ -942,7 +947,7 @@ void TestParameterFile::diskFullAtStart()
     m_session->end();
     QCOMPARE(number, int(RuntimeError::DiskFull));
     QVERIFY2(message.contains(QLatin1String("the disk is full")), qPrintable(message));
-    QVERIFY2(message.contains(QLatin1String("No part of the backup was left behind")), qPrintable(message));
+    QVERIFY2(message.contains(told), qPrintable(message));
     QCOMPARE(readBytes(path), original);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("specified-2layers.dat")});

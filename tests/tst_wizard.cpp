@@ -215,7 +215,7 @@ void tst_Wizard::focusOrder()
         "NextButton", "CompleteButton", "NumBoreNTB", "BoreDepthNTB", "BoreSpaceNTB", "HeaderDepthNTB",
         "NumBoreSeriesNTB", "NumRadNTB", "NumVertNTB", "StorThermCondNTB", "StorHtCapNTB",
         "InitSurfTempNTB", "InitThermGradNTB", "InsFracNTB", "InsThickNTB", "InsThermCondNTB",
-        "InsulIndCB", "CancelButton", "BackButton", "NextButton"}));
+        "InsulIndCB", "CancelButton", "NotesButton", "BackButton"}));
 
     fixture.click(Control::NextButton);
     fixture.button(Control::CompleteButton)->setFocus();

@@ -87,7 +87,23 @@ WizardWindow::WizardWindow(EditSession &session, QWidget *parent)
     m_readValues = m_params;
     showValues();
     describeControls();
+    startNotes();
     tellMissingValues();
+}
+
+// ~QWidget closes the window and deletes the controls after this class's part
+// is gone: the focus moving then, or a field's text changing as it is left,
+// must not call into it.
+WizardWindow::~WizardWindow()
+{
+    disconnect(qApp, nullptr, this, nullptr);
+    for (QWidget *widget : m_controls) {
+        if (!widget)
+            continue;
+        disconnect(widget, nullptr, this, nullptr);
+        if (auto *box = qobject_cast<NumberTextBox *>(widget))
+            disconnect(box->lineEdit(), nullptr, this, nullptr);
+    }
 }
 
 void WizardWindow::tellMissingValues()
@@ -202,6 +218,7 @@ void WizardWindow::setUpFocusOrder()
         }
     }
     order.append(control(Control::CancelButton));
+    order.append(control(Control::NotesButton));
     // Tab order works on what takes the focus: a field's line edit.
     for (QWidget *&widget : order) {
         if (widget->focusProxy())
@@ -401,17 +418,13 @@ void WizardWindow::onInsulationChosen()
         control(each)->setVisible(shown);
 }
 
-namespace {
-
 // The user's settings in the process's default format: the registry on
 // Windows, unless a test has chosen files.
-QSettings userSettings()
+QSettings WizardWindow::userSettings()
 {
     return QSettings(QSettings::defaultFormat(), QSettings::UserScope,
                      QString::fromLatin1(SettingsApplication), QString::fromLatin1(SettingsApplication));
 }
-
-} // namespace
 
 void WizardWindow::loadGeometry()
 {
