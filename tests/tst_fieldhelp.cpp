@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QToolTip>
 
+#include <optional>
 #include <set>
 
 using namespace Quorvanel;
@@ -79,6 +80,8 @@ private slots:
     void hintGoesWithItsPage();
     void everyControlIsDescribed_data();
     void everyControlIsDescribed();
+    void hiddenPagesFilledBeforeFirstUse_data();
+    void hiddenPagesFilledBeforeFirstUse();
 };
 
 void tst_FieldHelp::loadTimeRangeMessages_data()
@@ -368,6 +371,93 @@ void tst_FieldHelp::everyControlIsDescribed()
             }
         }
     }
+}
+
+// A field on a page not on view, as the user or a screen reader would find
+// it: its text, its tooltip and its accessible name.
+struct HiddenField
+{
+    QString text;
+    QString toolTip;
+    QString accessibleName;
+};
+
+HiddenField hiddenField(const WindowFixture &fixture)
+{
+    QLineEdit *edit = fixture.field(Control::NumSimYrNTB)->lineEdit();
+    return {edit->text(), edit->toolTip(), edit->accessibleName()};
+}
+
+// Takes down, when the first key reaches a field, how the hidden field is then.
+class FirstKeyWitness : public QObject
+{
+public:
+    FirstKeyWitness(const WindowFixture &fixture, QObject *field) : m_fixture(fixture)
+    {
+        field->installEventFilter(this);
+    }
+    std::optional<HiddenField> seen;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && !seen)
+            seen = hiddenField(m_fixture);
+        return false;
+    }
+
+private:
+    const WindowFixture &m_fixture;
+};
+
+void tst_FieldHelp::hiddenPagesFilledBeforeFirstUse_data()
+{
+    QTest::addColumn<QString>("first"); // what happens first: a key, a screen reader, the first paint
+    QTest::newRow("key into a page-1 field") << QStringLiteral("key");
+    QTest::newRow("screen reader turned on") << QStringLiteral("screen reader");
+    QTest::newRow("first paint, nothing else") << QStringLiteral("paint");
+}
+
+// The window's start leaves the other pages' fields and the help texts for
+// after its first paint; nothing the user or a screen reader does may come
+// before them. The range message of such a field still comes at load.
+void tst_FieldHelp::hiddenPagesFilledBeforeFirstUse()
+{
+    QFETCH(QString, first);
+    ParameterSet set = typicalSet(0.15, 2);
+    set.NumSimYr = 150;
+    WindowFixture fixture(parameterFileFor(set), QStringLiteral("store.dat"),
+                          WindowFixture::Start::AsConstructed);
+    const QStringList atLoad{QStringLiteral("Entered Value is Greater Than the Maximum Value!")};
+    QCOMPARE(fixture.messages.texts, atLoad);
+    // Else this test proves nothing: the constructor has left the field for later.
+    QCOMPARE(hiddenField(fixture).text, QString());
+
+    HiddenField found;
+    if (first == QLatin1String("key")) {
+        QLineEdit *edit = fixture.field(Control::BoreDepthNTB)->lineEdit();
+        FirstKeyWitness witness(fixture, edit);
+        QTest::keyClick(edit, Qt::Key_End);
+        QVERIFY(witness.seen);
+        found = *witness.seen;
+    } else if (first == QLatin1String("screen reader")) {
+        QAccessible::setActive(true);
+        QAccessibleInterface *edit = accessible(fixture.field(Control::NumSimYrNTB)->lineEdit());
+        QVERIFY(edit);
+        const QString name = edit->text(QAccessible::Name);
+        found = hiddenField(fixture);
+        QAccessible::setActive(false);
+        QCOMPARE(name, found.accessibleName);
+    } else {
+        QVERIFY(fixture.show());
+        QTRY_VERIFY(!hiddenField(fixture).text.isEmpty());
+        found = hiddenField(fixture);
+    }
+    QCOMPARE(found.text, QStringLiteral("100"));
+    QVERIFY2(found.toolTip.startsWith(QStringLiteral("Number of Simulation Years\n")), qPrintable(found.toolTip));
+    QCOMPARE(found.accessibleName, QStringLiteral("Number of Simulation Years"));
+    // Filling it brought no second message.
+    QCOMPARE(fixture.messages.texts, atLoad);
 }
 
 QTEST_MAIN(tst_FieldHelp)
