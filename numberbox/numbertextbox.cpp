@@ -28,9 +28,6 @@ constexpr double DefaultValue = 0;
 constexpr bool DefaultEnabled = true;
 constexpr int DefaultDigits = 6;
 
-// The text box leaves this much of the field's height free below it.
-constexpr int TextMarginTwips = 50;
-
 constexpr char16_t Backspace = 8;
 
 // The focus moved to another control, not to a popup, a message box or another program.
@@ -215,10 +212,21 @@ QVariantMap NumberTextBox::writeProperties() const
     return settings;
 }
 
+void NumberTextBox::setTextMargin(int pixels)
+{
+    m_textMargin = pixels;
+    m_text->setGeometry(0, 0, width(), qMax(0, height() - textMargin()));
+}
+
+int NumberTextBox::textMargin() const
+{
+    return m_textMargin >= 0 ? m_textMargin : twipsToPixelsY(FieldTextMarginTwips, this);
+}
+
 void NumberTextBox::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_text->setGeometry(0, 0, width(), qMax(0, height() - twipsToPixelsY(TextMarginTwips, this)));
+    m_text->setGeometry(0, 0, width(), qMax(0, height() - textMargin()));
 }
 
 bool NumberTextBox::eventFilter(QObject *watched, QEvent *event)
@@ -316,16 +324,15 @@ void NumberTextBox::leave()
 {
     const double typed = leadingNumber(m_text->text());
     const bool belowMinimum = typed < m_minimum;
-    if (belowMinimum || typed > m_maximum) {
+    const bool aboveMaximum = typed > m_maximum;
+    if (belowMinimum || aboveMaximum || (m_accepts && !m_accepts(typed))) {
         bool SetToLimit = false;
         emit BadValue(SetToLimit);
-        const double shown = SetToLimit ? (belowMinimum ? m_minimum : m_maximum) : m_value;
+        const bool toLimit = SetToLimit && (belowMinimum || aboveMaximum);
+        const double shown = toLimit ? (belowMinimum ? m_minimum : m_maximum) : m_value;
         showText(generalText(shown), shown);
-        if (!m_rangeHint.isEmpty()) {
-            if (!m_hint)
-                m_hint = new RangeHint(this);
-            m_hint->showText(m_rangeHint);
-        }
+        if (!m_rangeHint.isEmpty())
+            RangeHint::show(this, m_rangeHint);
     }
     // A text the user did not change stands for its value exactly, not for
     // what its rounded digits parse to.

@@ -3,6 +3,11 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include <functional>
+
+// The field's text box leaves this much of the field's height free below it.
+inline constexpr int FieldTextMarginTwips = 50;
+
 class QKeyEvent;
 class QLineEdit;
 
@@ -35,10 +40,19 @@ public:
 
     QLineEdit *lineEdit() const { return m_text; }
 
+    // The height the text box leaves free below it, in pixels, for a field
+    // laid out at another scale than the twips'; below 0: FieldTextMarginTwips.
+    void setTextMargin(int pixels);
+
     // Shown beside the field for a few seconds when a typed number outside
     // the limits is refused; none when empty.
     void setRangeHint(const QString &hint) { m_rangeHint = hint; }
     QString rangeHint() const { return m_rangeHint; }
+
+    // A further test that a typed number within the limits must pass, such as
+    // the range of the file's kind; leaving the field with a number it fails
+    // goes as with one outside the limits. None: the limits alone.
+    void setAccepts(std::function<bool(double)> accepts) { m_accepts = std::move(accepts); }
 
     // Stored settings, matched by name without regard to case.
     void initProperties();
@@ -62,6 +76,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    int textMargin() const;
     void leave();
     // Puts `text` in the box as the text that stands for `value`.
     void showText(const QString &text, double value);
@@ -80,8 +95,9 @@ private:
     QString m_shownText;
     double m_shownValue = 0;
     QLineEdit *m_text = nullptr;
+    int m_textMargin = -1;
     QString m_rangeHint;
-    RangeHint *m_hint = nullptr;
+    std::function<bool(double)> m_accepts;
 };
 
 } // namespace Quorvanel

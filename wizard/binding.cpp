@@ -13,12 +13,14 @@ constexpr Control UTubeTrio[] = {C::OutRadUTubeLabel, C::OutRadUTubeNTB, C::InRa
 constexpr Control ConcentricTrio[] = {C::OutRadInPipeLabel, C::OutRadInPipeNTB, C::InRadInPipeLabel,
                                       C::InRadInPipeNTB, C::InRadOutPipeLabel, C::InRadOutPipeNTB};
 constexpr Control ModeField[] = {C::ModeNTB};
+// An assignment number has no unit.
+constexpr Control ResistanceUnit[] = {C::SpecModeUnit};
 
 const KindDisplay Displays[] = {
     {ModeKind::Resistance, nullptr, span(PipeToPipeRow), {}},
     {ModeKind::UTube, "ID_UTUBE", span(UTubeTrio), {span(ConcentricTrio)}},
     {ModeKind::Concentric, "ID_CONCTUBE", span(ConcentricTrio), {span(ModeField), span(UTubeTrio)}},
-    {ModeKind::FileResistance, nullptr, {}, {span(PipeToPipeRow)}},
+    {ModeKind::FileResistance, nullptr, {}, {span(PipeToPipeRow), span(ResistanceUnit)}},
 };
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QApplication>
 #include <QIcon>
@@ -24,7 +25,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QScrollArea>
+#include <QShowEvent>
 #include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <iterator>
@@ -44,10 +49,13 @@ struct GeometryKey
     const char *key;
     double defaultTwips;
 };
+// A size of 0: the size that shows every control of every page.
 const GeometryKey GeometryKeys[] = {
-    {"MainLeft", 1000}, {"MainTop", 1000}, {"MainWidth", 6500}, {"MainHeight", 6500},
+    {"MainLeft", 1000}, {"MainTop", 1000}, {"MainWidth", 0}, {"MainHeight", 0},
 };
 constexpr double MostTwips = 1.0e7;
+// Time for the window manager to frame a window just shown.
+constexpr int FrameSettleMilliseconds = 100;
 
 // The pictures are bitmaps under names without a suffix. Reading them as such
 // spares probing them with every image plugin, which loads all the plugins.
@@ -83,13 +91,15 @@ WizardWindow::WizardWindow(const FileSession &session, QWidget *parent)
     }();
     Q_UNUSED(accessibleWindow);
     setObjectName(QStringLiteral("frmQuorvanel"));
-    setWindowTitle(QStringLiteral("Quorvanel"));
+    // Which file the window edits, as two windows open side by side tell apart.
+    setWindowTitle(QFileInfo(m_paramPath).fileName() + QStringLiteral(" \u2014 Quorvanel"));
     setWindowIcon(QIcon(bitmap(QStringLiteral(":/ID_ICON"))));
 
     m_page = 1;
-    fitFont();
+    scaleLayout();
     buildControls();
-    setUpFocusOrder();
+    // Start-up leaves the focus on the first button.
+    control(Control::BackButton)->setFocus();
     loadGeometry();
 
     m_frames[StorageVolumeFrameIndex]->setVisible(true);
@@ -110,19 +120,25 @@ void WizardWindow::describeControls()
             const Row &row = layout.rows[r];
             if (row.kind == ControlKind::Picture)
                 continue;
-            const FieldInfo &info = fieldInfo(*row.key);
-            const char *unit = unitOf(row);
+            const char *unit = unitOf(row, kindOf(mode));
             const QString caption = captionOf(row.control);
             const QString tip = FieldHelp::toolTip(caption, row, unit, mode);
             control(row.control)->setToolTip(tip);
             if (NumberTextBox *box = field(row.control)) {
-                box->setRangeHint(FieldHelp::hint(caption, info, unit));
+                const Interval accepted = FieldHelp::acceptedRange(row, mode);
+                box->setRangeHint(FieldHelp::hint(caption, accepted, unit));
+                // The Mode field takes only what keeps the file's kind.
+                if (accepted != fieldInfo(*row.key).limits())
+                    box->setAccepts([accepted](double value) { return accepted.contains(value); });
                 // Screen readers ask the line edit, which takes the focus.
                 for (QWidget *widget : {static_cast<QWidget *>(box), static_cast<QWidget *>(box->lineEdit())}) {
                     widget->setToolTip(tip);
                     widget->setAccessibleName(caption);
-                    widget->setAccessibleDescription(FieldHelp::accessibleDescription(info, unit));
+                    widget->setAccessibleDescription(FieldHelp::accessibleDescription(accepted, unit));
                 }
+            } else {
+                // Named by its label, not by the item it shows.
+                control(row.control)->setAccessibleName(caption);
             }
         }
     }
@@ -145,6 +161,20 @@ QLabel *WizardWindow::label(Control which) const
 
 void WizardWindow::buildControls()
 {
+    // The pages and buttons keep the size of the layout; where the screen is
+    // too small for it, they scroll.
+    auto *scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("PageArea"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    scroller->setFocusPolicy(Qt::NoFocus);
+    m_pages = new QWidget;
+    m_pages->setObjectName(QStringLiteral("Pages"));
+    m_pages->setFixedSize(m_layout.clientSize());
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroller);
+
     auto add = [this](QWidget *widget, Control control) {
         widget->setObjectName(QString::fromLatin1(controlName(control)));
         m_controls[size_t(control)] = widget;
@@ -152,18 +182,28 @@ void WizardWindow::buildControls()
 
     // The buttons first: the focus chain starts with them.
     for (const ButtonLayout &button : Buttons) {
-        auto *push = new QPushButton(QString::fromLatin1(button.caption), this);
+        auto *push = new QPushButton(QString::fromLatin1(button.text), m_pages);
         add(push, button.control);
-        push->setGeometry(twipsRect(this, button.left, ButtonTop, ButtonWidth, ButtonHeight));
+        push->setAccessibleName(QString::fromLatin1(button.caption));
+        push->setGeometry(m_layout.buttonRect(button));
         push->setFocusPolicy(Qt::StrongFocus);
-        push->setAutoDefault(false);
+        // Enter presses the button that has the focus, as Space does; no
+        // button is pressed by Enter from elsewhere.
+        push->setAutoDefault(true);
+        // An access key presses the button without moving the focus: the
+        // button takes it first, so that the field left takes what was
+        // typed into it before the button acts, as with a click.
+        connect(push, &QPushButton::clicked, push, [push] {
+            if (!push->hasFocus())
+                push->setFocus(Qt::ShortcutFocusReason);
+        });
     }
 
     for (int index = 0; index < FrameCount; ++index) {
         const FrameLayout &layout = frameLayout(index);
-        auto *frame = new QGroupBox(QString::fromLatin1(layout.caption), this);
+        auto *frame = new QGroupBox(QString::fromLatin1(layout.caption), m_pages);
         add(frame, layout.frame);
-        frame->setGeometry(twipsRect(this, FrameLeft, FrameTop, FrameWidth, FrameHeight));
+        frame->setGeometry(m_layout.frameRect());
         m_frames[index] = frame;
         QList<QWidget *> controls;
 
@@ -174,7 +214,7 @@ void WizardWindow::buildControls()
                 add(picture, row.control);
                 picture->setAttribute(Qt::WA_TransparentForMouseEvents);
                 picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-                picture->setGeometry(twipsRect(frame, row.left, row.top, row.width, row.height));
+                picture->setGeometry(m_layout.rect(index, {row.left, row.top, row.width, row.height}));
                 if (row.picture)
                     loadPicture(row.control, QString::fromLatin1(row.picture));
                 continue;
@@ -185,6 +225,7 @@ void WizardWindow::buildControls()
             QWidget *control = nullptr;
             if (row.kind == ControlKind::Field) {
                 auto *box = new NumberTextBox(frame);
+                box->setTextMargin(m_layout.y(FieldTextMarginTwips));
                 box->readProperties({{QStringLiteral("minimumvalue"), info.min},
                                      {QStringLiteral("maximumvalue"), info.max},
                                      {QStringLiteral("numberofdigits"), info.digits},
@@ -196,12 +237,12 @@ void WizardWindow::buildControls()
                 control = list;
             }
             add(control, row.control);
-            control->setGeometry(twipsRect(frame, boxes.control));
+            control->setGeometry(m_layout.rect(index, boxes.control));
             controls.append(control);
 
             auto *caption = new QLabel(QString::fromLatin1(info.label), frame);
             add(caption, row.label);
-            caption->setGeometry(twipsRect(frame, boxes.label));
+            caption->setGeometry(m_layout.rect(index, boxes.label));
             caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             caption->setAttribute(Qt::WA_TransparentForMouseEvents);
             caption->setBuddy(control);
@@ -210,7 +251,7 @@ void WizardWindow::buildControls()
                 Q_ASSERT(row.unit != Control::None);
                 auto *unit = new QLabel(QString::fromLatin1(unitText), frame);
                 add(unit, row.unit);
-                unit->setGeometry(twipsRect(frame, boxes.unit));
+                unit->setGeometry(m_layout.unitRect(index, boxes.unit));
                 unit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
                 unit->setAttribute(Qt::WA_TransparentForMouseEvents);
             }
@@ -232,77 +273,82 @@ void WizardWindow::buildControls()
             this, &WizardWindow::onInsulationChosen);
     connectLayerEditor();
 
-    resize(twipsToPixelsX(ClientWidth, this), twipsToPixelsY(ClientHeight, this));
+    scroller->setWidget(m_pages);
+    resize(m_layout.clientSize());
 }
 
-// The largest font up to the platform's own at which every caption fits. Set
-// before any control exists, so that each is polished once with it, and a
-// combo box makes its list only when it is first opened.
-void WizardWindow::fitFont()
+// The window keeps the desktop's font and grows the layout to it instead, by
+// a scale worked out before any control exists, so that each is polished once.
+void WizardWindow::scaleLayout()
 {
     const int comboIconWidth = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
-    const std::optional<qreal> size = cachedFittedPointSize(
-        QWidget::font(), textRooms(logicalDpiX(), logicalDpiY(), comboIconWidth), logicalDpiX(),
+    const int editFrameWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    const double scale = cachedLayoutScale(
+        font(), textRooms(logicalDpiX(), logicalDpiY(), comboIconWidth, editFrameWidth), logicalDpiX(),
         logicalDpiY());
-    if (!size)
-        return;
-    QFont font = QWidget::font();
-    font.setPointSizeF(*size);
-    setFont(font);
+    m_layout = ScaledLayout(this, scale);
 }
 
-void WizardWindow::setUpFocusOrder()
+// The controls that Tab walks on the page on view: from top to bottom, left
+// to right within a row, then the buttons from left to right.
+QList<QWidget *> WizardWindow::focusChain() const
 {
-    QList<QWidget *> order;
-    for (Control button : {Control::BackButton, Control::NextButton, Control::CompleteButton})
-        order.append(control(button));
+    struct Stop
+    {
+        QPoint at;
+        QWidget *widget;
+    };
+    std::vector<Stop> stops;
     for (int index = 0; index < FrameCount; ++index) {
-        const FrameLayout &layout = frameLayout(index);
-        if (layout.focusOrder) {
-            for (int i = 0; i < layout.focusCount; ++i)
-                order.append(control(layout.focusOrder[i]));
+        if (!m_frames[index]->isVisible())
             continue;
-        }
+        const FrameLayout &layout = frameLayout(index);
         for (int r = 0; r < layout.rowCount; ++r) {
-            if (layout.rows[r].kind != ControlKind::Picture)
-                order.append(control(layout.rows[r].control));
+            QWidget *each = control(layout.rows[r].control);
+            // A field takes the focus in its line edit.
+            QWidget *taker = each->focusProxy() ? each->focusProxy() : each;
+            if (layout.rows[r].kind != ControlKind::Picture && each->isVisible() && taker->isEnabled())
+                stops.push_back({each->geometry().topLeft(), taker});
         }
     }
-    order.append(control(Control::CancelButton));
-    // Tab order works on what takes the focus: a field's line edit.
-    for (QWidget *&widget : order) {
-        if (widget->focusProxy())
-            widget = widget->focusProxy();
+    std::stable_sort(stops.begin(), stops.end(), [](const Stop &a, const Stop &b) {
+        return a.at.y() != b.at.y() ? a.at.y() < b.at.y() : a.at.x() < b.at.x();
+    });
+    QList<QWidget *> chain;
+    for (const Stop &stop : stops)
+        chain.append(stop.widget);
+    for (const ButtonLayout &button : Buttons) {
+        if (control(button.control)->isEnabled())
+            chain.append(control(button.control));
     }
-    m_focusOrder = order;
-    order.first()->setFocus();
+    return chain;
 }
 
-// Tab and Backtab follow the window's own order over the visible page.
+// Tab and Backtab follow the page as it is laid out.
 bool WizardWindow::focusNextPrevChild(bool next)
 {
-    const int count = int(m_focusOrder.size());
-    const int current = int(m_focusOrder.indexOf(QApplication::focusWidget()));
-    // From outside the order, Tab starts at its first control and Backtab at its last.
-    const int start = current >= 0 ? current : (next ? count - 1 : 0);
-    for (int step = 1; step <= count; ++step) {
-        const int at = (start + (next ? step : count - step)) % count;
-        QWidget *candidate = m_focusOrder[at];
-        if (candidate->isVisible() && candidate->isEnabled()) {
-            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
-    }
-    return false;
+    const QList<QWidget *> chain = focusChain();
+    if (chain.isEmpty())
+        return false;
+    const int count = int(chain.size());
+    const int current = int(chain.indexOf(QApplication::focusWidget()));
+    // From outside the chain, Tab starts at its first control and Backtab at its last.
+    const int at = current < 0 ? (next ? 0 : count - 1) : (current + (next ? 1 : count - 1)) % count;
+    chain[at]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void WizardWindow::loadPicture(Control pictureBox, const QString &resource)
 {
     QPixmap pixmap = bitmap(QLatin1String(":/") + resource);
-    // Pictures are drawn for 96 dots per inch, like the twips of the layout.
-    const qreal scale = logicalDpiX() / 96.0;
-    if (!pixmap.isNull() && !qFuzzyCompare(scale, 1.0))
-        pixmap = pixmap.scaled(pixmap.size() * scale, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // Pictures are drawn for 96 dots per inch at the design's scale, like the
+    // twips of the layout; they grow with the layout, drawn for the screen's pixels.
+    const qreal scale = logicalDpiX() / 96.0 * m_layout.scale();
+    const qreal ratio = devicePixelRatioF();
+    if (!pixmap.isNull() && !qFuzzyCompare(scale * ratio, 1.0)) {
+        pixmap = pixmap.scaled(pixmap.size() * scale * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        pixmap.setDevicePixelRatio(ratio);
+    }
     QLabel *box = label(pictureBox);
     box->setPixmap(pixmap);
     if (const FieldHelp::PictureText *text = FieldHelp::pictureText(resource)) {
@@ -416,8 +462,7 @@ void WizardWindow::loadGeometry()
     double twips[4];
     for (int i = 0; i < 4; ++i) {
         const GeometryKey &entry = GeometryKeys[i];
-        const QString text = settings.value(QLatin1String(entry.key),
-                                            QString::number(entry.defaultTwips)).toString();
+        const QString text = settings.value(QLatin1String(entry.key), QString()).toString();
         bool ok = false;
         const float value = text.trimmed().toFloat(&ok);
         // Far beyond any screen, yet well inside int once in pixels.
@@ -427,11 +472,16 @@ void WizardWindow::loadGeometry()
         if (i >= 2 && twips[i] <= 0)
             twips[i] = entry.defaultTwips;
     }
-    // The client area, both ways: a frame that the window manager adds is
-    // not known before the window is shown, nor is where it puts it.
-    const QRect stored(twipsToPixelsX(int(twips[0]), this), twipsToPixelsY(int(twips[1]), this),
-                       twipsToPixelsX(int(twips[2]), this), twipsToPixelsY(int(twips[3]), this));
+    // The client area, both ways, at the layout's scale, so that the same
+    // window is stored as the same twips whatever the font. A frame that the
+    // window manager adds is not known before the window is shown, nor is
+    // where it puts it.
+    const QSize content = m_layout.clientSize();
+    const QRect stored(m_layout.x(twips[0]), m_layout.y(twips[1]),
+                       twips[2] > 0 ? m_layout.x(twips[2]) : content.width(),
+                       twips[3] > 0 ? m_layout.y(twips[3]) : content.height());
     QRect placed = stored;
+    QSize least = content;
 
     // A window that no screen can show opens within the nearest one.
     const QList<QScreen *> screens = QGuiApplication::screens();
@@ -449,11 +499,16 @@ void WizardWindow::loadGeometry()
             }
         }
         const QRect area = nearest->availableGeometry();
-        placed.setSize(placed.size().boundedTo(area.size()));
+        // Never smaller than the pages, unless the screen is: then they scroll.
+        least = least.boundedTo(area.size());
+        placed.setSize(placed.size().expandedTo(least).boundedTo(area.size()));
         placed.moveLeft(qBound(area.left(), placed.left(), area.right() + 1 - placed.width()));
         placed.moveTop(qBound(area.top(), placed.top(), area.bottom() + 1 - placed.height()));
+    } else {
+        placed.setSize(placed.size().expandedTo(least));
     }
 
+    setMinimumSize(least);
     m_restoredGeometry = placed;
     m_restoredUnchanged = placed == stored;
     std::copy(std::begin(twips), std::end(twips), std::begin(m_restoredTwips));
@@ -465,17 +520,50 @@ void WizardWindow::storeGeometry()
     if (isMinimized())
         return;
     const QRect geometry = this->geometry();
-    double twips[4] = {pixelsToTwipsX(geometry.left(), this), pixelsToTwipsY(geometry.top(), this),
-                       pixelsToTwipsX(geometry.width(), this), pixelsToTwipsY(geometry.height(), this)};
+    double twips[4] = {m_layout.twipsX(geometry.left()), m_layout.twipsY(geometry.top()),
+                       m_layout.twipsX(geometry.width()), m_layout.twipsY(geometry.height())};
     // Unmoved and unsized, the window keeps the twips it was given, so they
     // do not drift by the rounding to whole pixels.
     if (geometry == m_restoredGeometry && m_restoredUnchanged)
         std::copy(std::begin(m_restoredTwips), std::end(m_restoredTwips), std::begin(twips));
     QSettings settings{QString::fromLatin1(SettingsApplication), QString::fromLatin1(SettingsApplication)};
     settings.beginGroup(QLatin1String(SettingsGroup));
-    for (int i = 0; i < 4; ++i)
-        settings.setValue(QLatin1String(GeometryKeys[i].key),
-                          QString::number(double(float(twips[i])), 'g', 7));
+    for (int i = 0; i < 4; ++i) {
+        // A default size stands as the size it gave.
+        const double value = twips[i] > 0 || i < 2 ? twips[i]
+                                                   : (i == 2 ? m_layout.twipsX(geometry.width())
+                                                             : m_layout.twipsY(geometry.height()));
+        settings.setValue(QLatin1String(GeometryKeys[i].key), QString::number(double(float(value)), 'g', 7));
+    }
+}
+
+void WizardWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The frame is known only once the window manager has put it around the
+    // window, shortly after it is shown.
+    if (!event->spontaneous())
+        QTimer::singleShot(FrameSettleMilliseconds, this, &WizardWindow::keepFrameOnScreen);
+}
+
+void WizardWindow::keepFrameOnScreen()
+{
+    if (isMaximized() || isFullScreen() || isMinimized() || !screen())
+        return;
+    const QRect area = screen()->availableGeometry();
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    if (area.contains(frame))
+        return;
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+                           frame.right() - client.right(), frame.bottom() - client.bottom());
+    const QRect room = area.marginsRemoved(margins);
+    QRect placed = client;
+    placed.setSize(client.size().boundedTo(room.size()));
+    placed.moveLeft(qBound(room.left(), placed.left(), room.right() + 1 - placed.width()));
+    placed.moveTop(qBound(room.top(), placed.top(), room.bottom() + 1 - placed.height()));
+    setMinimumSize(minimumSize().boundedTo(placed.size()));
+    setGeometry(placed);
 }
 
 void WizardWindow::closeEvent(QCloseEvent *event)

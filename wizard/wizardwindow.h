@@ -4,6 +4,7 @@
 #include "fieldhelp.h"
 #include "layouttable.h"
 #include "filesession.h"
+#include "scaledlayout.h"
 
 #include <QRect>
 #include <QWidget>
@@ -62,16 +63,20 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
     void buildControls();
-    void fitFont();
-    void setUpFocusOrder();
+    void scaleLayout();
+    QList<QWidget *> focusChain() const;
     void showPage();
     // The window's place and size from the settings, kept on a screen; and back.
     void loadGeometry();
     void storeGeometry();
+    // Once the window manager has framed the window: the frame too lies
+    // within the screen's available area.
+    void keepFrameOnScreen();
     void loadPicture(Control pictureBox, const QString &resource);
 
     void onBackClicked();
@@ -100,6 +105,8 @@ private:
     void onLayerChosen();
     void storeLayerValue(int column, Control box);
 
+    ScaledLayout m_layout;
+    QWidget *m_pages = nullptr; // the frames and the buttons
     ParameterSet &m_params;
     const QString m_paramPath;
     const QString m_backupPath;
@@ -107,7 +114,6 @@ private:
     std::vector<LayerRow> m_layerTable;
     int m_layerCount = 0; // the count the layer list was last built for
     std::array<QWidget *, ControlCount> m_controls{};
-    QList<QWidget *> m_focusOrder;
     QGroupBox *m_frames[FrameCount] = {};
     // Where the stored geometry put the window, and whether that is as stored.
     QRect m_restoredGeometry;
