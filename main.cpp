@@ -1,10 +1,10 @@
 #include "commandline.h"
 #include "commandlineprocess.h"
+#include "editsession.h"
 #include "errorreport.h"
-#include "wizardwindow.h"
 #include "messages.h"
-#include "module1.h"
 #include "runtimeerror.h"
+#include "wizardwindow.h"
 
 #include <QApplication>
 
@@ -32,23 +32,6 @@ bool displayExpected()
     return false;
 #else
     return true;
-#endif
-}
-
-// The program's arguments. On Unix they are taken from their bytes, so that a
-// name the locale cannot carry is reported as such rather than as not found;
-// Windows hands Qt the arguments as text already.
-QStringList startArguments(int argc, char *argv[])
-{
-#ifdef Q_OS_UNIX
-    QList<QByteArray> bytes;
-    for (int i = 0; i < argc; ++i)
-        bytes.append(QByteArray(argv[i]));
-    return Module1::argumentsFromBytes(bytes);
-#else
-    Q_UNUSED(argc);
-    Q_UNUSED(argv);
-    return QCoreApplication::arguments();
 #endif
 }
 
@@ -105,7 +88,7 @@ int main(int argc, char *argv[])
 
     if (!displayExpected()) {
         try {
-            Module1::pathFromArgument(Module1::argumentText(startArguments(argc, argv)));
+            pathFromArgument(argumentText(programArguments(argc, argv)));
         } catch (const RuntimeError &error) {
             printRuntimeError(error);
             if (error.number() == RuntimeError::InvalidCall)
@@ -125,14 +108,15 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     releaseStartMessages();
 
-    const auto startUpFailed = [](const RuntimeError &error) {
-        Module1::EndSession();
+    EditSession session;
+    const auto startUpFailed = [&session](const RuntimeError &error) {
+        session.end();
         showRuntimeError(nullptr, error);
         return error.number();
     };
     try {
         // QApplication has taken its own options out of argv.
-        Module1::BeginStartUp(Module1::argumentText(startArguments(argc, argv)));
+        session.beginOpen(argumentText(programArguments(argc, argv)));
     } catch (const RuntimeError &error) {
         return startUpFailed(error);
     }
@@ -141,10 +125,10 @@ int main(int argc, char *argv[])
     // still comes first.
     std::unique_ptr<WizardWindow> window;
     auto held = std::make_unique<Messages::Deferral>();
-    if (Module1::StartUpReadAll())
-        window = std::make_unique<WizardWindow>(Module1::session());
+    if (session.readAll())
+        window = std::make_unique<WizardWindow>(session);
     try {
-        Module1::FinishStartUp();
+        session.finishOpen();
     } catch (const RuntimeError &error) {
         held.reset();
         window.reset();
@@ -153,9 +137,7 @@ int main(int argc, char *argv[])
     held->showHeld();
 
     QObject::connect(window.get(), &WizardWindow::programFailed, &app, &QCoreApplication::exit);
-    QObject::connect(window.get(), &WizardWindow::editingEnded, [] { Module1::EndSession(); });
+    QObject::connect(window.get(), &WizardWindow::editingEnded, [&session] { session.end(); });
     window->show();
-    const int code = app.exec();
-    Module1::EndSession();
-    return code;
+    return app.exec();
 }

@@ -1,8 +1,8 @@
 #include "commandline.h"
 
+#include "editsession.h"
 #include "linetable.h"
 #include "moderules.h"
-#include "module1.h"
 #include "numbertext.h"
 #include "parameterfile.h"
 #include "parameterset.h"
@@ -148,11 +148,12 @@ void reportAll(QTextStream &err, const std::vector<RuntimeError> &errors)
 // Reads FILE without writing anything and runs `work` on what it read.
 // Returns work's exit code, or the number of the run-time error, reported.
 int readingParameterFile(const QString &file, QTextStream &err,
-                         const std::function<int(const FileSession &)> &work)
+                         const std::function<int(const EditSession &)> &work)
 {
     try {
-        Module1::ReadOnly(file);
-        return work(Module1::session());
+        EditSession session;
+        session.openReadOnly(file);
+        return work(session);
     } catch (const RuntimeError &error) {
         reportAll(err, {error});
         return error.number();
@@ -163,33 +164,31 @@ int readingParameterFile(const QString &file, QTextStream &err,
 // read and puts the backup path back. Returns work's exit code, or the number
 // of the first run-time error; every error is reported.
 int editingParameterFile(const QString &file, QTextStream &err,
-                         const std::function<int(const FileSession &, const BackupGuard &)> &work)
+                         const std::function<int(EditSession &, const BackupGuard &)> &work)
 {
     std::vector<RuntimeError> errors;
     int code = 0;
     try {
-        const QString path = Module1::pathFromArgument(file);
-        const BackupGuard guard(Module1::backupPathFor(path));
+        const BackupGuard guard(backupPathFor(pathFromArgument(file)));
+        EditSession session;
         try {
-            Module1::StartUp(file);
-            code = work(Module1::session(), guard);
+            session.open(file);
+            code = work(session, guard);
         } catch (const RuntimeError &error) {
             errors.push_back(error);
         }
         // Without the lock nothing was written, and the backup there may be
         // that of the editor holding it.
-        if (Module1::HoldsLock()) {
+        if (session.holdsLock()) {
             try {
                 guard.restore();
             } catch (const RuntimeError &error) {
                 errors.push_back(error);
             }
         }
-        Module1::EndSession();
     } catch (const RuntimeError &error) {
         errors.push_back(error);
     }
-    Module1::EndSession();
     reportAll(err, errors);
     return errors.empty() ? code : errors.front().number();
 }
@@ -310,10 +309,10 @@ void resizeLayers(ParameterSet &set)
 
 // Applies the assignments to the session's values and writes the file back,
 // or refuses them all when one name or value is not allowed.
-int setValues(const std::vector<Assignment> &assignments, const FileSession &session,
+int setValues(const std::vector<Assignment> &assignments, EditSession &session,
               const BackupGuard &guard, QTextStream &err)
 {
-    const ParameterSet &read = session.params;
+    const ParameterSet &read = session.params();
     ParameterSet set = read;
     QStringList refusals;
 
@@ -426,11 +425,11 @@ int setValues(const std::vector<Assignment> &assignments, const FileSession &ses
         report(err, QStringLiteral("Nothing was changed."));
         return UsageError;
     }
-    session.params = set;
-    writeParameterFile(session.paramPath, session.backupPath, session.params);
+    session.params() = set;
+    session.writeBack();
     if (guard.keepsEarlierBackup()) {
         report(err, QStringLiteral("The backup file %1 was there before and is left as it was.")
-                        .arg(QDir::toNativeSeparators(session.backupPath)));
+                        .arg(QDir::toNativeSeparators(session.backupPath())));
     }
     return 0;
 }
@@ -491,13 +490,13 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     const QString &file = files.first();
 
     if (parser.isSet(check))
-        return readingParameterFile(file, err, [](const FileSession &) { return 0; });
+        return readingParameterFile(file, err, [](const EditSession &) { return 0; });
     if (parser.isSet(print)) {
-        return readingParameterFile(file, err, [&](const FileSession &session) {
+        return readingParameterFile(file, err, [&](const EditSession &session) {
             if (parser.isSet(json))
-                printJson(session.params, session.paramPath, out);
+                printJson(session.params(), session.paramPath(), out);
             else
-                printText(session.params, out);
+                printText(session.params(), out);
             return 0;
         });
     }
@@ -512,7 +511,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         }
         assignments.push_back({text, text.left(equals), text.mid(equals + 1)});
     }
-    return editingParameterFile(file, err, [&](const FileSession &session, const BackupGuard &guard) {
+    return editingParameterFile(file, err, [&](EditSession &session, const BackupGuard &guard) {
         return setValues(assignments, session, guard, err);
     });
 }

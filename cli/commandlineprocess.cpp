@@ -1,7 +1,7 @@
 #include "commandlineprocess.h"
 
 #include "commandline.h"
-#include "module1.h"
+#include "editsession.h"
 #include "runtimeerror.h"
 
 #include <QCoreApplication>
@@ -19,20 +19,15 @@ int runProcess(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(QUORVANEL_VERSION));
     QTextStream out(stdout);
     QTextStream err(stderr);
-    QStringList arguments = QCoreApplication::arguments();
-#ifdef Q_OS_UNIX
-    // From the bytes, as the window takes them: a name that this system's
-    // encoding cannot carry is said to be one, not reported as missing.
-    QList<QByteArray> bytes;
-    for (int i = 0; i < argc; ++i)
-        bytes.append(QByteArray(argv[i]));
+    // As the window takes them: a name that this system's encoding cannot
+    // carry is said to be one, not reported as missing.
+    QStringList arguments;
     try {
-        arguments = Module1::argumentsFromBytes(bytes);
+        arguments = programArguments(argc, argv);
     } catch (const RuntimeError &error) {
         err << "Quorvanel: " << error.oneLine() << '\n';
         return error.number();
     }
-#endif
     return run(arguments, out, err);
 }
 

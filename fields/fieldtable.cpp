@@ -193,10 +193,13 @@ constexpr KindText KindCaptions[] = {
     {ModeKind::FileResistance, "Thermal Resistances Read from File (Assign #)"},
 };
 
+// One step at a time: GCC 12 takes a range insert into the empty vector for
+// an overflow when it optimises (-Wstringop-overflow), which it is not.
 template <int N>
 void append(std::vector<ValueStep> &steps, const ValueStep (&part)[N])
 {
-    steps.insert(steps.end(), std::begin(part), std::end(part));
+    for (const ValueStep &step : part)
+        steps.push_back(step);
 }
 
 std::vector<ValueStep> stepsOf(ModeKind kind)

@@ -332,7 +332,7 @@ void NumberTextBox::leave()
         const double shown = toLimit ? (belowMinimum ? m_minimum : m_maximum) : m_value;
         showText(generalText(shown), shown);
         if (!m_rangeHint.isEmpty())
-            RangeHint::show(this, m_rangeHint);
+            RangeHint::show(this, m_rangeHint, m_rangeHintMilliseconds);
     }
     // A text the user did not change stands for its value exactly, not for
     // what its rounded digits parse to.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rangehint.h"
+
 #include <QVariantMap>
 #include <QWidget>
 
@@ -12,8 +14,6 @@ class QKeyEvent;
 class QLineEdit;
 
 namespace Quorvanel {
-
-class RangeHint;
 
 // The numeric entry field: one line edit holding a value between inclusive
 // limits, shown with a fixed number of decimals.
@@ -47,6 +47,8 @@ public:
     // Shown beside the field for a few seconds when a typed number outside
     // the limits is refused; none when empty.
     void setRangeHint(const QString &hint) { m_rangeHint = hint; }
+    // How long the note stays; tests shorten it.
+    void setRangeHintDuration(int milliseconds) { m_rangeHintMilliseconds = milliseconds; }
     QString rangeHint() const { return m_rangeHint; }
 
     // A further test that a typed number within the limits must pass, such as
@@ -98,6 +100,7 @@ private:
     int m_textMargin = -1;
     QString m_rangeHint;
     std::function<bool(double)> m_accepts;
+    int m_rangeHintMilliseconds = RangeHint::DefaultMilliseconds;
 };
 
 } // namespace Quorvanel

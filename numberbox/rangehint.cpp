@@ -48,7 +48,6 @@ RangeHint::RangeHint(QWidget *window)
     setMargin(3);
     hide();
     m_timer.setSingleShot(true);
-    m_timer.setInterval(ShownMilliseconds);
     connect(&m_timer, &QTimer::timeout, this, &QWidget::hide);
     window->installEventFilter(this);
     // The focus may move onto the place where the note lies.
@@ -64,7 +63,7 @@ RangeHint *RangeHint::of(const QWidget *window)
                   : nullptr;
 }
 
-RangeHint *RangeHint::show(QWidget *field, const QString &text)
+RangeHint *RangeHint::show(QWidget *field, const QString &text, int milliseconds)
 {
     QWidget *window = field->window();
     RangeHint *note = of(window);
@@ -77,7 +76,7 @@ RangeHint *RangeHint::show(QWidget *field, const QString &text)
     note->place();
     note->raise();
     note->QWidget::show();
-    note->m_timer.start();
+    note->m_timer.start(milliseconds);
     QAccessibleEvent alert(note, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
     return note;

@@ -16,11 +16,11 @@ class RangeHint : public QLabel
     Q_OBJECT
 
 public:
-    static constexpr int ShownMilliseconds = 4000;
+    static constexpr int DefaultMilliseconds = 4000;
 
-    // Shows `text` beside `field` in the field's window, and tells screen
-    // readers of it.
-    static RangeHint *show(QWidget *field, const QString &text);
+    // Shows `text` beside `field` in the field's window for `milliseconds`,
+    // and tells screen readers of it.
+    static RangeHint *show(QWidget *field, const QString &text, int milliseconds = DefaultMilliseconds);
     // The note of a window; nullptr while it has shown none.
     static RangeHint *of(const QWidget *window);
 

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <QVarLengthArray>
 
 #include <cstring>
@@ -229,9 +230,11 @@ RuntimeError openError(const QFileDevice &file, Access access, const QString &ro
 {
     const QFileInfo info(file.fileName());
     const QString where = role + QLatin1Char(' ') + nativePath(file.fileName());
+    const bool folderRefuses = access == Access::Create && info.dir().exists()
+        && !SharedFile::folderAllowsCreating(info.absolutePath());
     const bool refused = file.error() == QFileDevice::PermissionsError
         || (info.exists() && !(access == Access::Read ? info.isReadable() : info.isWritable()))
-        || (access == Access::Create && !QFileInfo(info.absolutePath()).isWritable());
+        || folderRefuses;
     const QString folder = nativePath(info.absolutePath());
     if (!info.dir().exists())
         return RuntimeError(RuntimeError::PathNotFound,
@@ -247,7 +250,7 @@ RuntimeError openError(const QFileDevice &file, Access access, const QString &ro
                                                    "owner for access, or work on a copy.")
                                         .arg(access == Access::Read ? QStringLiteral("reading")
                                                                     : QStringLiteral("writing")));
-    if (access == Access::Create && !QFileInfo(info.absolutePath()).isWritable())
+    if (folderRefuses)
         return RuntimeError(RuntimeError::PermissionDenied,
                             where + QStringLiteral(": the folder %1 does not allow writing for you. "
                                                    "Ask for write access to the folder, or copy the "
@@ -554,6 +557,56 @@ QByteArray writeBackBytes(const QByteArray &backup, const ParameterSet &set, con
 
 namespace {
 
+#ifdef Q_OS_WIN
+// The new text goes through `out` into a file of its own beside the parameter
+// file, which then takes the parameter file's place in one step with its
+// attributes and access list: a write that fails part way leaves the
+// parameter file as it was.
+void writeReplacing(const QString &paramPath, const QByteArray &bytes, QSaveFile &out)
+{
+    const QString paramRole = QStringLiteral("parameter file");
+    if (!QFileInfo(paramPath).isWritable()) {
+        const QFile param(paramPath);
+        throw openError(param, Access::Create, paramRole);
+    }
+    // A name that nothing in the folder has, so that nothing is written over;
+    // the file there is made by `out` alone.
+    QTemporaryFile reserved(paramPath + QStringLiteral(".XXXXXX"));
+    if (!reserved.open())
+        throw openError(reserved, Access::Create, paramRole);
+    const QString newPath = reserved.fileName();
+    reserved.remove();
+    out.setFileName(newPath);
+    // Unbuffered, so that every failed write reaches QSaveFile, as below.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        QFile::remove(newPath);
+        throw openError(out, Access::Create, paramRole);
+    }
+    if (out.write(bytes) != bytes.size() || !SharedFile::syncToDisk(out)) {
+        const RuntimeError error = writeError(out, paramRole);
+        // A commit after the cancel removes the file written so far.
+        out.cancelWriting();
+        (void)out.commit();
+        QFile::remove(newPath);
+        throw error;
+    }
+    if (!out.commit()) {
+        const RuntimeError error = writeError(out, paramRole);
+        QFile::remove(newPath);
+        throw error;
+    }
+    if (!SharedFile::replaceFile(paramPath, newPath)) {
+        QFile::remove(newPath);
+        throw RuntimeError(RuntimeError::PathFileAccessError,
+                           QStringLiteral("%1 %2 could not be replaced by its new text; it is "
+                                          "left as it was. Close any program that has it open, "
+                                          "then try again.")
+                               .arg(paramRole, nativePath(paramPath)));
+    }
+}
+#endif
+
+#ifndef Q_OS_WIN
 // Safe only because the backup holds every byte of the original until the
 // new contents are on the disk.
 void writeInPlace(const QString &paramPath, const QByteArray &bytes, const QString &backupPath)
@@ -572,6 +625,7 @@ void writeInPlace(const QString &paramPath, const QByteArray &bytes, const QStri
                                .arg(error.where(), nativePath(backupPath)));
     }
 }
+#endif
 
 } // namespace
 
@@ -586,6 +640,9 @@ void writeParameterFile(const QString &paramPath, const QString &backupPath,
     backup.close();
 
     requireRegular(paramPath, paramRole);
+#ifdef Q_OS_WIN
+    writeReplacing(paramPath, bytes, out);
+#else
     // A new file renamed into place must be the old one to everyone else:
     // same owner, group and mode, and no other name still showing the old
     // bytes. Where that cannot be had, the existing file is written.
@@ -614,9 +671,10 @@ void writeParameterFile(const QString &paramPath, const QString &backupPath,
     }
     if (inPlace)
         writeInPlace(paramPath, bytes, backupPath);
+#endif
     if (!QFile::remove(backupPath)) {
         const QFileInfo info(backupPath);
-        const bool refused = info.exists() && !QFileInfo(info.absolutePath()).isWritable();
+        const bool refused = info.exists() && !SharedFile::folderAllowsCreating(info.absolutePath());
         throw RuntimeError(refused ? RuntimeError::PermissionDenied
                                    : RuntimeError::PathFileAccessError,
                            QStringLiteral("The parameter file %1 is written, but the backup file "

@@ -1,7 +1,9 @@
 #include "sharedfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDevice>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +13,14 @@
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
+
+#ifdef Q_OS_WIN
+#include <QTemporaryFile>
+
+#include <aclapi.h>
+#include <io.h>
+#include <windows.h>
 #endif
 
 namespace Quorvanel {
@@ -132,19 +142,49 @@ bool removeEntry(const QString &path)
     return !entryExists(path);
 }
 
+#ifdef Q_OS_WIN
+namespace {
+
+// Gives `path` the access list of `model`, protected from its folder's where
+// the model's is: the copy is then exactly as private as the file.
+void copyAccessList(const QString &path, const QString &model)
+{
+    PACL acl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    const std::wstring modelName = model.toStdWString();
+    if (::GetNamedSecurityInfoW(modelName.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                                nullptr, nullptr, &acl, nullptr, &descriptor) != ERROR_SUCCESS)
+        return;
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    ::GetSecurityDescriptorControl(descriptor, &control, &revision);
+    const SECURITY_INFORMATION what = DACL_SECURITY_INFORMATION
+        | ((control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION
+                                         : UNPROTECTED_DACL_SECURITY_INFORMATION);
+    std::wstring name = path.toStdWString();
+    (void)::SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT, what, nullptr, nullptr, acl, nullptr);
+    ::LocalFree(descriptor);
+}
+
+} // namespace
+#endif
+
 bool createLike(QFile &file, const QString &path, const QString &model)
 {
     file.setFileName(path);
 #ifdef Q_OS_UNIX
     // Created for the owner alone; the file's own bits follow once the group is known.
     const QFile::Permissions first = QFile::ReadOwner | QFile::WriteOwner;
-#else
-    constexpr QFile::Permissions userFlags = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
-    const QFile::Permissions first = QFile::permissions(model) & ~userFlags;
-#endif
     // NewOnly creates exclusively: it fails on any entry there, a link included.
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, first))
         return false;
+#else
+    // Not with permissions: Qt would turn them into an access list that lets
+    // everyone read and write. The file's own list follows instead.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    copyAccessList(path, model);
+#endif
 #ifdef Q_OS_UNIX
     struct stat wanted {};
     struct stat made {};
@@ -211,10 +251,35 @@ bool syncToDisk(QFileDevice &file)
         return false;
 #ifdef Q_OS_UNIX
     return ::fsync(file.handle()) == 0;
+#elif defined(Q_OS_WIN)
+    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(file.handle()));
+    return handle != INVALID_HANDLE_VALUE && ::FlushFileBuffers(handle);
 #else
     return true;
 #endif
 }
+
+bool folderAllowsCreating(const QString &folder)
+{
+#ifdef Q_OS_WIN
+    // Windows answers for a folder by its read-only attribute, which it
+    // ignores itself; what its access list allows shows only in trying.
+    QTemporaryFile probe(folder + QStringLiteral("/.quorvanel-XXXXXX"));
+    return probe.open();
+#else
+    return QFileInfo(folder).isWritable();
+#endif
+}
+
+#ifdef Q_OS_WIN
+bool replaceFile(const QString &target, const QString &replacement)
+{
+    const std::wstring targetName = QDir::toNativeSeparators(target).toStdWString();
+    const std::wstring replacementName = QDir::toNativeSeparators(replacement).toStdWString();
+    return ::ReplaceFileW(targetName.c_str(), replacementName.c_str(), nullptr,
+                          REPLACEFILE_WRITE_THROUGH, nullptr, nullptr);
+}
+#endif
 
 } // namespace SharedFile
 

@@ -41,7 +41,8 @@ bool removeEntry(const QString &path);
 // Creates `path` new and exclusively for writing, so that an entry planted
 // there meanwhile makes it fail instead of being written through. It gets
 // the permission bits of `model` and, where the process may set them, its
-// owner and group; a group it cannot keep gets no rights.
+// owner and group; a group it cannot keep gets no rights. On Windows it gets
+// the access list of `model`.
 bool createLike(QFile &file, const QString &path, const QString &model);
 
 // The owner, group, mode and link count of a file, links followed.
@@ -61,6 +62,16 @@ bool takeIdentity(QFileDevice &file, const Identity &identity);
 
 // Forces the file's written bytes to the disk.
 bool syncToDisk(QFileDevice &file);
+
+// Whether a new file may be made in `folder` by this process.
+bool folderAllowsCreating(const QString &folder);
+
+#ifdef Q_OS_WIN
+// Puts `replacement` in the place of `target` in one step, and gives it the
+// target's attributes and access list. False, with the target as it was,
+// when that cannot be done.
+bool replaceFile(const QString &target, const QString &replacement);
+#endif
 
 } // namespace SharedFile
 

@@ -3,7 +3,7 @@
 #include "fieldhelp.h"
 #include "rangehint.h"
 
-#include "binding.h"
+#include "kinddisplay.h"
 
 #include <QDir>
 #include <QLabel>
@@ -145,7 +145,7 @@ void tst_Binding::modeKinds()
         QVERIFY2(fixture.window->control(controlNamed(name))->isHidden(), qPrintable(name));
 
     // Nothing edited: the file comes back as Cancel writes it.
-    const QByteArray asRead = writeBackBytes(original, Module1::Params, fixture.path);
+    const QByteArray asRead = writeBackBytes(original, fixture.session.params(), fixture.path);
     fixture.click("CompleteButton");
     QVERIFY(fixture.messages.texts.isEmpty());
     QVERIFY(!fixture.window->isVisible());
@@ -289,7 +289,7 @@ void tst_Binding::editsReachTheirLines()
 
     const QByteArray original = parameterFileFor(typicalSet(mode, 2));
     WindowFixture fixture(original);
-    const ParameterSet asRead = Module1::Params;
+    const ParameterSet asRead = fixture.session.params();
     QVERIFY(fixture.show());
     fixture.goToPage(page);
     fixture.type(qPrintable(fieldName), typed);
@@ -423,7 +423,7 @@ void tst_Binding::spacing()
     WindowFixture fixture(parameterFileFor(set));
     QCOMPARE(fixture.field("BoreSpaceNTB")->value(), shown);
     QVERIFY(fixture.window->collectValues());
-    QCOMPARE(Module1::Params.StorageVolume, collected);
+    QCOMPARE(fixture.session.params().StorageVolume, collected);
 }
 
 void tst_Binding::modeStaysInItsKind_data()
@@ -501,7 +501,7 @@ void tst_Binding::modeOutsideKindRefusedAtComplete()
     QCOMPARE(QApplication::focusWidget(), fixture.window->field(Control::ModeNTB)->lineEdit());
     QCOMPARE(fixture.fileBytes(), original);
     QVERIFY(fixture.backupExists());
-    QCOMPARE(Module1::Params.Mode, -2.0);
+    QCOMPARE(fixture.session.params().Mode, -2.0);
 }
 
 void tst_Binding::integerOverflowRefused()

@@ -1,4 +1,6 @@
 #include "commandline.h"
+#include "errorreport.h"
+#include "runtimeerror.h"
 #include "asnobody.h"
 #include "filebytes.h"
 #include "runcli.h"
@@ -58,6 +60,17 @@ QStringList withFile(QStringList arguments, const QString &path)
 
 } // namespace
 
+// What a program wrote to the console, with LF line ends. The programs end
+// their lines as text files on their platform do: CR LF on Windows, LF
+// elsewhere; a line end of the other kind is kept, so that it fails.
+QString consoleText(QByteArray bytes)
+{
+#ifdef Q_OS_WIN
+    bytes.replace("\r\n", "\n");
+#endif
+    return QString::fromUtf8(bytes);
+}
+
 class TestCommandLine : public QObject
 {
     Q_OBJECT
@@ -84,6 +97,8 @@ private slots:
     void writeBackFailure();
     void earlierBackupKept_data();
     void earlierBackupKept();
+    void startUpErrorShowsBox_data();
+    void startUpErrorShowsBox();
     void realExecutable_data();
     void realExecutable();
     void hostStartOpensWizard();
@@ -611,7 +626,7 @@ void TestCommandLine::readFailures()
     QVERIFY(QDir(dir).mkdir(QStringLiteral("folder.dat")));
     const auto before = folderState(dir);
     const QString argument = withFile({file}, dir).constFirst();
-    where.replace(QLatin1String("%1"), QDir::toNativeSeparators(dir));
+    where = QDir::toNativeSeparators(where.replace(QLatin1String("%1"), dir));
 
     for (const QStringList &command : {QStringList{"--check"}, QStringList{"--print"},
                                        QStringList{"--print", "--json"},
@@ -706,7 +721,9 @@ void TestCommandLine::realExecutable_data()
         row("check a missing file") << program << QStringList{"--check", "%1.gone"} << 53 << ""
                                     << "Run-time error '53': File not found" << "100";
     }
-    // How the window's program is started, not an abort in the toolkit.
+#ifndef Q_OS_WIN
+    // How the window's program is started, not an abort in the toolkit. Windows
+    // always has a display: there the box tells it (startUpErrorShowsBox).
     QTest::newRow("quorvanel: no argument") << QStringLiteral(QUORVANEL_PROGRAM_QUORVANEL) << QStringList{} << 5
                                             << "" << "Start the program with the path of a parameter file" << "100";
     QTest::newRow("quorvanel: empty quotes") << QStringLiteral(QUORVANEL_PROGRAM_QUORVANEL) << QStringList{"\"\""}
@@ -715,6 +732,38 @@ void TestCommandLine::realExecutable_data()
     QTest::newRow("quorvanel: a path without a display") << QStringLiteral(QUORVANEL_PROGRAM_QUORVANEL)
                                                          << QStringList{"\"%1\""} << 1 << ""
                                                          << "no display to open the window on" << "100";
+#endif
+}
+
+void TestCommandLine::startUpErrorShowsBox_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::newRow("no argument") << "";
+    QTest::newRow("empty quotes") << "\"\"";
+}
+
+// Started without a usable path, the window's program shows its run-time
+// error in the box, as main() does, through the seam that records boxes.
+void TestCommandLine::startUpErrorShowsBox()
+{
+    QFETCH(QString, argument);
+    QStringList boxes;
+    const Messages::Handler previous = Messages::setHandler(
+        [&](QWidget *, const QString &text, QMessageBox::Icon) { boxes << text; });
+    const auto restore = qScopeGuard([&] { Messages::setHandler(previous); });
+    int number = 0;
+    EditSession session;
+    try {
+        session.beginOpen(argument);
+    } catch (const RuntimeError &error) {
+        session.end();
+        showRuntimeError(nullptr, error);
+        number = error.number();
+    }
+    QCOMPARE(number, int(RuntimeError::InvalidCall));
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes.constFirst().contains("Start the program with the path of a parameter file"),
+             qPrintable(boxes.constFirst()));
 }
 
 // The program itself, with no display to be had: the mode must not create a
@@ -736,8 +785,8 @@ void TestCommandLine::realExecutable()
     process.setProcessEnvironment(environment);
     process.start(program, withFile(arguments, path));
     QVERIFY(process.waitForFinished(30000));
-    const QString printedOut = QString::fromUtf8(process.readAllStandardOutput());
-    const QString printedErr = QString::fromUtf8(process.readAllStandardError());
+    const QString printedOut = consoleText(process.readAllStandardOutput());
+    const QString printedErr = consoleText(process.readAllStandardError());
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QVERIFY2(process.exitCode() == code, qPrintable(printedErr));
     QVERIFY2(printedOut.contains(out), qPrintable(printedOut));

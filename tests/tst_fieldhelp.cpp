@@ -274,6 +274,8 @@ void tst_FieldHelp::refusedTypedValueShowsHint()
     NumberTextBox *box = fixture.field(qPrintable(field));
     QList<QObject *> alerts;
     AlertRecorder recorder(alerts);
+    constexpr int shownMilliseconds = 1000;
+    box->setRangeHintDuration(shownMilliseconds);
     QSignalSpy lostFocus(box, &NumberTextBox::focusLeft);
     int badValues = 0;
     connect(box, &NumberTextBox::BadValue, this, [&badValues](bool &) { ++badValues; });
@@ -317,7 +319,7 @@ void tst_FieldHelp::refusedTypedValueShowsHint()
     QCOMPARE(box->lineEdit()->text(), generalText(value));
 
     // It goes by itself.
-    QTRY_VERIFY_WITH_TIMEOUT(!note->isVisible(), RangeHint::ShownMilliseconds + 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!note->isVisible(), shownMilliseconds + 3000);
     QCOMPARE(QApplication::focusWidget(), focusTarget);
     QCOMPARE(box->value(), value);
 }

@@ -63,7 +63,7 @@ static void enter(WindowFixture &fixture, const char *name, const QString &text)
 // count line, followed by the lines that followed the old block.
 static void verifyLayerBlock(const WindowFixture &fixture, const QByteArray &original, int count)
 {
-    const int countLine = layerCountLine(layoutOf(Module1::Params.Mode));
+    const int countLine = layerCountLine(layoutOf(fixture.session.params().Mode));
     const QList<QByteArray> before = original.split('\n');
     const QList<QByteArray> after = fixture.fileBytes().split('\n');
     const int oldCount = int(parseReal(valueField(before[countLine])));

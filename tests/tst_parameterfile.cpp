@@ -1,12 +1,14 @@
 #include "asnobody.h"
+#include "editsession.h"
 #include "filebytes.h"
+#include "readonly.h"
 #include "runtimeerrors.h"
 #include "linetable.h"
 #include "moderules.h"
-#include "module1.h"
 #include "numbertext.h"
 #include "parameterfile.h"
 #include "runtimeerror.h"
+#include "runtimeerrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -189,21 +191,21 @@ private slots:
 private:
     QString copyExample(const QString &name);
     std::unique_ptr<QTemporaryDir> m_dir;
+    // Made new for each test, and gone before its folder.
+    std::unique_ptr<EditSession> m_session;
 };
 
 // Each test's run ends with it, and its lock before its folder.
 void TestParameterFile::cleanup()
 {
-    Module1::EndSession();
+    m_session.reset();
 }
 
 void TestParameterFile::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    Module1::Params = {};
-    Module1::ParamFilePath.clear();
-    Module1::BackupFilePath.clear();
+    m_session = std::make_unique<EditSession>();
 }
 
 QString TestParameterFile::copyExample(const QString &name)
@@ -262,9 +264,9 @@ void TestParameterFile::argument()
     QFETCH(QStringList, arguments);
     QFETCH(QString, path);
     QFETCH(QString, backup);
-    const QString found = Module1::pathFromArgument(Module1::argumentText(arguments));
+    const QString found = pathFromArgument(argumentText(arguments));
     QCOMPARE(found, path);
-    QCOMPARE(Module1::backupPathFor(found), backup);
+    QCOMPARE(backupPathFor(found), backup);
 }
 
 void TestParameterFile::errorMessage()
@@ -319,9 +321,9 @@ void TestParameterFile::readExample()
 
     const QString path = copyExample(name);
     const QByteArray original = readBytes(path);
-    Module1::StartUp(quoted(path));
+    m_session->open(quoted(path));
 
-    const ParameterSet &set = Module1::Params;
+    const ParameterSet &set = m_session->params();
     QCOMPARE(set.Mode, mode);
     QCOMPARE(int(set.NumGrndLayer), layers);
     QCOMPARE(set.BoreDepth, boreDepth);
@@ -333,8 +335,8 @@ void TestParameterFile::readExample()
     QCOMPARE(thickness, boreDepth);
     QVERIFY(set.NumSimYr >= 1 && set.NumSimYr <= 100);
 
-    QCOMPARE(Module1::BackupFilePath, path.chopped(3) + "bak");
-    QCOMPARE(readBytes(Module1::BackupFilePath), original);
+    QCOMPARE(m_session->backupPath(), path.chopped(3) + "bak");
+    QCOMPARE(readBytes(m_session->backupPath()), original);
     QCOMPARE(readBytes(path), original);
     const QList<QByteArray> lines = ::splitLines(original);
     QCOMPARE(lines[LayerHeaderLine], layerHeaderText(qint16(layers)));
@@ -354,11 +356,11 @@ void TestParameterFile::exampleSurvivesWriteBack()
     QFETCH(QString, name);
     const QString path = copyExample(name);
     const QList<QByteArray> before = ::splitLines(readBytes(path));
-    Module1::StartUp(quoted(path));
-    const ParameterSet read = Module1::Params;
+    m_session->open(quoted(path));
+    const ParameterSet read = m_session->params();
 
-    Module1::WriteFile();
-    QVERIFY(!QFile::exists(Module1::BackupFilePath));
+    m_session->writeBack();
+    QVERIFY(!QFile::exists(m_session->backupPath()));
     const QByteArray written = readBytes(path);
     const QList<QByteArray> after = ::splitLines(written);
     QCOMPARE(after.size(), before.size());
@@ -375,8 +377,8 @@ void TestParameterFile::exampleSurvivesWriteBack()
             QCOMPARE(after[n], before[n]);
     }
 
-    Module1::StartUp(quoted(path));
-    QCOMPARE(allValues(Module1::Params), allValues(read));
+    m_session->open(quoted(path));
+    QCOMPARE(allValues(m_session->params()), allValues(read));
 }
 
 void TestParameterFile::readEdgeCases_data()
@@ -452,13 +454,13 @@ void TestParameterFile::backupIsLineCopy()
     writeBytes(path, content);
     writeBytes(m_dir->filePath(QStringLiteral("store.bak")), "left over from an earlier run\r\n");
 
-    Module1::StartUp(quoted(path));
+    m_session->open(quoted(path));
     QCOMPARE(readBytes(path), content);
-    const QByteArray backup = readBytes(Module1::BackupFilePath);
+    const QByteArray backup = readBytes(m_session->backupPath());
     QCOMPARE(backup, joinLines(::splitLines(content)));
     QVERIFY(backup.endsWith("end \xb0\r\n"));
-    QCOMPARE(Module1::Params.HeaderDepth, 1.5);
-    QCOMPARE(Module1::Params.LayerThick, std::vector<double>{100});
+    QCOMPARE(m_session->params().HeaderDepth, 1.5);
+    QCOMPARE(m_session->params().LayerThick, std::vector<double>{100});
 }
 
 void TestParameterFile::startUpFailures_data()
@@ -520,8 +522,8 @@ void TestParameterFile::startUpFailures()
         QVERIFY(QFile::remove(m_dir->filePath("store.bak")));
 
     QString found;
-    QCOMPARE(errorNumber([&] { Module1::StartUp(argument.arg(dir)); }, &found), number);
-    QVERIFY2(found.contains(where.arg(QDir::toNativeSeparators(dir))), qPrintable(found));
+    QCOMPARE(errorNumber([&] { m_session->open(argument.arg(dir)); }, &found), number);
+    QVERIFY2(found.contains(QDir::toNativeSeparators(where.arg(dir))), qPrintable(found));
     for (const QString &name : names) {
         if (name != QLatin1String("store.bak") || backupLines < 0)
             QCOMPARE(readBytes(m_dir->filePath(name)), QFileInfo(m_dir->filePath(name)).isDir()
@@ -535,17 +537,18 @@ void TestParameterFile::startUpFailures()
 
 void TestParameterFile::startUpFailsInReadOnlyFolder()
 {
-    if (runningAsRoot())
-        QSKIP("root ignores file permissions");
     const QString folder = m_dir->filePath(QStringLiteral("locked"));
     QVERIFY(QDir().mkdir(folder));
     const QString path = folder + QStringLiteral("/store.dat");
     const QByteArray content = joinLines(parameterLines(0.15, 2));
     writeBytes(path, content);
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-
-    const int number = errorNumber([&] { Module1::StartUp(quoted(path)); });
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    int number = 0;
+    {
+        const ReadOnly locked(folder);
+        if (writesGoThrough(folder))
+            QSKIP("new files go into a read-only folder here (root, or Windows)");
+        number = errorNumber([&] { m_session->open(quoted(path)); });
+    }
     QCOMPARE(number, int(RuntimeError::PermissionDenied));
     QCOMPARE(readBytes(path), content);
 }
@@ -794,11 +797,11 @@ void TestParameterFile::writeBackFailures()
 
     const QString path = copyExample(QStringLiteral("detailed-utube-3layers.dat"));
     const QByteArray original = readBytes(path);
-    Module1::StartUp(quoted(path));
-    const QByteArray backup = readBytes(Module1::BackupFilePath);
+    m_session->open(quoted(path));
+    const QByteArray backup = readBytes(m_session->backupPath());
     QString target = path;
     if (failure == QLatin1String("backup missing"))
-        QVERIFY(QFile::remove(Module1::BackupFilePath));
+        QVERIFY(QFile::remove(m_session->backupPath()));
     if (failure == QLatin1String("folder vanished"))
         target = m_dir->filePath(QStringLiteral("gone/store.dat"));
     if (failure == QLatin1String("folder")) {
@@ -806,18 +809,18 @@ void TestParameterFile::writeBackFailures()
         QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder.dat")));
     }
     if (failure.startsWith(QLatin1String("Mode ")))
-        Module1::Params.Mode = failure.mid(5).toDouble();
+        m_session->params().Mode = failure.mid(5).toDouble();
     if (failure == QLatin1String("short arrays"))
-        Module1::Params.LayerHtCap.pop_back();
+        m_session->params().LayerHtCap.pop_back();
 
     QString found;
     const int error = errorNumber(
-        [&] { writeParameterFile(target, Module1::BackupFilePath, Module1::Params); }, &found);
+        [&] { writeParameterFile(target, m_session->backupPath(), m_session->params()); }, &found);
     QCOMPARE(error, number);
     QVERIFY2(found.contains(where), qPrintable(found));
     QCOMPARE(readBytes(path), original);
     if (failure != QLatin1String("backup missing"))
-        QCOMPARE(readBytes(Module1::BackupFilePath), backup);
+        QCOMPARE(readBytes(m_session->backupPath()), backup);
     QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("gone"))));
 }
 
@@ -836,20 +839,20 @@ void TestParameterFile::writeFailsAfterBytes()
     QFETCH(qint64, bytes);
     const QString path = copyExample(QStringLiteral("specified-2layers.dat"));
     const QByteArray original = readBytes(path);
-    Module1::StartUp(quoted(path));
-    const QByteArray backup = readBytes(Module1::BackupFilePath);
-    const qint64 size = writeBackBytes(backup, Module1::Params, {}).size();
+    m_session->open(quoted(path));
+    const QByteArray backup = readBytes(m_session->backupPath());
+    const qint64 size = writeBackBytes(backup, m_session->params(), {}).size();
     QVERIFY(bytes < size);
 
     FailingSaveFile out(bytes < 0 ? size - 1 : bytes);
     const int number = errorNumber([&] {
-        writeParameterFile(Module1::ParamFilePath, Module1::BackupFilePath, Module1::Params, out);
+        writeParameterFile(m_session->paramPath(), m_session->backupPath(), m_session->params(), out);
     });
     QCOMPARE(number, int(RuntimeError::DeviceIOError));
     QCOMPARE(readBytes(path), original);
-    QCOMPARE(readBytes(Module1::BackupFilePath), backup);
+    QCOMPARE(readBytes(m_session->backupPath()), backup);
     // The run ends on the error, which releases its lock.
-    Module1::EndSession();
+    m_session->end();
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 2);
 }
 
@@ -866,8 +869,6 @@ void TestParameterFile::writeBackReadOnly()
 {
     QFETCH(QString, locked);
     QFETCH(bool, written);
-    if (runningAsRoot())
-        QSKIP("root ignores file permissions");
 
     const QString path = m_dir->filePath(QStringLiteral("store.dat"));
     const QString backupPath = m_dir->filePath(QStringLiteral("backups/store.bak"));
@@ -880,11 +881,13 @@ void TestParameterFile::writeBackReadOnly()
     readParameters(original, set, copy, {});
 
     const QString lockedPath = m_dir->filePath(locked);
-    const QFile::Permissions before = QFile::permissions(lockedPath);
-    QFile::setPermissions(lockedPath, before & ~(QFile::WriteOwner | QFile::WriteUser
-                                                 | QFile::WriteGroup | QFile::WriteOther));
-    const int error = errorNumber([&] { writeParameterFile(path, backupPath, set); });
-    QFile::setPermissions(lockedPath, before);
+    int error = 0;
+    {
+        const ReadOnly readOnly(lockedPath);
+        if (writesGoThrough(lockedPath))
+            QSKIP("writing goes through the read-only mark here (root, or a folder on Windows)");
+        error = errorNumber([&] { writeParameterFile(path, backupPath, set); });
+    }
     QCOMPARE(error, int(RuntimeError::PermissionDenied));
     QCOMPARE(readBytes(path), written ? writeBackBytes(original, set, {}) : original);
     QCOMPARE(readBytes(backupPath), original);

@@ -4,15 +4,15 @@
 // Everything runs on real files; the cases of an ordinary user run the real
 // program as "nobody", so that they also run where the tests run as root.
 
-#include "commandline.h"
 #include "asnobody.h"
+#include "commandline.h"
+#include "editsession.h"
 #include "filebytes.h"
 #include "filesizelimit.h"
-#include "runcli.h"
-#include "runtimeerrors.h"
-#include "module1.h"
 #include "parameterfile.h"
+#include "runcli.h"
 #include "runtimeerror.h"
+#include "runtimeerrors.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -163,6 +163,8 @@ private slots:
 private:
     QString write(const QString &name, const QByteArray &bytes);
     std::unique_ptr<QTemporaryDir> m_dir;
+    // Made new for each test, and gone before its folder.
+    std::unique_ptr<EditSession> m_session;
 };
 
 void TestSharedFolder::init()
@@ -173,11 +175,12 @@ void TestSharedFolder::init()
     // Others, "nobody" among them, may pass through to the folders inside.
     setMode(m_dir->path(), 0755);
 #endif
+    m_session = std::make_unique<EditSession>();
 }
 
 void TestSharedFolder::cleanup()
 {
-    Module1::EndSession();
+    m_session.reset();
 }
 
 QString TestSharedFolder::write(const QString &name, const QByteArray &bytes)
@@ -243,7 +246,7 @@ void TestSharedFolder::backupPathEntry()
     }
 
     QString message;
-    QCOMPARE(errorNumber([&] { Module1::StartUp(quoted(path)); }, nullptr, &message), number);
+    QCOMPARE(errorNumber([&] { m_session->open(quoted(path)); }, nullptr, &message), number);
     QCOMPARE(readBytes(victim), victimBytes);
     QCOMPARE(readBytes(path), original);
     if (number != 0) {
@@ -253,8 +256,8 @@ void TestSharedFolder::backupPathEntry()
     }
     QVERIFY(!QFileInfo(backup).isSymLink());
     QCOMPARE(readBytes(backup), original);
-    QCOMPARE(errorNumber(Module1::WriteFile), 0);
-    Module1::EndSession();
+    QCOMPARE(errorNumber([&] { m_session->writeBack(); }), 0);
+    m_session->end();
     QCOMPARE(readBytes(victim), victimBytes);
     QVERIFY(!readBytes(path).isEmpty());
     QVERIFY(!QFileInfo::exists(backup));
@@ -306,7 +309,7 @@ void TestSharedFolder::notARegularFile()
     QElapsedTimer timer;
     timer.start();
     QString message;
-    QCOMPARE(errorNumber([&] { Module1::StartUp(quoted(path)); }, nullptr, &message), 75);
+    QCOMPARE(errorNumber([&] { m_session->open(quoted(path)); }, nullptr, &message), 75);
     QVERIFY2(message.contains(what), qPrintable(message));
     QVERIFY2(message.contains(QDir::toNativeSeparators(path)), qPrintable(message));
     QCOMPARE(folderState(m_dir->path()), before);
@@ -347,14 +350,14 @@ void TestSharedFolder::permissionBits()
     const QString path = throughLink ? m_dir->filePath(QStringLiteral("link.dat")) : file;
     if (throughLink)
         QVERIFY(QFile::link(QStringLiteral("x.dat"), path));
-    Module1::StartUp(quoted(path));
-    QCOMPARE(statOf(Module1::BackupFilePath).mode, mode);
+    m_session->open(quoted(path));
+    QCOMPARE(statOf(m_session->backupPath()).mode, mode);
 
     // An ordinary user may not write a read-only file; root may, and its
     // write keeps the file read-only.
     const int expected = (mode & 0200) || runningAsRoot() ? 0 : int(RuntimeError::PermissionDenied);
-    Module1::Params.BoreDepth = 120;
-    QCOMPARE(errorNumber(Module1::WriteFile), expected);
+    m_session->params().BoreDepth = 120;
+    QCOMPARE(errorNumber([&] { m_session->writeBack(); }), expected);
     QCOMPARE(statOf(file).mode, mode);
     QCOMPARE(QFileInfo(path).isSymLink(), throughLink);
     if (expected == 0)
@@ -403,14 +406,14 @@ void TestSharedFolder::ownerAndGroup()
         Program program;
         QCOMPARE(program.run({"--set", "BoreDepth=120", path}, m_dir->filePath("config"), true), 0);
     } else {
-        Module1::StartUp(quoted(path));
-        const Stat backup = statOf(Module1::BackupFilePath);
+        m_session->open(quoted(path));
+        const Stat backup = statOf(m_session->backupPath());
         QCOMPARE(backup.owner, uid);
         QCOMPARE(backup.group, nogroup());
         QCOMPARE(backup.mode, mode);
-        Module1::Params.BoreDepth = 120;
-        QCOMPARE(errorNumber(Module1::WriteFile), 0);
-        Module1::EndSession();
+        m_session->params().BoreDepth = 120;
+        QCOMPARE(errorNumber([&] { m_session->writeBack(); }), 0);
+        m_session->end();
     }
     const Stat after = statOf(path);
     QCOMPARE(after.owner, uid);
@@ -435,22 +438,22 @@ void TestSharedFolder::failedWriteInPlace()
     const QString path = write(QStringLiteral("x.dat"), original);
     const QString second = m_dir->filePath(QStringLiteral("second.dat"));
     QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(second).constData()) == 0);
-    Module1::StartUp(quoted(path));
-    Module1::Params.BoreDepth = 120;
+    m_session->open(quoted(path));
+    m_session->params().BoreDepth = 120;
 
     QString message;
     int number = 0;
     {
         FileSizeLimit limit(300);
         QVERIFY(limit.isSet());
-        number = errorNumber(Module1::WriteFile, nullptr, &message);
+        number = errorNumber([&] { m_session->writeBack(); }, nullptr, &message);
     }
     QVERIFY2(number == RuntimeError::DeviceIOError || number == RuntimeError::DiskFull,
              qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("the backup file %1 holds it as it was read")
-                                  .arg(QDir::toNativeSeparators(Module1::BackupFilePath))),
+                                  .arg(QDir::toNativeSeparators(m_session->backupPath()))),
              qPrintable(message));
-    QCOMPARE(readBytes(Module1::BackupFilePath), original);
+    QCOMPARE(readBytes(m_session->backupPath()), original);
     QCOMPARE(readBytes(second), readBytes(path));
 #else
     QSKIP("hard links and file-size limits as POSIX has them");
@@ -478,7 +481,7 @@ void TestSharedFolder::secondEditor()
     if (!QFileInfo::exists(otherPath))
         write(other, example());
     const QString backup = m_dir->filePath(QStringLiteral("x.bak"));
-    const QString lock = Module1::lockPathFor(backup);
+    const QString lock = lockPathFor(backup);
 
     Program holder;
     holder.start({quoted(path)}, m_dir->filePath(QStringLiteral("config")), false);
@@ -493,7 +496,7 @@ void TestSharedFolder::secondEditor()
 
     QString message;
     const int expected = holderAlive ? int(RuntimeError::PermissionDenied) : 0;
-    QCOMPARE(errorNumber([&] { Module1::StartUp(quoted(otherPath)); }, nullptr, &message), expected);
+    QCOMPARE(errorNumber([&] { m_session->open(quoted(otherPath)); }, nullptr, &message), expected);
     if (holderAlive) {
         QCOMPARE(folderState(m_dir->path()), before);
         const QString pid = QString::number(holder.process.processId());
@@ -502,7 +505,7 @@ void TestSharedFolder::secondEditor()
     } else {
         QCOMPARE(readBytes(backup), readBytes(otherPath));
     }
-    Module1::EndSession();
+    m_session->end();
 
     const Result set = runCli({"--set", "BoreDepth=120", otherPath});
     QVERIFY2(set.code == expected, qPrintable(set.err));
@@ -539,20 +542,20 @@ void TestSharedFolder::startUpInTwoSteps()
         lines[badLine] = "x";
     const QString path = write(QStringLiteral("x.dat"), joinLines(lines));
     const QString backup = m_dir->filePath(QStringLiteral("x.bak"));
-    QLockFile other(Module1::lockPathFor(backup));
+    QLockFile other(lockPathFor(backup));
     if (lockHeld)
         QVERIFY(other.tryLock(0));
 
-    Module1::BeginStartUp(quoted(path));
-    QCOMPARE(Module1::StartUpReadAll(), badLine < 0);
-    QCOMPARE(Module1::Params.BoreDepth, 100.0);
+    m_session->beginOpen(quoted(path));
+    QCOMPARE(m_session->readAll(), badLine < 0);
+    QCOMPARE(m_session->params().BoreDepth, 100.0);
     QVERIFY(!QFileInfo::exists(backup));
 
-    QCOMPARE(errorNumber(Module1::FinishStartUp), number);
-    QCOMPARE(Module1::HoldsLock(), !lockHeld);
+    QCOMPARE(errorNumber([&] { m_session->finishOpen(); }), number);
+    QCOMPARE(m_session->holdsLock(), !lockHeld);
     if (lockHeld) {
         QVERIFY(!QFileInfo::exists(backup));
-        QCOMPARE(Module1::Params.BoreDepth, 0.0);
+        QCOMPARE(m_session->params().BoreDepth, 0.0);
     } else {
         QCOMPARE(readBytes(backup), joinLines(badLine < 0 ? lines : lines.mid(0, badLine + 1)));
     }
@@ -577,7 +580,7 @@ void TestSharedFolder::startUpErrorBeforeLoadMessages()
     lines[19] = "-5        ! Borehole depth (m), below the field's range";
     const QString path = write(QStringLiteral("x.dat"), joinLines(lines));
     const QString backup = m_dir->filePath(QStringLiteral("x.bak"));
-    QLockFile other(Module1::lockPathFor(backup));
+    QLockFile other(lockPathFor(backup));
     if (lockHeld)
         QVERIFY(other.tryLock(0));
 

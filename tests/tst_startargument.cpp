@@ -1,7 +1,7 @@
 // The start argument taken from its bytes: a name that the locale's encoding
 // cannot carry is reported as a bad file name, never as a missing file.
 
-#include "module1.h"
+#include "editsession.h"
 #include "runtimeerror.h"
 
 #include <QProcess>
@@ -45,14 +45,17 @@ void tst_StartArgument::fromBytes()
     QFETCH(QByteArray, argument);
     QFETCH(QString, text);
     QFETCH(QString, shown);
+#ifdef Q_OS_WIN
+    QSKIP("Windows hands the programs their arguments as text, never as bytes to decode");
+#endif
 
     const QList<QByteArray> arguments{QByteArray("quorvanel"), argument};
     if (!text.isEmpty()) {
-        QCOMPARE(Module1::argumentsFromBytes(arguments), (QStringList{"quorvanel", text}));
+        QCOMPARE(argumentsFromBytes(arguments), (QStringList{"quorvanel", text}));
         return;
     }
     try {
-        Module1::argumentsFromBytes(arguments);
+        argumentsFromBytes(arguments);
         QFAIL("accepted");
     } catch (const RuntimeError &error) {
         QCOMPARE(error.number(), 52);

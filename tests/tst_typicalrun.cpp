@@ -49,7 +49,7 @@ void tst_TypicalRun::run()
     const QByteArray original = readBytes(QStringLiteral(QUORVANEL_EXAMPLES "/") + example);
     QVERIFY(!original.isEmpty());
     WindowFixture fixture(original);
-    QCOMPARE(readBytes(Module1::BackupFilePath), original);
+    QCOMPARE(readBytes(fixture.session.backupPath()), original);
     QVERIFY(fixture.show());
     QCOMPARE(fixture.window->pageNumber(), 1);
 

@@ -1,7 +1,7 @@
 #include "windowfixture.h"
 
-#include "binding.h"
 #include "fieldhelp.h"
+#include "kinddisplay.h"
 #include "layouttable.h"
 
 #include <QAccessible>
@@ -67,8 +67,8 @@ static QString visibleFrame(const WizardWindow &window)
 
 static QRect storedTwips(const QString &settingsDir)
 {
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir);
-    QSettings settings(QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
+    useSettingsFolder(settingsDir);
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
     settings.beginGroup(QStringLiteral("Settings"));
     return QRect(qRound(settings.value("MainLeft").toDouble()), qRound(settings.value("MainTop").toDouble()),
                  qRound(settings.value("MainWidth").toDouble()), qRound(settings.value("MainHeight").toDouble()));
@@ -77,8 +77,8 @@ static QRect storedTwips(const QString &settingsDir)
 // Stores the geometry texts as an earlier run would have left them.
 static void storeTwips(const QString &settingsDir, const QList<std::pair<const char *, QString>> &texts)
 {
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir);
-    QSettings settings(QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
+    useSettingsFolder(settingsDir);
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
     settings.beginGroup(QStringLiteral("Settings"));
     for (const auto &[key, text] : texts)
         settings.setValue(QLatin1String(key), text);
@@ -392,8 +392,8 @@ void tst_Wizard::wholeWindowAtEverySize()
             storeTwips(settingsDir.path(), {{"MainLeft", "1000"}, {"MainTop", "1000"},
                                             {"MainWidth", "1"}, {"MainHeight", "1"}});
         WindowFixture fixture(parameterFileFor(typicalSet(mode, 2)));
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
-        WizardWindow window(Module1::session());
+        useSettingsFolder(settingsDir.path());
+        WizardWindow window(fixture.session);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         if (size == QLatin1String("made smallest")) {
@@ -481,7 +481,7 @@ void tst_Wizard::writeFailureKeepsWindowAndEndsProgram()
     const QByteArray original = parameterFileFor(typicalSet(0.15, 2));
     WindowFixture fixture(original);
     QVERIFY(fixture.show());
-    QFile::remove(Module1::BackupFilePath);
+    QFile::remove(fixture.session.backupPath());
     QSignalSpy failed(fixture.window.get(), &WizardWindow::programFailed);
     fixture.click("CompleteButton");
 
@@ -511,8 +511,8 @@ void tst_Wizard::firstRunGeometry()
     // As large as designed, or larger where the font needs it.
     QVERIFY(twips.width() >= ClientWidth && twips.height() >= ClientHeight);
 
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir);
-    WizardWindow next(Module1::session());
+    useSettingsFolder(settingsDir);
+    WizardWindow next(fixture.session);
     QCOMPARE(next.geometry(), opened);
 }
 
@@ -543,15 +543,15 @@ void tst_Wizard::geometryIsRemembered()
     const QRect twips = storedTwips(settingsDir);
     if (!stored) {
         // Nothing was stored before this run, and nothing is now.
-        QSettings settings(QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
+        QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
         QVERIFY(settings.childGroups().isEmpty());
         return;
     }
     QVERIFY(twips.width() > 0 && twips.height() > 0);
 
     // The next run opens a normal window with those bounds.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir);
-    WizardWindow next(Module1::session());
+    useSettingsFolder(settingsDir);
+    WizardWindow next(fixture.session);
     next.show();
     QVERIFY(QTest::qWaitForWindowExposed(&next));
     QCOMPARE(next.windowState(), Qt::WindowNoState);
@@ -564,10 +564,12 @@ void tst_Wizard::badStoredGeometryFallsBack()
     QTemporaryDir settingsDir;
     storeTwips(settingsDir.path(), {{"MainLeft", "wide"}, {"MainTop", "1500"},
                                     {"MainWidth", "19000.5"}, {"MainHeight", ""}});
-    const WizardWindow window(Module1::session());
+    EditSession session;
+    session.params() = typicalSet(0.15, 1);
+    const WizardWindow window(session);
     QTemporaryDir sameDir;
     storeTwips(sameDir.path(), {{"MainTop", "1500"}, {"MainWidth", "19000.5"}});
-    const WizardWindow same(Module1::session());
+    const WizardWindow same(session);
     QCOMPARE(window.frameGeometry(), same.frameGeometry());
     QVERIFY(window.width() > window.minimumWidth());
     QCOMPARE(window.height(), window.minimumHeight());
@@ -577,7 +579,9 @@ void tst_Wizard::offScreenWindowMovesOntoScreen()
 {
     QTemporaryDir settingsDir;
     storeTwips(settingsDir.path(), {{"MainLeft", "900000"}, {"MainTop", "-900000"}});
-    WizardWindow window(Module1::session());
+    EditSession session;
+    session.params() = typicalSet(0.15, 1);
+    WizardWindow window(session);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY(screen.contains(window.frameGeometry()));
     QCOMPARE(window.frameGeometry().size(), window.minimumSize());
@@ -613,9 +617,11 @@ void tst_Wizard::reopeningKeepsStoredGeometry()
     QStringList least;
     {
         QTemporaryDir firstDir;
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, firstDir.path());
-        WizardWindow(Module1::session()).close();
-        QSettings first(QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
+        useSettingsFolder(firstDir.path());
+        EditSession session;
+        session.params() = typicalSet(0.15, 1);
+        WizardWindow(session).close();
+        QSettings first(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
         first.beginGroup(QStringLiteral("Settings"));
         for (const char *key : keys)
             least.append(first.value(QLatin1String(key)).toString());
@@ -631,8 +637,10 @@ void tst_Wizard::reopeningKeepsStoredGeometry()
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QStringList settled = onScreen ? texts : QStringList();
     for (int run = 1; run <= 3; ++run) {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
-        WizardWindow window(Module1::session());
+        useSettingsFolder(settingsDir.path());
+        EditSession session;
+        session.params() = typicalSet(0.15, 1);
+        WizardWindow window(session);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         for (const ButtonLayout &layout : Buttons) {
@@ -641,7 +649,7 @@ void tst_Wizard::reopeningKeepsStoredGeometry()
             QVERIFY2(screen.contains(drawn), controlName(layout.control));
         }
         window.close();
-        QSettings settings(QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
+        QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
         settings.beginGroup(QStringLiteral("Settings"));
         QStringList now;
         for (const char *key : keys) {

@@ -6,6 +6,7 @@
 
 #include "asnobody.h"
 #include "filesizelimit.h"
+#include "readonly.h"
 #include "windowfixture.h"
 
 #include "runtimeerror.h"
@@ -27,39 +28,6 @@ namespace {
 
 enum class Fault { None, ReadOnlyFile, ReadOnlyFolder, FolderRemoved, BackupDeleted, DiskFull };
 enum class Outcome { Unchanged, New, Gone };
-
-constexpr QFile::Permissions Writable = QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup
-    | QFile::WriteOther;
-
-// Takes the write permissions from `path` and gives them back at the end.
-class ReadOnly
-{
-public:
-    explicit ReadOnly(const QString &path) : m_path(path), m_before(QFile::permissions(path))
-    {
-        QFile::setPermissions(path, m_before & ~Writable);
-    }
-    ~ReadOnly() { QFile::setPermissions(m_path, m_before); }
-
-private:
-    QString m_path;
-    QFile::Permissions m_before;
-};
-
-// Whether writing at `path` still goes through, as it does for root or where
-// a read-only folder does not stop new files.
-bool writesGoThrough(const QString &path)
-{
-    if (QFileInfo(path).isDir()) {
-        QFile probe(path + QStringLiteral("/probe"));
-        const bool created = probe.open(QIODevice::WriteOnly);
-        if (created)
-            probe.remove();
-        return created;
-    }
-    QFile file(path);
-    return file.open(QIODevice::Append);
-}
 
 #ifdef Q_OS_UNIX
 // File permissions bind everyone but root, and the tests run as root in CI. So
@@ -154,7 +122,7 @@ void TestWriteFaults::writeBack()
     WindowFixture fixture(original);
     QVERIFY(fixture.show());
     const QString folder = QFileInfo(fixture.path).absolutePath();
-    const QByteArray backup = readBytes(Module1::BackupFilePath);
+    const QByteArray backup = readBytes(fixture.session.backupPath());
     QCOMPARE(backup, original);
     QSignalSpy failed(fixture.window.get(), &WizardWindow::programFailed);
 
@@ -172,16 +140,19 @@ void TestWriteFaults::writeBack()
         break;
     }
     case Fault::FolderRemoved:
+#ifdef Q_OS_WIN
+        QSKIP("Windows removes no folder while the program holds its lock file open in it");
+#endif
         QVERIFY(QDir(folder).removeRecursively());
         break;
     case Fault::BackupDeleted:
-        QVERIFY(QFile::remove(Module1::BackupFilePath));
+        QVERIFY(QFile::remove(fixture.session.backupPath()));
         break;
     }
 
     if (fault == Fault::DiskFull) {
 #ifdef Q_OS_UNIX
-        const qint64 newSize = writeBackBytes(backup, Module1::Params, {}).size();
+        const qint64 newSize = writeBackBytes(backup, fixture.session.params(), {}).size();
         FileSizeLimit limit(room < 0 ? newSize - 1 : room);
         QVERIFY(limit.isSet());
         fixture.click(qPrintable(button));
@@ -194,8 +165,8 @@ void TestWriteFaults::writeBack()
     }
     readOnly.reset();
 
-    // Both buttons write what the window then holds in Module1::Params.
-    const QByteArray written = writeBackBytes(backup, Module1::Params, {});
+    // Both buttons write what the window then holds in fixture.session.params().
+    const QByteArray written = writeBackBytes(backup, fixture.session.params(), {});
     QVERIFY(written != original);
     switch (parameterFile) {
     case Outcome::Unchanged:
@@ -210,7 +181,7 @@ void TestWriteFaults::writeBack()
     }
     QCOMPARE(fixture.backupExists(), backupStays);
     if (backupStays)
-        QCOMPARE(readBytes(Module1::BackupFilePath), backup);
+        QCOMPARE(readBytes(fixture.session.backupPath()), backup);
     if (parameterFile != Outcome::Gone) {
         // Nothing half-written is left beside them; the window that stays
         // open after an error still holds its lock.

@@ -3,16 +3,16 @@
 // Parameter files made for a test, and the wizard window started on them the
 // way the host starts the program.
 
+#include "editsession.h"
 #include "filebytes.h"
-#include "wizardwindow.h"
 #include "linetable.h"
 #include "messages.h"
-#include "module1.h"
 #include "numbertext.h"
 #include "numbertextbox.h"
 #include "parameterfile.h"
 #include "selectcombo.h"
 #include "twips.h"
+#include "wizardwindow.h"
 
 #include <QAbstractItemView>
 #include <QFile>
@@ -145,31 +145,34 @@ struct MessageRecorder
 
 // A parameter file in its own folder, the program started on it, and the
 // window open on it.
+// The window's settings go to files in `folder`, never to the registry.
+inline void useSettingsFolder(const QString &folder)
+{
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+}
+
 struct WindowFixture
 {
     QTemporaryDir dir;
     QString path;
     MessageRecorder messages;
+    // After the folder and before the window, so that its lock goes before
+    // the folder does, and the window before it.
+    EditSession session;
     std::unique_ptr<WizardWindow> window;
 
     explicit WindowFixture(const QByteArray &content, const QString &name = QStringLiteral("store.dat"))
     {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("settings")));
+        useSettingsFolder(dir.filePath(QStringLiteral("settings")));
         path = dir.filePath(name);
         QFile file(path);
         if (file.open(QIODevice::WriteOnly))
             file.write(content);
         file.close();
-        Module1::StartUp(QLatin1Char('"') + path + QLatin1Char('"'));
-        window = std::make_unique<WizardWindow>(Module1::session());
-        QObject::connect(window.get(), &WizardWindow::editingEnded, [] { Module1::EndSession(); });
-    }
-
-    // The run ends with the fixture: its lock goes before its folder does.
-    ~WindowFixture()
-    {
-        window.reset();
-        Module1::EndSession();
+        session.open(QLatin1Char('"') + path + QLatin1Char('"'));
+        window = std::make_unique<WizardWindow>(session);
+        QObject::connect(window.get(), &WizardWindow::editingEnded, [this] { session.end(); });
     }
 
     bool show()
@@ -180,7 +183,7 @@ struct WindowFixture
 
     QByteArray fileBytes() const { return readBytes(path); }
 
-    bool backupExists() const { return QFile::exists(Module1::BackupFilePath); }
+    bool backupExists() const { return QFile::exists(session.backupPath()); }
 
     NumberTextBox *field(const char *name) const { return window->field(controlNamed(QLatin1String(name))); }
     SelectCombo *combo(const char *name) const { return window->combo(controlNamed(QLatin1String(name))); }

@@ -1,14 +1,14 @@
 // Moving values between the session's values and the window's fields.
 
-#include "binding.h"
 #include "fieldtable.h"
-#include "wizardwindow.h"
+#include "kinddisplay.h"
 #include "layouttable.h"
 #include "messages.h"
 #include "numbertext.h"
 #include "numbertextbox.h"
 #include "runtimeerror.h"
 #include "selectcombo.h"
+#include "wizardwindow.h"
 
 #include <QLabel>
 

@@ -1,11 +1,11 @@
 // Page 4: the number of ground layers and the values of each layer.
 
-#include "wizardwindow.h"
 #include "layouttable.h"
 #include "numbertext.h"
 #include "numbertextbox.h"
 #include "runtimeerror.h"
 #include "selectcombo.h"
+#include "wizardwindow.h"
 
 namespace Quorvanel {
 

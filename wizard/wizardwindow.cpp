@@ -3,7 +3,6 @@
 #include "errorreport.h"
 #include "fontfit.h"
 #include "layouttable.h"
-#include "parameterfile.h"
 #include "moderules.h"
 #include "numbertextbox.h"
 #include "runtimeerror.h"
@@ -81,9 +80,8 @@ const char *const SettingsGroup = "Settings";
 
 } // namespace
 
-WizardWindow::WizardWindow(const FileSession &session, QWidget *parent)
-    : QWidget(parent), m_params(session.params), m_paramPath(session.paramPath),
-      m_backupPath(session.backupPath)
+WizardWindow::WizardWindow(EditSession &session, QWidget *parent)
+    : QWidget(parent), m_session(session), m_params(session.params())
 {
     static const bool accessibleWindow = [] {
         QAccessible::installFactory(windowAccessible);
@@ -92,7 +90,7 @@ WizardWindow::WizardWindow(const FileSession &session, QWidget *parent)
     Q_UNUSED(accessibleWindow);
     setObjectName(QStringLiteral("frmQuorvanel"));
     // Which file the window edits, as two windows open side by side tell apart.
-    setWindowTitle(QFileInfo(m_paramPath).fileName() + QStringLiteral(" \u2014 Quorvanel"));
+    setWindowTitle(QFileInfo(m_session.paramPath()).fileName() + QStringLiteral(" \u2014 Quorvanel"));
     setWindowIcon(QIcon(bitmap(QStringLiteral(":/ID_ICON"))));
 
     m_page = 1;
@@ -434,7 +432,7 @@ void WizardWindow::onCancelClicked()
 bool WizardWindow::writeBack()
 {
     try {
-        writeParameterFile(m_paramPath, m_backupPath, m_params);
+        m_session.writeBack();
         return true;
     } catch (const RuntimeError &error) {
         showRuntimeError(this, error);
@@ -455,9 +453,21 @@ void WizardWindow::onInsulationChosen()
         control(each)->setVisible(shown);
 }
 
+namespace {
+
+// The user's settings in the process's default format: the registry on
+// Windows, unless a test has chosen files.
+QSettings userSettings()
+{
+    return QSettings(QSettings::defaultFormat(), QSettings::UserScope,
+                     QString::fromLatin1(SettingsApplication), QString::fromLatin1(SettingsApplication));
+}
+
+} // namespace
+
 void WizardWindow::loadGeometry()
 {
-    QSettings settings{QString::fromLatin1(SettingsApplication), QString::fromLatin1(SettingsApplication)};
+    QSettings settings = userSettings();
     settings.beginGroup(QLatin1String(SettingsGroup));
     double twips[4];
     for (int i = 0; i < 4; ++i) {
@@ -526,7 +536,7 @@ void WizardWindow::storeGeometry()
     // do not drift by the rounding to whole pixels.
     if (geometry == m_restoredGeometry && m_restoredUnchanged)
         std::copy(std::begin(m_restoredTwips), std::end(m_restoredTwips), std::begin(twips));
-    QSettings settings{QString::fromLatin1(SettingsApplication), QString::fromLatin1(SettingsApplication)};
+    QSettings settings = userSettings();
     settings.beginGroup(QLatin1String(SettingsGroup));
     for (int i = 0; i < 4; ++i) {
         // A default size stands as the size it gave.

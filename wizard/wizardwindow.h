@@ -1,9 +1,9 @@
 #pragma once
 
 #include "controls.h"
+#include "editsession.h"
 #include "fieldhelp.h"
 #include "layouttable.h"
-#include "filesession.h"
 #include "scaledlayout.h"
 
 #include <QRect>
@@ -29,10 +29,10 @@ class WizardWindow : public QWidget
 public:
     // Runs the creation steps: page 1, the remembered geometry, and every
     // field loaded from the session's values, which the window edits.
-    explicit WizardWindow(const FileSession &session, QWidget *parent = nullptr);
+    explicit WizardWindow(EditSession &session, QWidget *parent = nullptr);
 
-    // Write-back; on failure the run-time error is shown, programFailed() is
-    // emitted and false returned.
+    // The session's write-back; on failure the run-time error is shown,
+    // programFailed() is emitted and false returned.
     bool writeBack();
     void showValues();
     // Collects every field into the session's values. When a field holds a value the
@@ -107,9 +107,8 @@ private:
 
     ScaledLayout m_layout;
     QWidget *m_pages = nullptr; // the frames and the buttons
+    EditSession &m_session;
     ParameterSet &m_params;
-    const QString m_paramPath;
-    const QString m_backupPath;
     int m_page = 1;
     std::vector<LayerRow> m_layerTable;
     int m_layerCount = 0; // the count the layer list was last built for

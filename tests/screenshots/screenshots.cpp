@@ -1,11 +1,11 @@
 // Renders every page of the window to PNG files, for the README and for a
 // look at captions and pictures: quorvanel-screenshots OUTPUT_DIR EXAMPLES_DIR
 
-#include "wizardwindow.h"
+#include "editsession.h"
 #include "messages.h"
-#include "module1.h"
 #include "runtimeerror.h"
 #include "selectcombo.h"
+#include "wizardwindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,9 +46,10 @@ bool render(const Shot &shot, const QDir &examples, const QDir &output, const QT
     QFile::remove(path);
     if (!QFile::copy(examples.filePath(QLatin1String(shot.example)), path))
         return false;
-    Module1::StartUp(QLatin1Char('"') + path + QLatin1Char('"'));
+    EditSession session;
+    session.open(QLatin1Char('"') + path + QLatin1Char('"'));
 
-    WizardWindow window(Module1::session());
+    WizardWindow window(session);
     window.show();
     for (int guard = 0; guard < 5 && window.pageNumber() < shot.page; ++guard)
         qobject_cast<QPushButton *>(window.control(Control::NextButton))->click();
@@ -77,7 +78,9 @@ int main(int argc, char *argv[])
 
     // Never the user's own remembered geometry.
     QTemporaryDir work;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, work.filePath(QStringLiteral("settings")));
+    // Files, never the registry.
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, work.filePath(QStringLiteral("settings")));
     // The first start's size, which shows the whole of every page.
     Messages::setHandler([&err](QWidget *, const QString &text, QMessageBox::Icon) {
         err << "message: " << text << '\n';

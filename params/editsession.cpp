@@ -1,24 +1,15 @@
-#include "module1.h"
+#include "editsession.h"
 
 #include "parameterfile.h"
 #include "runtimeerror.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 
-#include <future>
-#include <memory>
-#include <optional>
-
 namespace Quorvanel {
-
-namespace Module1 {
-
-ParameterSet Params;
-QString ParamFilePath;
-QString BackupFilePath;
 
 QString argumentText(const QStringList &arguments)
 {
@@ -72,11 +63,6 @@ QString backupPathFor(const QString &paramPath)
 
 namespace {
 
-std::unique_ptr<QLockFile> EditLock;
-// Between BeginStartUp and FinishStartUp.
-std::optional<ParameterFileReading> PendingReading;
-std::future<std::unique_ptr<QLockFile>> PendingLock;
-
 std::unique_ptr<QLockFile> lockEditing(const QString &paramPath, const QString &backupPath)
 {
     const QString lockPath = lockPathFor(backupPath);
@@ -123,78 +109,91 @@ QString lockPathFor(const QString &backupPath)
     return backupPath + QStringLiteral(".lock");
 }
 
-void BeginStartUp(const QString &argumentText)
+QStringList programArguments(int argc, char *argv[])
 {
-    EndSession();
-    ParamFilePath = pathFromArgument(argumentText);
-    BackupFilePath = backupPathFor(ParamFilePath);
-    Params = {};
-    PendingReading.emplace(ParamFilePath, BackupFilePath, Params);
+#ifdef Q_OS_UNIX
+    QList<QByteArray> bytes;
+    for (int i = 0; i < argc; ++i)
+        bytes.append(QByteArray(argv[i]));
+    return argumentsFromBytes(bytes);
+#else
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    return QCoreApplication::arguments();
+#endif
+}
+
+EditSession::EditSession() = default;
+
+EditSession::~EditSession()
+{
+    end();
+}
+
+void EditSession::setPaths(const QString &argumentText)
+{
+    m_paramPath = pathFromArgument(argumentText);
+    m_backupPath = backupPathFor(m_paramPath);
+}
+
+void EditSession::beginOpen(const QString &argumentText)
+{
+    end();
+    setPaths(argumentText);
+    m_params = {};
+    m_reading.emplace(m_paramPath, m_backupPath, m_params);
     // The lock file is synced to the disk, which takes milliseconds that the
     // caller can spend on building the window.
-    PendingLock = std::async(std::launch::async, lockEditing, ParamFilePath, BackupFilePath);
+    m_pendingLock = std::async(std::launch::async, lockEditing, m_paramPath, m_backupPath);
 }
 
-bool StartUpReadAll()
+bool EditSession::readAll() const
 {
-    return PendingReading && PendingReading->complete();
+    return m_reading && m_reading->complete();
 }
 
-void FinishStartUp()
+void EditSession::finishOpen()
 {
-    ParameterFileReading reading = std::move(*PendingReading);
-    PendingReading.reset();
+    ParameterFileReading reading = std::move(*m_reading);
+    m_reading.reset();
     try {
-        EditLock = PendingLock.get();
+        m_lock = m_pendingLock.get();
     } catch (...) {
-        Params = {};
+        m_params = {};
         throw;
     }
-    reading.writeBackup(Params);
+    reading.writeBackup(m_params);
 }
 
-void StartUp(const QString &argumentText)
+void EditSession::open(const QString &argumentText)
 {
-    BeginStartUp(argumentText);
-    FinishStartUp();
+    beginOpen(argumentText);
+    finishOpen();
 }
 
-void ReadOnly(const QString &argumentText)
+void EditSession::openReadOnly(const QString &argumentText)
 {
-    ParamFilePath = pathFromArgument(argumentText);
-    BackupFilePath = backupPathFor(ParamFilePath);
-    Params = {};
-    readParameterFileOnly(ParamFilePath, BackupFilePath, Params);
+    end();
+    setPaths(argumentText);
+    m_params = {};
+    readParameterFileOnly(m_paramPath, m_backupPath, m_params);
 }
 
-FileSession session()
+void EditSession::end()
 {
-    return {Params, ParamFilePath, BackupFilePath};
-}
-
-bool HoldsLock()
-{
-    return EditLock != nullptr;
-}
-
-void EndSession()
-{
-    // A lock still being taken is waited for, then given up with the rest.
-    if (PendingLock.valid()) {
+    if (m_pendingLock.valid()) {
         try {
-            PendingLock.get();
+            m_pendingLock.get();
         } catch (const RuntimeError &) {
         }
     }
-    PendingReading.reset();
-    EditLock.reset();
+    m_reading.reset();
+    m_lock.reset();
 }
 
-void WriteFile()
+void EditSession::writeBack()
 {
-    writeParameterFile(ParamFilePath, BackupFilePath, Params);
+    writeParameterFile(m_paramPath, m_backupPath, m_params);
 }
-
-} // namespace Module1
 
 } // namespace Quorvanel

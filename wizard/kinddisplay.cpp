@@ -1,4 +1,4 @@
-#include "binding.h"
+#include "kinddisplay.h"
 
 namespace Quorvanel {
 
