@@ -49,11 +49,6 @@ bool shownTextsFit(const WizardWindow &window, const QFont &font)
     return true;
 }
 
-QString roomText(const QString &text, int width, int height)
-{
-    return QStringLiteral("\"%1\" in %2 x %3").arg(text).arg(width).arg(height);
-}
-
 QFont withPointSize(QFont font, qreal size)
 {
     font.setPointSizeF(size);

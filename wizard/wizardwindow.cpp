@@ -4,6 +4,7 @@
 #include "fontfit.h"
 #include "layouttable.h"
 #include "moderules.h"
+#include "picturepainter.h"
 #include "numbertextbox.h"
 #include "runtimeerror.h"
 #include "selectcombo.h"
@@ -338,13 +339,16 @@ bool WizardWindow::focusNextPrevChild(bool next)
 
 void WizardWindow::loadPicture(Control pictureBox, const QString &resource)
 {
-    QPixmap pixmap = bitmap(QLatin1String(":/") + resource);
-    // Pictures are drawn for 96 dots per inch at the design's scale, like the
-    // twips of the layout; they grow with the layout, drawn for the screen's pixels.
+    // The bitmaps are drawn for 96 dots per inch at the design's scale, like
+    // the twips of the layout. Where the layout grows or the screen's pixels
+    // are finer, the picture is drawn anew for them, so that it stays sharp.
     const qreal scale = logicalDpiX() / 96.0 * m_layout.scale();
     const qreal ratio = devicePixelRatioF();
-    if (!pixmap.isNull() && !qFuzzyCompare(scale * ratio, 1.0)) {
-        pixmap = pixmap.scaled(pixmap.size() * scale * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPixmap pixmap;
+    if (qFuzzyCompare(scale * ratio, 1.0)) {
+        pixmap = bitmap(QLatin1String(":/") + resource);
+    } else {
+        pixmap = QPixmap::fromImage(paintPicture(resource, scale * ratio));
         pixmap.setDevicePixelRatio(ratio);
     }
     QLabel *box = label(pictureBox);
