@@ -203,14 +203,6 @@ QString spacingUnit()
     return unitOf(spacingValueRule());
 }
 
-int layerCount(const ParameterSet &set)
-{
-    std::size_t count = std::size_t(std::max<qint16>(set.NumGrndLayer, 0));
-    for (const LayerArray &array : layerArrays())
-        count = std::min(count, (set.*array.values).size());
-    return int(count);
-}
-
 void printText(const ParameterSet &set, QTextStream &out)
 {
     auto line = [&](const QString &name, double value, const QString &unit, int number) {
@@ -224,12 +216,12 @@ void printText(const ParameterSet &set, QTextStream &out)
         if (info.param == Param::StorageVolume)
             line(QString::fromLatin1(SpacingName), spacingOf(set), spacingUnit(), -1);
     }
-    for (int layer = 1; layer <= layerCount(set); ++layer) {
-        for (int k = 0; k < 3; ++k) {
-            const LayerArray &array = layerArray(k);
+    const std::vector<Layer> layers = layersOf(set);
+    for (int layer = 1; layer <= int(layers.size()); ++layer) {
+        for (const LayerArray &array : layerArrays()) {
             line(QStringLiteral("%1.%2").arg(QLatin1String(array.name)).arg(layer),
-                 (set.*array.values)[std::size_t(layer - 1)], layerUnit(array),
-                 layerLine(set.Mode, layer, k));
+                 layers[std::size_t(layer - 1)].*array.value, layerUnit(array),
+                 layerLine(set.Mode, layer, array.index));
         }
     }
 }
@@ -252,13 +244,13 @@ void printJson(const ParameterSet &set, const QString &path, QTextStream &out)
     }
     parameters.insert(QLatin1String(SpacingName), jsonEntry(spacingOf(set), spacingUnit(), -1));
     QJsonArray layers;
-    for (int layer = 1; layer <= layerCount(set); ++layer) {
+    const std::vector<Layer> read = layersOf(set);
+    for (int layer = 1; layer <= int(read.size()); ++layer) {
         QJsonObject values;
-        for (int k = 0; k < 3; ++k) {
-            const LayerArray &array = layerArray(k);
+        for (const LayerArray &array : layerArrays()) {
             values.insert(QLatin1String(array.name),
-                          jsonEntry((set.*array.values)[std::size_t(layer - 1)], layerUnit(array),
-                                    layerLine(set.Mode, layer, k)));
+                          jsonEntry(read[std::size_t(layer - 1)].*array.value, layerUnit(array),
+                                    layerLine(set.Mode, layer, array.index)));
         }
         layers.append(values);
     }
@@ -323,10 +315,7 @@ int setValues(const std::vector<Assignment> &assignments, EditSession &session,
         Change change;
         change.assignment = &assignment;
         if (assignment.name == QLatin1String(SpacingName)) {
-            try {
-                change.value = parseReal(assignment.value.toLatin1());
-            } catch (const RuntimeError &) {
-            }
+            change.value = realFrom(assignment.value.toLatin1());
             spacing = change;
             continue;
         }
@@ -339,10 +328,7 @@ int setValues(const std::vector<Assignment> &assignments, EditSession &session,
                                 .arg(assignment.text, assignment.name));
             continue;
         }
-        try {
-            change.value = parseReal(assignment.value.toLatin1());
-        } catch (const RuntimeError &) {
-        }
+        change.value = realFrom(assignment.value.toLatin1());
         (change.param ? scalars : layerValues).push_back(change);
     }
 

@@ -98,13 +98,6 @@ constexpr bool inKeyOrder()
 }
 static_assert(inKeyOrder(), "the entries stand in the order of their keys");
 
-// In the order of the three lines of a layer.
-constexpr LayerArray LayerArrays[LayerArrayCount] = {
-    {0, "LayerThermCond", &ParameterSet::LayerThermCond},
-    {1, "LayerHtCap", &ParameterSet::LayerHtCap},
-    {2, "LayerThick", &ParameterSet::LayerThick},
-};
-
 // Before and after the Borehole Geometry page, whatever the kind.
 constexpr ValueStep FirstPage[] = {
     {Param::NumBore, Collect::Integer},
@@ -251,30 +244,6 @@ const char *shownUnit(FieldKey key, ModeKind kind)
     return fieldInfo(key).unit;
 }
 
-const LayerArray &layerArray(int array)
-{
-    return LayerArrays[array];
-}
-
-const LayerArray (&layerArrays())[LayerArrayCount]
-{
-    return LayerArrays;
-}
-
-const LayerArray *layerArrayByName(const QString &name)
-{
-    for (const LayerArray &array : LayerArrays) {
-        if (name == QLatin1String(array.name))
-            return &array;
-    }
-    return nullptr;
-}
-
-int layerLine(double mode, int layer, int array)
-{
-    return layerCountLine(layoutOf(mode)) + 3 * (layer - 1) + array + 1;
-}
-
 const std::vector<ValueStep> &valueSteps(ModeKind kind)
 {
     static const std::vector<ValueStep> steps[] = {
@@ -345,16 +314,6 @@ double storageVolumeFor(double spacing, qint16 numBore, double boreDepth)
     const double p = (double(numBore) * Pi) * boreDepth;
     const double r = q * p;
     return q * r;
-}
-
-qint16 circSwitchFor(int index)
-{
-    return index == 0 ? 1 : -1;
-}
-
-double pipePipeFor(int index, double fieldValue)
-{
-    return index == 0 ? fieldValue : -fieldValue;
 }
 
 } // namespace Quorvanel

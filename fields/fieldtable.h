@@ -1,6 +1,7 @@
 #pragma once
 
 #include "interval.h"
+#include "linetable.h"
 #include "moderules.h"
 #include "parameterset.h"
 
@@ -14,21 +15,6 @@ namespace Quorvanel {
 // Each field of the window as data: what it is called, its unit, limits and
 // digits, and how it collects its parameter for each Mode kind. The window's
 // layout places these fields; the command-line mode takes the same limits.
-
-// The layer arrays, in the order of their three lines within a layer;
-// "LayerThick.2" names layer 2 of LayerThick.
-struct LayerArray
-{
-    int index; // 0 to 2
-    const char *name;
-    std::vector<double> ParameterSet::*values;
-};
-inline constexpr int LayerArrayCount = 3;
-const LayerArray &layerArray(int array);
-const LayerArray (&layerArrays())[LayerArrayCount];
-const LayerArray *layerArrayByName(const QString &name);
-// The line of layer `layer` (from 1) of `array` (0 to 2) in the layout of `mode`.
-int layerLine(double mode, int layer, int array);
 
 // The two lists that carry no value of their own.
 enum class Choice {
@@ -129,9 +115,5 @@ std::optional<Interval> shownModeRange(double modeRead);
 double boreSpacing(double storageVolume, qint16 numBore, double boreDepth);
 // The storage volume that a spacing stands for.
 double storageVolumeFor(double spacing, qint16 numBore, double boreDepth);
-
-// What the lists collect from the selected index (-1: none).
-qint16 circSwitchFor(int index);                  // Collect::CircIndex
-double pipePipeFor(int index, double fieldValue); // Collect::PipeSign
 
 } // namespace Quorvanel

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSysInfo>
 
 namespace Quorvanel {
 
@@ -63,6 +64,20 @@ QString backupPathFor(const QString &paramPath)
 
 namespace {
 
+// A lock in this process's own number on this machine that no session here
+// holds was left by an earlier process that had the same number, before a
+// crash and a restart.
+bool inOwnProcessNumber(const QLockFile &lock)
+{
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    return lock.getLockInfo(&pid, &host, &application)
+        && pid == QCoreApplication::applicationPid()
+        // Windows writes the computer's name in capitals.
+        && host.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) == 0;
+}
+
 std::unique_ptr<QLockFile> lockEditing(const QString &paramPath, const QString &backupPath)
 {
     const QString lockPath = lockPathFor(backupPath);
@@ -71,6 +86,11 @@ std::unique_ptr<QLockFile> lockEditing(const QString &paramPath, const QString &
     lock->setStaleLockTime(0);
     if (lock->tryLock(0))
         return lock;
+    // removeStaleLockFile takes it away only when no one holds it.
+    if (lock->error() == QLockFile::LockFailedError && inOwnProcessNumber(*lock)
+        && lock->removeStaleLockFile() && lock->tryLock(0)) {
+        return lock;
+    }
     const QString where = QDir::toNativeSeparators(lockPath);
     switch (lock->error()) {
     case QLockFile::LockFailedError: {

@@ -2,6 +2,8 @@
 
 #include "numbertext.h"
 
+#include <algorithm>
+
 namespace Quorvanel {
 
 namespace {
@@ -75,7 +77,13 @@ constexpr LineRow LineTable[] = {
 };
 
 // Lines 29 to 31 of DetailedLayout when Mode is exactly -11.
-constexpr Param ConcentricTrio[] = {P::OutRadInPipe, P::InRadInPipe, P::InRadOutPipe};
+constexpr Param ConcentricTrioParams[] = {P::OutRadInPipe, P::InRadInPipe, P::InRadOutPipe};
+
+constexpr LayerArray LayerArrays[LayerArrayCount] = {
+    {0, "LayerThermCond", &ParameterSet::LayerThermCond, &Layer::thermCond},
+    {1, "LayerHtCap", &ParameterSet::LayerHtCap, &Layer::htCap},
+    {2, "LayerThick", &ParameterSet::LayerThick, &Layer::thick},
+};
 
 constexpr int LastTableLine = FirstValueLine + int(std::size(LineTable)) - 1;
 
@@ -88,8 +96,8 @@ std::optional<Param> paramAtLine(int line, double mode)
     const Layout layout = layoutOf(mode);
     const int trioIndex = line - FirstTrioLine;
     if (layout == Layout::Detailed && isConcentric(mode) && trioIndex >= 0
-        && trioIndex < int(std::size(ConcentricTrio)))
-        return ConcentricTrio[trioIndex];
+        && trioIndex < int(std::size(ConcentricTrioParams)))
+        return ConcentricTrioParams[trioIndex];
     const LineRow &row = LineTable[line - FirstValueLine];
     return layout == Layout::Detailed ? row.detailed : row.specified;
 }
@@ -103,6 +111,53 @@ int lineOf(Param param, double mode)
     return -1;
 }
 
+const LayerArray &layerArray(int array)
+{
+    return LayerArrays[array];
+}
+
+const LayerArray (&layerArrays())[LayerArrayCount]
+{
+    return LayerArrays;
+}
+
+const LayerArray *layerArrayByName(const QString &name)
+{
+    for (const LayerArray &array : LayerArrays) {
+        if (name == QLatin1String(array.name))
+            return &array;
+    }
+    return nullptr;
+}
+
+int layerLine(double mode, int layer, int array)
+{
+    return layerCountLine(layoutOf(mode)) + LayerArrayCount * (layer - 1) + array + 1;
+}
+
+std::vector<Layer> layersOf(const ParameterSet &set)
+{
+    std::size_t count = std::size_t(std::max<qint16>(set.NumGrndLayer, 0));
+    for (const LayerArray &array : LayerArrays)
+        count = std::min(count, (set.*array.values).size());
+    std::vector<Layer> layers(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        for (const LayerArray &array : LayerArrays)
+            layers[i].*array.value = (set.*array.values)[i];
+    }
+    return layers;
+}
+
+void setLayers(ParameterSet &set, qint16 count, const std::vector<Layer> &layers)
+{
+    set.setLayerCount(std::max<qint16>(count, 0));
+    const std::size_t kept = std::min(std::size_t(set.NumGrndLayer), layers.size());
+    for (std::size_t i = 0; i < kept; ++i) {
+        for (const LayerArray &array : LayerArrays)
+            (set.*array.values)[i] = layers[i].*array.value;
+    }
+}
+
 QByteArray layerHeaderText(qint16 layerCount)
 {
     return QByteArray::number(layerCount) + " 39 41";
@@ -111,7 +166,7 @@ QByteArray layerHeaderText(qint16 layerCount)
 qint16 paramLineCount(qint16 layerCount, Layout layout)
 {
     const qint16 valueLines = layout == Layout::Detailed ? 41 : 32;
-    return qint16(3 * layerCount + valueLines);
+    return qint16(LayerArrayCount * layerCount + valueLines);
 }
 
 } // namespace Quorvanel

@@ -133,7 +133,11 @@ QByteArrayView valueField(QByteArrayView line)
     return line.first(qMin(line.size(), ValueFieldWidth));
 }
 
-double parseReal(QByteArrayView field)
+namespace {
+
+enum class RealText { Number, NotANumber, TooLarge };
+
+RealText readReal(QByteArrayView field, double &value)
 {
     qsizetype begin = 0;
     qsizetype end = field.size();
@@ -143,28 +147,57 @@ double parseReal(QByteArrayView field)
         --end;
     const QByteArrayView number = field.sliced(begin, end - begin);
     if (!isRealText(number))
-        throw RuntimeError(RuntimeError::TypeMismatch);
+        return RealText::NotANumber;
     bool ok = false;
-    const double value = number.toByteArray().toDouble(&ok);
+    value = number.toByteArray().toDouble(&ok);
     // The text is a number by now, so a failed conversion is one beyond a
     // real's range. Too small, its nearest real is 0; only too large fails.
     if (!ok && isTooSmall(number))
-        return 0;
-    if (!ok)
+        value = 0;
+    else if (!ok)
+        return RealText::TooLarge;
+    return RealText::Number;
+}
+
+} // namespace
+
+std::optional<double> realFrom(QByteArrayView field)
+{
+    double value = 0;
+    return readReal(field, value) == RealText::Number ? std::optional(value) : std::nullopt;
+}
+
+double parseReal(QByteArrayView field)
+{
+    double value = 0;
+    switch (readReal(field, value)) {
+    case RealText::NotANumber:
+        throw RuntimeError(RuntimeError::TypeMismatch);
+    case RealText::TooLarge:
         throw RuntimeError(RuntimeError::Overflow);
+    case RealText::Number:
+        break;
+    }
     return value;
 }
 
-qint16 roundToInteger(double value)
+std::optional<qint16> roundedInteger(double value)
 {
     const double below = std::floor(value);
     const double fraction = value - below;
     double rounded = below + 1;
     if (fraction < 0.5 || (fraction == 0.5 && std::fmod(below, 2) == 0))
         rounded = below;
-    if (!(rounded >= -32768 && rounded <= 32767))
-        throw RuntimeError(RuntimeError::Overflow);
+    if (!(rounded >= IntegerLowest && rounded <= IntegerHighest))
+        return std::nullopt;
     return qint16(rounded);
+}
+
+qint16 roundToInteger(double value)
+{
+    if (const std::optional<qint16> rounded = roundedInteger(value))
+        return *rounded;
+    throw RuntimeError(RuntimeError::Overflow);
 }
 
 } // namespace Quorvanel

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <limits>
+#include <optional>
+
 namespace Quorvanel {
 
 // Number texts shared by the file and the window. "." is always the decimal point.
@@ -28,9 +31,17 @@ QByteArrayView valueField(QByteArrayView line);
 // Throws RuntimeError 13 for anything else, and 6 for a number too large for a
 // real; one too small reads as 0.
 double parseReal(QByteArrayView field);
+// The same, with nothing for what parseReal refuses.
+std::optional<double> realFrom(QByteArrayView field);
+
+// The file's integers are 16 bits wide.
+inline constexpr double IntegerLowest = std::numeric_limits<qint16>::min();
+inline constexpr double IntegerHighest = std::numeric_limits<qint16>::max();
 
 // Nearest integer, a half going to the even one. Throws RuntimeError 6 outside
-// -32768 to 32767.
+// IntegerLowest to IntegerHighest.
 qint16 roundToInteger(double value);
+// The same, with nothing outside the range.
+std::optional<qint16> roundedInteger(double value);
 
 } // namespace Quorvanel

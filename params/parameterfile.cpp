@@ -22,20 +22,17 @@ namespace {
 const QByteArray LineEnd = "\r\n";
 
 // The line counter is 16 bits wide, so the line after this one cannot be counted.
-constexpr int LastCountableLine = 32766;
+constexpr int LastCountableLine = int(IntegerHighest) - 1;
 
-// Three lines per layer, in this order.
-std::vector<double> ParameterSet::*const LayerArrays[] = {
-    &ParameterSet::LayerThermCond, &ParameterSet::LayerHtCap, &ParameterSet::LayerThick};
-
+// Line k of the layer block.
 double &layerValue(ParameterSet &set, int k)
 {
-    return (set.*LayerArrays[k % 3])[std::size_t(k / 3)];
+    return (set.*layerArray(k % LayerArrayCount).values)[std::size_t(k / LayerArrayCount)];
 }
 
 double layerValue(const ParameterSet &set, int k)
 {
-    return (set.*LayerArrays[k % 3])[std::size_t(k / 3)];
+    return (set.*layerArray(k % LayerArrayCount).values)[std::size_t(k / LayerArrayCount)];
 }
 
 QString nativePath(const QString &path)
@@ -367,7 +364,7 @@ void readLines(LineReader &reader, ParameterSet &set, const QString &path)
         if (set.NumGrndLayer < 0)
             negativeLayerCount(line, n, path);
         set.setLayerCount(set.NumGrndLayer);
-        for (int k = 0; k < 3 * set.NumGrndLayer; ++k) {
+        for (int k = 0; k < LayerArrayCount * set.NumGrndLayer; ++k) {
             const QByteArrayView layerLine = reader.next();
             layerValue(set, k) = fieldValue(layerLine, reader.lineNumber(), path);
         }
@@ -524,7 +521,7 @@ QByteArray writeBackBytes(const QByteArray &backup, const ParameterSet &set, con
     // Room for the file as it was, values written at their longest, and the new block.
     constexpr qsizetype LongestValueLine = 16;
     QByteArray out;
-    out.reserve(backup.size() + LongestValueLine * (head.size() + 3 * qsizetype(layerCount)));
+    out.reserve(backup.size() + LongestValueLine * (head.size() + LayerArrayCount * qsizetype(layerCount)));
     for (int n = 0; n < head.size(); ++n) {
         const std::optional<Param> param = paramAtLine(n, set.Mode);
         if (n == LayerHeaderLine)
@@ -545,11 +542,11 @@ QByteArray writeBackBytes(const QByteArray &backup, const ParameterSet &set, con
     const int oldCount = integerFieldValue(head[countLine], countLine, path);
     if (oldCount < 0)
         negativeLayerCount(head[countLine], countLine, path);
-    for (int k = 0; k < 3 * layerCount; ++k) {
+    for (int k = 0; k < LayerArrayCount * layerCount; ++k) {
         out += valueLineText(layerValue(set, k));
         out += LineEnd;
     }
-    for (qsizetype k = 0; k < 3 * qsizetype(oldCount) && !cursor.atEnd(); ++k)
+    for (qsizetype k = 0; k < LayerArrayCount * qsizetype(oldCount) && !cursor.atEnd(); ++k)
         cursor.next();
     appendLines(out, cursor, backup.size());
     return out;

@@ -46,9 +46,9 @@ private slots:
     void insulationIndicatorWithoutItem();
 };
 
-static const QStringList UTubeTrio = {"OutRadUTubeLabel", "OutRadUTubeNTB", "InRadUTubeLabel",
+static const QStringList UTubeControls = {"OutRadUTubeLabel", "OutRadUTubeNTB", "InRadUTubeLabel",
                                       "InRadUTubeNTB", "CentCentLabel", "CenCenHfDisNTB"};
-static const QStringList ConcentricTrio = {"OutRadInPipeLabel", "OutRadInPipeNTB", "InRadInPipeLabel",
+static const QStringList ConcentricTubeControls = {"OutRadInPipeLabel", "OutRadInPipeNTB", "InRadInPipeLabel",
                                            "InRadInPipeNTB", "InRadOutPipeLabel", "InRadOutPipeNTB"};
 static const QStringList PipeRow = {"GrndHXConfLabel", "HXConfCB", "PipePipeHtTransLabel",
                                     "PipePipeHtTransNTB"};
@@ -91,14 +91,14 @@ void tst_Binding::modeKinds_data()
     QTest::newRow("0.15 resistance") << 0.15 << specified << "SpecModeLabel" << resistance << QString()
                                      << "SpecModeNTB" << 0.15 << "SpecBoreRadNTB" << PipeRow << QStringList();
     QTest::newRow("-2 u-tubes") << -2.0 << detailed << "ModeLabel" << uTubes << "ID_UTUBE" << "ModeNTB" << 2.0
-                                << "BoreRadNTB" << UTubeTrio + QStringList{"ModeNTB"} << ConcentricTrio;
+                                << "BoreRadNTB" << UTubeControls + QStringList{"ModeNTB"} << ConcentricTubeControls;
     QTest::newRow("-2.5 u-tubes") << -2.5 << detailed << "ModeLabel" << uTubes << "ID_UTUBE" << "ModeNTB"
-                                  << 2.5 << "BoreRadNTB" << UTubeTrio << ConcentricTrio;
+                                  << 2.5 << "BoreRadNTB" << UTubeControls << ConcentricTubeControls;
     QTest::newRow("-10 u-tubes") << -10.0 << detailed << "ModeLabel" << uTubes << "ID_UTUBE" << "ModeNTB"
-                                 << 10.0 << "BoreRadNTB" << UTubeTrio << ConcentricTrio;
+                                 << 10.0 << "BoreRadNTB" << UTubeControls << ConcentricTubeControls;
     QTest::newRow("-11 concentric") << -11.0 << detailed << "ModeLabel" << concentric << "ID_CONCTUBE"
-                                    << QString() << 0.0 << "BoreRadNTB" << ConcentricTrio
-                                    << UTubeTrio + QStringList{"ModeNTB"};
+                                    << QString() << 0.0 << "BoreRadNTB" << ConcentricTubeControls
+                                    << UTubeControls + QStringList{"ModeNTB"};
     QTest::newRow("-12 from file") << -12.0 << specified << "SpecModeLabel" << fromFile << QString()
                                    << "SpecModeNTB" << 12.0 << "SpecBoreRadNTB" << QStringList() << PipeRow;
     QTest::newRow("-13 from file") << -13.0 << specified << "SpecModeLabel" << fromFile << QString()

@@ -22,15 +22,15 @@ private slots:
     void layerValueBeyondRange();
 };
 
-using Layer = std::array<double, 3>;
+using Values = std::array<double, 3>;
 
-static Layer fileLayer(const ParameterSet &set, int layer)
+static Values fileLayer(const ParameterSet &set, int layer)
 {
     const size_t i = size_t(layer - 1);
     return {set.LayerThermCond[i], set.LayerHtCap[i], set.LayerThick[i]};
 }
 
-static Layer shownLayer(const WindowFixture &fixture)
+static Values shownLayer(const WindowFixture &fixture)
 {
     return {fixture.field("LayerThermCondNTB")->value(), fixture.field("LayerHtCapNTB")->value(),
             fixture.field("LayerThickNTB")->value()};
@@ -104,10 +104,10 @@ void tst_LayerEditor::countChange()
     SelectCombo *list = fixture.combo("GrndLayCB");
     QCOMPARE(items(list), numbers(count));
     QCOMPARE(list->currentIndex(), 0);
-    QCOMPARE(fixture.window->layerTable().size(), size_t(count + 1));
+    QCOMPARE(fixture.window->layers().size(), size_t(count));
     for (int layer = 1; layer <= count; ++layer) {
         fixture.pick("GrndLayCB", layer - 1);
-        QCOMPARE(shownLayer(fixture), layer <= fileLayers ? fileLayer(set, layer) : Layer{});
+        QCOMPARE(shownLayer(fixture), layer <= fileLayers ? fileLayer(set, layer) : Values{});
     }
 
     fixture.click("CompleteButton");
@@ -116,7 +116,7 @@ void tst_LayerEditor::countChange()
     const ParameterSet written = fixture.reread();
     QCOMPARE(int(written.NumGrndLayer), count);
     for (int layer = 1; layer <= count; ++layer)
-        QCOMPARE(fileLayer(written, layer), layer <= fileLayers ? fileLayer(set, layer) : Layer{});
+        QCOMPARE(fileLayer(written, layer), layer <= fileLayers ? fileLayer(set, layer) : Values{});
 }
 
 void tst_LayerEditor::editSurvivesTabbingThroughCount()
@@ -242,7 +242,7 @@ void tst_LayerEditor::layerValueBeyondRange()
     fixture.pick("GrndLayCB", 1);
     QCOMPARE(fixture.messages.texts, QStringList{message});
     QTEST(fixture.field("LayerThickNTB")->value(), "shown");
-    QCOMPARE(fixture.window->layerTable()[2][3], inFile);
+    QCOMPARE(fixture.window->layers()[1].thick, inFile);
     if (visited) {
         QTest::mouseClick(fixture.field("LayerThickNTB")->lineEdit(), Qt::LeftButton);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

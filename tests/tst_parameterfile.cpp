@@ -169,6 +169,8 @@ private slots:
     void startUpFailures_data();
     void startUpFailures();
     void startUpFailsInReadOnlyFolder();
+    void nativePaths_data();
+    void nativePaths();
     void tooManyLines();
 
     void writtenLines_data();
@@ -257,6 +259,12 @@ void TestParameterFile::argument_data()
     QTest::newRow("one quote kept") << QStringList{"quorvanel", "\"/d/store.dat"}
                                     << "\"/d/store.dat" << "\"/d/store.bak";
     QTest::newRow("shortest path") << QStringList{"quorvanel", "\"abc\""} << "abc" << "bak";
+    QTest::newRow("UNC path") << QStringList{"quorvanel", "\"\\\\server\\share\\x.dat\""}
+                              << "\\\\server\\share\\x.dat" << "\\\\server\\share\\x.bak";
+    // Windows takes the quotes off a quoted argument before the program sees it.
+    QTest::newRow("drive and blanks, unquoted")
+        << QStringList{"quorvanel", "D:\\Host Sim\\my store.dat"}
+        << "D:\\Host Sim\\my store.dat" << "D:\\Host Sim\\my store.bak";
 }
 
 void TestParameterFile::argument()
@@ -501,6 +509,11 @@ void TestParameterFile::startUpFailures_data()
         << "\"%1/store.dat\"" << joinLines(lines.mid(0, 51)) << 62 << "after line 51" << 51;
     QTest::newRow("negative layer count") << "\"%1/store.dat\"" << with(lines, {{47, "-1"}}) << 9
                                           << "line 48 of" << 48;
+#ifdef Q_OS_WIN
+    // Names differ in letter case only: one file to Windows.
+    QTest::newRow("backup differs in case only") << "\"%1/store.BAK\"" << good << 75
+                                                 << "ends in \"bak\"" << -1;
+#endif
 }
 
 void TestParameterFile::startUpFailures()
@@ -551,6 +564,42 @@ void TestParameterFile::startUpFailsInReadOnlyFolder()
     }
     QCOMPARE(number, int(RuntimeError::PermissionDenied));
     QCOMPARE(readBytes(path), content);
+}
+
+void TestParameterFile::nativePaths_data()
+{
+    QTest::addColumn<QString>("folder"); // under the temporary folder
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("native");    // the argument in the system's separators
+    QTest::newRow("separators as given") << "sims" << "store.dat" << false;
+    QTest::newRow("native separators") << "sims" << "store.dat" << true;
+    QTest::newRow("blanks in folder and name") << "host sims/run 1" << "my store.dat" << true;
+}
+
+// The host's argument as Windows writes it (drive letter, backslashes, blanks)
+// opens, backs up and writes back the file it names.
+void TestParameterFile::nativePaths()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QFETCH(bool, native);
+    QVERIFY(QDir(m_dir->path()).mkpath(folder));
+    const QString path = m_dir->filePath(folder + QLatin1Char('/') + name);
+    const QByteArray content = joinLines(parameterLines(0.15, 2));
+    writeBytes(path, content);
+    const QString argument = native ? QDir::toNativeSeparators(path) : path;
+
+    m_session->open(quoted(argument));
+    QCOMPARE(m_session->paramPath(), argument);
+    QCOMPARE(readBytes(path.chopped(3) + QStringLiteral("bak")), content);
+    m_session->params().BoreDepth = 120;
+    m_session->writeBack();
+    m_session->end();
+    ParameterSet set;
+    QByteArray copy;
+    readParameters(readBytes(path), set, copy, {});
+    QCOMPARE(set.BoreDepth, 120.0);
+    QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files), QStringList{name});
 }
 
 void TestParameterFile::tooManyLines()

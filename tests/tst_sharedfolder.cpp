@@ -155,6 +155,7 @@ private slots:
     void secondEditor();
     void startUpInTwoSteps_data();
     void startUpInTwoSteps();
+    void lockLeftInOwnProcessNumber();
     void startUpErrorBeforeLoadMessages_data();
     void startUpErrorBeforeLoadMessages();
     void readOnlyFolder_data();
@@ -516,6 +517,27 @@ void TestSharedFolder::secondEditor()
         QVERIFY(readBytes(otherPath).contains("\r\n 120 \r\n"));
         QVERIFY(!QFileInfo::exists(lock));
     }
+}
+
+// A lock left by a process that had this one's number, before a crash and a
+// restart, is stale: it is taken over, not refused as held.
+void TestSharedFolder::lockLeftInOwnProcessNumber()
+{
+    const QString path = write(QStringLiteral("x.dat"), example());
+    const QString lockPath = lockPathFor(m_dir->filePath(QStringLiteral("x.bak")));
+    QByteArray left;
+    {
+        QLockFile earlier(m_dir->filePath(QStringLiteral("earlier.lock")));
+        QVERIFY(earlier.tryLock(0));
+        left = readBytes(earlier.fileName());
+    }
+    QVERIFY(left.startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
+    writeBytes(lockPath, left);
+
+    QCOMPARE(errorNumber([&] { m_session->open(quoted(path)); }), 0);
+    QVERIFY(m_session->holdsLock());
+    m_session->end();
+    QVERIFY(!QFileInfo::exists(lockPath));
 }
 
 void TestSharedFolder::startUpInTwoSteps_data()

@@ -3,7 +3,6 @@
 #include "layouttable.h"
 #include "numbertext.h"
 #include "numbertextbox.h"
-#include "runtimeerror.h"
 #include "selectcombo.h"
 #include "wizardwindow.h"
 
@@ -25,31 +24,27 @@ void WizardWindow::connectLayerEditor()
             this, &WizardWindow::onLayerChosen);
     connect(field(Control::NumGrndLayerNTB), &NumberTextBox::focusLeft,
             this, &WizardWindow::onLayerCountLeft);
-    for (int column = 1; column <= 3; ++column) {
-        const Control box = layerField(column - 1);
+    for (const LayerArray &array : layerArrays()) {
+        const Control box = layerField(array.index);
         connect(field(box), &NumberTextBox::focusLeft, this,
-                [this, column, box] { storeLayerValue(column, box); });
+                [this, &array, box] { storeLayerValue(array, box); });
     }
 }
 
 // The count that NumGrndLayerNTB stands for: its value rounded half to even.
 int WizardWindow::shownLayerCount() const
 {
-    try {
-        return roundToInteger(field(Control::NumGrndLayerNTB)->value());
-    } catch (const RuntimeError &) {
-        return 1;
-    }
+    return roundedInteger(field(Control::NumGrndLayerNTB)->value()).value_or(1);
 }
 
-// Makes `rows` the LayerTable, lists its layers and selects layer 1.
-void WizardWindow::buildLayers(std::vector<LayerRow> rows)
+// Makes `layers` the editor's layers, lists them and selects layer 1.
+void WizardWindow::buildLayers(std::vector<Layer> layers)
 {
-    m_layerTable = std::move(rows);
+    m_layers = std::move(layers);
     m_layerCount = shownLayerCount();
     SelectCombo *list = combo(Control::GrndLayCB);
     list->clear();
-    for (size_t i = 1; i < m_layerTable.size(); ++i)
+    for (size_t i = 1; i <= m_layers.size(); ++i)
         list->addItem(QString::number(i));
     list->setSelectedIndex(0);
 }
@@ -59,35 +54,35 @@ void WizardWindow::onLayerCountLeft()
     const int count = shownLayerCount();
     if (count == m_layerCount)
         return;
-    // Rows that remain keep their values, edits included; new rows start from
-    // the file's layer where there was one.
-    const ParameterSet &set = m_params;
-    std::vector<LayerRow> rows(size_t(count) + 1, LayerRow{});
-    for (int i = 1; i <= count; ++i) {
-        if (size_t(i) < m_layerTable.size())
-            rows[size_t(i)] = m_layerTable[size_t(i)];
-        else if (i <= set.NumGrndLayer)
-            rows[size_t(i)] = {0, set.LayerThermCond[size_t(i - 1)], set.LayerHtCap[size_t(i - 1)],
-                               set.LayerThick[size_t(i - 1)]};
+    // Layers that remain keep their values, edits included; new ones start
+    // from the file's layer where there was one.
+    const std::vector<Layer> read = layersOf(m_params);
+    std::vector<Layer> layers(size_t(std::max(count, 0)));
+    for (size_t i = 0; i < layers.size(); ++i) {
+        if (i < m_layers.size())
+            layers[i] = m_layers[i];
+        else if (i < read.size())
+            layers[i] = read[i];
     }
-    buildLayers(std::move(rows));
+    buildLayers(std::move(layers));
 }
 
 void WizardWindow::onLayerChosen()
 {
-    const size_t row = size_t(combo(Control::GrndLayCB)->currentIndex() + 1);
-    if (row >= m_layerTable.size())
+    const int index = combo(Control::GrndLayCB)->currentIndex();
+    if (size_t(index + 1) > m_layers.size())
         return;
-    for (int column = 1; column <= 3; ++column)
-        loadValue(layerField(column - 1), m_layerTable[row][size_t(column)],
-                  FieldHelp::LoadKind::LayerValue);
+    // With no layer listed, the fields show an empty one.
+    const Layer shown = index >= 0 ? m_layers[size_t(index)] : Layer{};
+    for (const LayerArray &array : layerArrays())
+        loadValue(layerField(array.index), shown.*array.value, FieldHelp::LoadKind::LayerValue);
 }
 
-void WizardWindow::storeLayerValue(int column, Control box)
+void WizardWindow::storeLayerValue(const LayerArray &array, Control box)
 {
-    const size_t row = size_t(combo(Control::GrndLayCB)->currentIndex() + 1);
-    if (row < m_layerTable.size())
-        m_layerTable[row][size_t(column)] = field(box)->value();
+    const int index = combo(Control::GrndLayCB)->currentIndex();
+    if (index >= 0 && size_t(index) < m_layers.size())
+        m_layers[size_t(index)].*array.value = field(box)->value();
 }
 
 } // namespace Quorvanel

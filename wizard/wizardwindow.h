@@ -4,6 +4,7 @@
 #include "editsession.h"
 #include "fieldhelp.h"
 #include "layouttable.h"
+#include "linetable.h"
 #include "scaledlayout.h"
 
 #include <QRect>
@@ -42,10 +43,8 @@ public:
 
     int pageNumber() const { return m_page; }
 
-    // Per layer: columns 1 to 3 hold thermal conductivity, heat capacity and
-    // thickness; row 0 and column 0 belong to no layer.
-    using LayerRow = std::array<double, 4>;
-    const std::vector<LayerRow> &layerTable() const { return m_layerTable; }
+    // The layers of the layer editor, edits included.
+    const std::vector<Layer> &layers() const { return m_layers; }
 
     // Any control of the layout.
     QWidget *control(Control control) const { return m_controls[size_t(control)]; }
@@ -99,18 +98,18 @@ private:
 
     // Ground layer editor.
     void connectLayerEditor();
-    void buildLayers(std::vector<LayerRow> rows);
+    void buildLayers(std::vector<Layer> layers);
     int shownLayerCount() const;
     void onLayerCountLeft();
     void onLayerChosen();
-    void storeLayerValue(int column, Control box);
+    void storeLayerValue(const LayerArray &array, Control box);
 
     ScaledLayout m_layout;
     QWidget *m_pages = nullptr; // the frames and the buttons
     EditSession &m_session;
     ParameterSet &m_params;
     int m_page = 1;
-    std::vector<LayerRow> m_layerTable;
+    std::vector<Layer> m_layers;
     int m_layerCount = 0; // the count the layer list was last built for
     std::array<QWidget *, ControlCount> m_controls{};
     QGroupBox *m_frames[FrameCount] = {};

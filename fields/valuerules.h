@@ -1,19 +1,47 @@
 #pragma once
 
 #include "fieldtable.h"
+#include "linetable.h"
 #include "parameterset.h"
 
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace Quorvanel {
 
-// What a value given on the command line may be: exactly what the window's
-// field for that parameter could collect, by the field table's limits, items
-// and collect rules.
+// Each Collect rule as code, once: what the window's controls show for a
+// value, what they collect back, what a value given on the command line may
+// be (exactly what the field could collect), and how that is worded.
 
-// The field that collects a parameter, and how.
+// What the controls of one value step hold.
+struct ShownValue
+{
+    double number = 0;         // the parameter's number field
+    int index = -1;            // the list: the parameter's own, or the sign's; -1: none selected
+    std::vector<Layer> layers; // Collect::Layers: the layer editor's layers
+};
+
+// The controls that a step's value stands in.
+struct StepControls
+{
+    bool number = false;       // the number field of the step's parameter
+    std::optional<FieldKey> list;
+};
+StepControls stepControls(const ValueStep &step);
+
+// What the step's controls show for the values of `set`.
+ShownValue shownValue(const ValueStep &step, const ParameterSet &set);
+
+// Puts what the step's controls hold into `set`, a file read with `modeRead`.
+// Returns nothing once collected; otherwise what the field's value must be,
+// worded to follow "<caption> must be ", and `set` is left as it was.
+std::optional<QString> collectValue(const ValueStep &step, const ShownValue &shown,
+                                    double modeRead, ParameterSet &set);
+
+// The field that collects a parameter, and how: for a value given as the
+// file holds it.
 struct ValueRule
 {
     Collect collect = Collect::AsIs;
@@ -28,7 +56,7 @@ struct ValueRule
 // The rule for a parameter of a file read with `modeRead`. StorageVolume's
 // range follows the NumBore and BoreDepth of `values`.
 ValueRule valueRule(Param param, double modeRead, const ParameterSet &values);
-// The layer array `array` (0 to 2).
+// The layer array `array`.
 ValueRule layerValueRule(int array);
 
 // The borehole spacing, which the window shows on page 1 for StorageVolume and
@@ -56,5 +84,12 @@ std::optional<double> acceptedValue(const ValueRule &rule, double value);
 
 // The values acceptedValue() takes, worded for a message, with the unit.
 QString allowedText(const ValueRule &rule, const QString &unit);
+
+// What the lists collect from the selected index (-1: none), and back.
+qint16 circSwitchFor(int index);                  // Collect::CircIndex
+int circIndexFor(qint16 circSwitch);
+double pipePipeFor(int index, double fieldValue); // Collect::PipeSign
+int pipeSignIndexFor(double pipePipe);
+double pipeFieldValueFor(double pipePipe);
 
 } // namespace Quorvanel
