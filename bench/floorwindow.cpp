@@ -136,15 +136,14 @@ int main(int argc, char *argv[])
 
     QWidget window;
     window.setObjectName(QStringLiteral("frmQuorvanel"));
-    // The font comes first, so that every control is polished once with it.
+    // The layout's scale comes first, worked out as the window does; the
+    // floor keeps the design's twips.
     const int comboIconWidth = window.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &window);
-    if (const std::optional<qreal> size = cachedFittedPointSize(
-            window.font(), textRooms(window.logicalDpiX(), window.logicalDpiY(), comboIconWidth),
-            window.logicalDpiX(), window.logicalDpiY())) {
-        QFont font = window.font();
-        font.setPointSizeF(*size);
-        window.setFont(font);
-    }
+    const int editFrameWidth = window.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &window);
+    const double scale = cachedLayoutScale(
+        window.font(), textRooms(window.logicalDpiX(), window.logicalDpiY(), comboIconWidth, editFrameWidth),
+        window.logicalDpiX(), window.logicalDpiY());
+    Q_UNUSED(scale);
     window.setWindowTitle(QStringLiteral("Quorvanel"));
     window.setWindowIcon(QIcon(bitmap(QStringLiteral(":/ID_ICON"))));
 
