@@ -4,8 +4,8 @@
 #include "fontfit.h"
 #include "layouttable.h"
 #include "moderules.h"
-#include "picturepainter.h"
 #include "numbertextbox.h"
+#include "picturepainter.h"
 #include "runtimeerror.h"
 #include "selectcombo.h"
 #include "twips.h"
@@ -24,8 +24,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
-#include <QSettings>
 #include <QScrollArea>
+#include <QSettings>
 #include <QShowEvent>
 #include <QStyle>
 #include <QTimer>
@@ -179,7 +179,6 @@ void WizardWindow::buildControls()
         m_controls[size_t(control)] = widget;
     };
 
-    // The buttons first: the focus chain starts with them.
     for (const ButtonLayout &button : Buttons) {
         auto *push = new QPushButton(QString::fromLatin1(button.text), m_pages);
         add(push, button.control);
