@@ -16,17 +16,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <optional>
 
 namespace Quorvanel {
 
 namespace {
 
-constexpr double DefaultMinimum = -100;
-constexpr double DefaultMaximum = 100;
-constexpr double DefaultValue = 0;
-constexpr bool DefaultEnabled = true;
-constexpr int DefaultDigits = 6;
 
 constexpr char16_t Backspace = 8;
 
@@ -62,55 +56,6 @@ bool isEditingShortcut(const QKeyEvent *key)
     return false;
 }
 
-QVariant setting(const QVariantMap &settings, const QString &name)
-{
-    for (auto it = settings.cbegin(); it != settings.cend(); ++it) {
-        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
-            return it.value();
-    }
-    return {};
-}
-
-std::optional<double> toReal(const QVariant &stored)
-{
-    bool ok = false;
-    const double value = stored.canConvert<double>() ? stored.toDouble(&ok) : 0;
-    return ok ? std::optional(value) : std::nullopt;
-}
-
-std::optional<int> toInteger(const QVariant &stored)
-{
-    bool ok = false;
-    const int value = stored.canConvert<int>() ? stored.toInt(&ok) : 0;
-    return ok ? std::optional(value) : std::nullopt;
-}
-
-std::optional<bool> toBoolean(const QVariant &stored)
-{
-    if (stored.typeId() == QMetaType::Bool)
-        return stored.toBool();
-    const QString text = stored.toString().trimmed();
-    if (const std::optional<double> number = toReal(text))
-        return *number != 0;
-    if (text.compare(u"true", Qt::CaseInsensitive) == 0)
-        return true;
-    if (text.compare(u"false", Qt::CaseInsensitive) == 0)
-        return false;
-    return std::nullopt;
-}
-
-// An absent setting gives `fallback`; one that does not convert leaves `target` as it was.
-template <typename T>
-void readSetting(const QVariantMap &settings, const QString &name, T fallback, T &target,
-                 std::optional<T> (*convert)(const QVariant &))
-{
-    const QVariant stored = setting(settings, name);
-    if (!stored.isValid())
-        target = fallback;
-    else if (const std::optional<T> value = convert(stored))
-        target = *value;
-}
-
 } // namespace
 
 NumberTextBox::NumberTextBox(QWidget *parent)
@@ -122,7 +67,6 @@ NumberTextBox::NumberTextBox(QWidget *parent)
     // Dropped text would bypass the key filter.
     m_text->setAcceptDrops(false);
     m_text->installEventFilter(this);
-    initProperties();
 }
 
 void NumberTextBox::setMaximum(double value)
@@ -132,7 +76,6 @@ void NumberTextBox::setMaximum(double value)
         return;
     }
     m_maximum = value;
-    emit propertyChanged(QStringLiteral("MaximumValue"));
 }
 
 void NumberTextBox::setMinimum(double value)
@@ -142,7 +85,6 @@ void NumberTextBox::setMinimum(double value)
         return;
     }
     m_minimum = value;
-    emit propertyChanged(QStringLiteral("MinimumValue"));
 }
 
 void NumberTextBox::setValue(double value)
@@ -157,59 +99,20 @@ void NumberTextBox::setValue(double value)
         m_value = value;
     }
     showText(displayText(m_value, m_digits), m_value);
-    emit propertyChanged(QStringLiteral("Value"));
-}
-
-bool NumberTextBox::Enabled() const
-{
-    return m_text->isEnabledTo(this);
-}
-
-void NumberTextBox::setFieldEnabled(bool New_Enabled)
-{
-    m_text->setEnabled(New_Enabled);
-    emit propertyChanged(QStringLiteral("Enabled"));
 }
 
 void NumberTextBox::setDigits(int digits)
 {
     m_digits = digits;
     setValue(m_value);
-    emit propertyChanged(QStringLiteral("NumberOfDigits"));
 }
 
-void NumberTextBox::initProperties()
+void NumberTextBox::setLimits(double minimum, double maximum, int digits, double start)
 {
-    m_minimum = DefaultMinimum;
-    m_maximum = DefaultMaximum;
-    m_value = DefaultValue;
-    m_digits = DefaultDigits;
-}
-
-void NumberTextBox::readProperties(const QVariantMap &settings)
-{
-    readSetting(settings, QStringLiteral("MinimumValue"), DefaultMinimum, m_minimum, toReal);
-    readSetting(settings, QStringLiteral("MaximumValue"), DefaultMaximum, m_maximum, toReal);
-    readSetting(settings, QStringLiteral("Value"), DefaultValue, m_value, toReal);
-    bool enabled = Enabled();
-    readSetting(settings, QStringLiteral("Enabled"), DefaultEnabled, enabled, toBoolean);
-    m_text->setEnabled(enabled);
-    readSetting(settings, QStringLiteral("NumberOfDigits"), DefaultDigits, m_digits, toInteger);
-}
-
-QVariantMap NumberTextBox::writeProperties() const
-{
-    QVariantMap settings;
-    const auto write = [&settings](const QString &name, const auto &value, const auto &fallback) {
-        if (value != fallback)
-            settings.insert(name, value);
-    };
-    write(QStringLiteral("MinimumValue"), m_minimum, DefaultMinimum);
-    write(QStringLiteral("MaximumValue"), m_maximum, DefaultMaximum);
-    write(QStringLiteral("Value"), m_value, DefaultValue);
-    write(QStringLiteral("Enabled"), Enabled(), DefaultEnabled);
-    write(QStringLiteral("NumberOfDigits"), m_digits, DefaultDigits);
-    return settings;
+    m_minimum = minimum;
+    m_maximum = maximum;
+    m_digits = digits;
+    m_value = start;
 }
 
 void NumberTextBox::setTextMargin(int pixels)
@@ -290,7 +193,6 @@ bool NumberTextBox::handleKey(QKeyEvent *key)
     const int caret = m_text->hasSelectedText() ? m_text->selectionStart() : m_text->cursorPosition();
     if (!keyPasses(typed, caret, m_text->text())) {
         key->accept();
-        emit BadKey();
         return true;
     }
     if (typed == character)
@@ -305,8 +207,8 @@ void NumberTextBox::typeText(const QString &text)
         const char16_t typed = decimalPointFor(c.unicode());
         const int caret = m_text->hasSelectedText() ? m_text->selectionStart() : m_text->cursorPosition();
         if (!keyPasses(typed, caret, m_text->text()))
-            emit BadKey();
-        else if (typed == Backspace)
+            continue;
+        if (typed == Backspace)
             m_text->backspace();
         else
             m_text->insert(QString(QChar(typed)));
@@ -323,14 +225,8 @@ void NumberTextBox::showText(const QString &text, double value)
 void NumberTextBox::leave()
 {
     const double typed = leadingNumber(m_text->text());
-    const bool belowMinimum = typed < m_minimum;
-    const bool aboveMaximum = typed > m_maximum;
-    if (belowMinimum || aboveMaximum || (m_accepts && !m_accepts(typed))) {
-        bool SetToLimit = false;
-        emit BadValue(SetToLimit);
-        const bool toLimit = SetToLimit && (belowMinimum || aboveMaximum);
-        const double shown = toLimit ? (belowMinimum ? m_minimum : m_maximum) : m_value;
-        showText(generalText(shown), shown);
+    if (typed < m_minimum || typed > m_maximum || (m_accepts && !m_accepts(typed))) {
+        showText(generalText(m_value), m_value);
         if (!m_rangeHint.isEmpty())
             RangeHint::show(this, m_rangeHint, m_rangeHintMilliseconds);
     }

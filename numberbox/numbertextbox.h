@@ -2,7 +2,6 @@
 
 #include "rangehint.h"
 
-#include <QVariantMap>
 #include <QWidget>
 
 #include <functional>
@@ -31,10 +30,6 @@ public:
     void setMinimum(double value);
     double value() const { return m_value; }
     void setValue(double value);
-    // Returns/sets a value that determines whether an object can respond to
-    // user-generated events.
-    bool Enabled() const;
-    void setFieldEnabled(bool New_Enabled);
     int digits() const { return m_digits; }
     void setDigits(int digits);
 
@@ -56,20 +51,12 @@ public:
     // goes as with one outside the limits. None: the limits alone.
     void setAccepts(std::function<bool(double)> accepts) { m_accepts = std::move(accepts); }
 
-    // Stored settings, matched by name without regard to case.
-    void initProperties();
-    void readProperties(const QVariantMap &settings);
-    QVariantMap writeProperties() const;
+
+    // Sets the limits, the decimals and the value held before one is
+    // loaded; the text stays as it is until setValue().
+    void setLimits(double minimum, double maximum, int digits, double start);
 
 signals:
-    // Raised on leaving the field with a number outside the limits. A handler
-    // that sets SetToLimit makes the field take the violated limit.
-    void BadValue(bool &SetToLimit);
-    // Raised after a typed character has been rejected.
-    void BadKey();
-    // A setter took effect: "MaximumValue", "MinimumValue", "Value", "Enabled",
-    // "NumberOfDigits".
-    void propertyChanged(const QString &name);
     // The focus moved to another control; leave processing has finished.
     void focusLeft();
 

@@ -276,8 +276,15 @@ bool replaceFile(const QString &target, const QString &replacement)
 {
     const std::wstring targetName = QDir::toNativeSeparators(target).toStdWString();
     const std::wstring replacementName = QDir::toNativeSeparators(replacement).toStdWString();
-    return ::ReplaceFileW(targetName.c_str(), replacementName.c_str(), nullptr,
-                          REPLACEFILE_WRITE_THROUGH, nullptr, nullptr);
+    const DWORD attributes = ::GetFileAttributesW(targetName.c_str());
+    if (!::ReplaceFileW(targetName.c_str(), replacementName.c_str(), nullptr,
+                        REPLACEFILE_WRITE_THROUGH, nullptr, nullptr)) {
+        return false;
+    }
+    // ReplaceFileW keeps them; wine's does not.
+    if (attributes != INVALID_FILE_ATTRIBUTES && ::GetFileAttributesW(targetName.c_str()) != attributes)
+        (void)::SetFileAttributesW(targetName.c_str(), attributes);
+    return true;
 }
 #endif
 

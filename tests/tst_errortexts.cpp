@@ -135,6 +135,9 @@ void tst_ErrorTexts::openFailures()
     QVERIFY(::chmod(QFile::encodeName(readonly).constData(), 0555) == 0);
     const auto restore = qScopeGuard([&readonly] { ::chmod(QFile::encodeName(readonly).constData(), 0755); });
 
+    const ProgramForNobody reachable(QStringLiteral(QUORVANEL_PROGRAM_QUORVANEL_CLI));
+    if (runningAsRoot() && reachable.path().isEmpty())
+        QSKIP("no folder that \"nobody\" may pass through can hold the program");
     QProcess process;
     if (runningAsRoot())
         startAs(process, nobodyUid(), nobodyGid());
@@ -142,7 +145,8 @@ void tst_ErrorTexts::openFailures()
     const QStringList command = name.startsWith(QLatin1String("readonly"))
         ? QStringList{QStringLiteral("--set"), QStringLiteral("BoreDepth=120")}
         : QStringList{QStringLiteral("--check")};
-    process.start(QStringLiteral(QUORVANEL_PROGRAM_QUORVANEL_CLI), command + QStringList{dir.filePath(name)});
+    process.start(runningAsRoot() ? reachable.path() : QStringLiteral(QUORVANEL_PROGRAM_QUORVANEL_CLI),
+                  command + QStringList{dir.filePath(name)});
     QVERIFY(process.waitForFinished(20000));
     const QString err = QString::fromUtf8(process.readAllStandardError());
     QVERIFY2(process.exitCode() == number, qPrintable(err));

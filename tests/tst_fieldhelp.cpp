@@ -277,8 +277,6 @@ void tst_FieldHelp::refusedTypedValueShowsHint()
     constexpr int shownMilliseconds = 1000;
     box->setRangeHintDuration(shownMilliseconds);
     QSignalSpy lostFocus(box, &NumberTextBox::focusLeft);
-    int badValues = 0;
-    connect(box, &NumberTextBox::BadValue, this, [&badValues](bool &) { ++badValues; });
     fixture.type(qPrintable(field), typed);
     QTest::keyClick(box->lineEdit(), Qt::Key_Tab);
 
@@ -287,7 +285,6 @@ void tst_FieldHelp::refusedTypedValueShowsHint()
     QTRY_COMPARE(QApplication::focusWidget(), focusTarget);
     QCOMPARE(box->value(), value);
     QCOMPARE(lostFocus.count(), 1);
-    QCOMPARE(badValues, hint.isEmpty() ? 0 : 1);
     QCOMPARE(fixture.messages.texts, QStringList());
 
     RangeHint *note = RangeHint::of(fixture.window.get());

@@ -1,5 +1,7 @@
+#include "displaytext.h"
 #include "messages.h"
 #include "numbertextbox.h"
+#include "rangehint.h"
 #include "twips.h"
 
 #include <QApplication>
@@ -19,8 +21,19 @@ using namespace Quorvanel;
 
 namespace {
 
-// Stored settings of a length field on the window's first page.
-const QVariantMap LengthField{{"minimumvalue", 0}, {"maximumvalue", 99999}, {"numberofdigits", 3}};
+// The limits of a length field on the window's first page.
+void makeLengthField(NumberTextBox *field)
+{
+    field->setLimits(0, 99999, 3, 0);
+}
+
+// Whether the field's range note is on view: leaving it refused a number.
+// The note of the field's window is up, about this field.
+bool noteShown(const NumberTextBox *field)
+{
+    const RangeHint *note = RangeHint::of(field->window());
+    return note && note->isVisible() && note->text() == field->rangeHint();
+}
 
 // A shown window with two fields and a button, in this focus order; `field`
 // holds 2.5 and shows 2.50.
@@ -36,7 +49,8 @@ struct Window
         field->setObjectName(QStringLiteral("BoreDepthNTB"));
         other->setObjectName(QStringLiteral("BoreSpaceNTB"));
         for (NumberTextBox *f : {field, other})
-            f->readProperties(LengthField);
+            makeLengthField(f);
+        field->setRangeHint(QStringLiteral("out of range"));
         field->setGeometry(10, 10, twipsToPixelsX(1275, field), twipsToPixelsY(570, field));
         other->setGeometry(10, 60, twipsToPixelsX(1275, other), twipsToPixelsY(570, other));
         button->setGeometry(10, 110, 80, 30);
@@ -64,15 +78,13 @@ struct Window
     }
 };
 
-// Counts what leaving a field gives: its BadValue and LostFocus events.
+// Counts what leaving a field gives: its focusLeft events.
 struct LeaveCounter
 {
-    int badValues = 0;
     int lostFocus = 0;
 
     explicit LeaveCounter(NumberTextBox *field)
     {
-        QObject::connect(field, &NumberTextBox::BadValue, field, [this](bool &) { ++badValues; });
         QObject::connect(field, &NumberTextBox::focusLeft, field, [this] { ++lostFocus; });
     }
 };
@@ -137,7 +149,6 @@ private slots:
 
     void leaveTestsTypedNumber_data();
     void leaveTestsTypedNumber();
-    void badValueSeesOffendingText();
     void leaveWithoutTypingKeepsValue_data();
     void leaveWithoutTypingKeepsValue();
     void pastedTextIsTestedOnLeave();
@@ -149,11 +160,7 @@ private slots:
     void limitSetters();
     void numberOfDigitsSetsValueAgain_data();
     void numberOfDigitsSetsValueAgain();
-    void enabledIsTextBoxState();
-
-    void readProperties_data();
-    void readProperties();
-    void writeProperties();
+    void setLimitsShowsNothing();
 
     void lostFocusFollowsLeave_data();
     void lostFocusFollowsLeave();
@@ -192,12 +199,6 @@ void TestNumberTextBox::newField()
     QCOMPARE(field.maximum(), 100.0);
     QCOMPARE(field.value(), 0.0);
     QCOMPARE(field.digits(), 6);
-    QVERIFY(field.Enabled());
-    QVERIFY(field.lineEdit()->text().isEmpty());
-
-    // A stored value is held, but only the Value setter writes a text.
-    field.readProperties({{"value", 5}});
-    QCOMPARE(field.value(), 5.0);
     QVERIFY(field.lineEdit()->text().isEmpty());
 }
 
@@ -234,29 +235,28 @@ void TestNumberTextBox::typedCharacters_data()
     QTest::addColumn<int>("selectionLength");
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("result");
-    QTest::addColumn<int>("badKeys");
 
-    QTest::newRow("number") << "" << 0 << 0 << "-12.5" << "-12.5" << 0;
-    QTest::newRow("point first") << "" << 0 << 0 << ".5" << ".5" << 0;
-    QTest::newRow("second minus at start") << "-5" << 0 << 0 << "-" << "--5" << 0;
-    QTest::newRow("second point at start") << "1.5" << 0 << 0 << "." << ".1.5" << 0;
-    QTest::newRow("digit before minus") << "-3" << 0 << 0 << "5" << "5-3" << 0;
-    QTest::newRow("second point later") << "1.5" << 3 << 0 << "." << "1.5" << 1;
-    QTest::newRow("minus later") << "5" << 1 << 0 << "-" << "5" << 1;
-    QTest::newRow("letters and blanks") << "" << 0 << 0 << "a1 b2" << "12" << 3;
-    QTest::newRow("plus") << "" << 0 << 0 << "+1" << "1" << 1;
-    QTest::newRow("backspace") << "12" << 2 << 0 << "\b" << "1" << 0;
-    QTest::newRow("backspace at start") << "12" << 0 << 0 << "\b" << "12" << 0;
-    QTest::newRow("point over the only point") << "1.5" << 1 << 2 << "." << "1.5" << 1;
-    QTest::newRow("minus over a selection from the start") << "12" << 0 << 2 << "-" << "-" << 0;
-    QTest::newRow("digit over a selection") << "1.5" << 1 << 2 << "7" << "17" << 0;
+    QTest::newRow("number") << "" << 0 << 0 << "-12.5" << "-12.5";
+    QTest::newRow("point first") << "" << 0 << 0 << ".5" << ".5";
+    QTest::newRow("second minus at start") << "-5" << 0 << 0 << "-" << "--5";
+    QTest::newRow("second point at start") << "1.5" << 0 << 0 << "." << ".1.5";
+    QTest::newRow("digit before minus") << "-3" << 0 << 0 << "5" << "5-3";
+    QTest::newRow("second point later") << "1.5" << 3 << 0 << "." << "1.5";
+    QTest::newRow("minus later") << "5" << 1 << 0 << "-" << "5";
+    QTest::newRow("letters and blanks") << "" << 0 << 0 << "a1 b2" << "12";
+    QTest::newRow("plus") << "" << 0 << 0 << "+1" << "1";
+    QTest::newRow("backspace") << "12" << 2 << 0 << "\b" << "1";
+    QTest::newRow("backspace at start") << "12" << 0 << 0 << "\b" << "12";
+    QTest::newRow("point over the only point") << "1.5" << 1 << 2 << "." << "1.5";
+    QTest::newRow("minus over a selection from the start") << "12" << 0 << 2 << "-" << "-";
+    QTest::newRow("digit over a selection") << "1.5" << 1 << 2 << "7" << "17";
     // A comma is the decimal point, under the rule of the point.
-    QTest::newRow("comma") << "" << 0 << 0 << "1,5" << "1.5" << 0;
-    QTest::newRow("comma first") << "" << 0 << 0 << ",5" << ".5" << 0;
-    QTest::newRow("comma after a point") << "1.5" << 3 << 0 << "," << "1.5" << 1;
-    QTest::newRow("point after a comma") << "" << 0 << 0 << "1,5.2" << "1.52" << 1;
-    QTest::newRow("comma over the only point") << "1.5" << 1 << 2 << "," << "1.5" << 1;
-    QTest::newRow("comma over a selection from the start") << "12" << 0 << 2 << "," << "." << 0;
+    QTest::newRow("comma") << "" << 0 << 0 << "1,5" << "1.5";
+    QTest::newRow("comma first") << "" << 0 << 0 << ",5" << ".5";
+    QTest::newRow("comma after a point") << "1.5" << 3 << 0 << "," << "1.5";
+    QTest::newRow("point after a comma") << "" << 0 << 0 << "1,5.2" << "1.52";
+    QTest::newRow("comma over the only point") << "1.5" << 1 << 2 << "," << "1.5";
+    QTest::newRow("comma over a selection from the start") << "12" << 0 << 2 << "," << ".";
 }
 
 void TestNumberTextBox::typedCharacters()
@@ -266,28 +266,21 @@ void TestNumberTextBox::typedCharacters()
     QFETCH(int, selectionLength);
     QFETCH(QString, keys);
     QFETCH(QString, result);
-    QFETCH(int, badKeys);
 
     NumberTextBox field;
-    QSignalSpy badKey(&field, &NumberTextBox::BadKey);
-    QSignalSpy changed(&field, &NumberTextBox::propertyChanged);
     field.lineEdit()->setText(text);
     field.lineEdit()->setSelection(selectionStart, selectionLength);
     QTest::keyClicks(field.lineEdit(), keys);
     QCOMPARE(field.lineEdit()->text(), result);
-    QCOMPARE(badKey.count(), badKeys);
     QCOMPARE(field.value(), 0.0);
-    QCOMPARE(changed.count(), 0);
 
     // Pasted, the same characters give what typing them gave.
     NumberTextBox pasted;
-    QSignalSpy pastedBadKey(&pasted, &NumberTextBox::BadKey);
     pasted.lineEdit()->setText(text);
     pasted.lineEdit()->setSelection(selectionStart, selectionLength);
     QApplication::clipboard()->setText(keys);
     QTest::keyClick(pasted.lineEdit(), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(pasted.lineEdit()->text(), result);
-    QCOMPARE(pastedBadKey.count(), badKeys);
 }
 
 void TestNumberTextBox::keysThatAreNotTyped_data()
@@ -296,28 +289,27 @@ void TestNumberTextBox::keysThatAreNotTyped_data()
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("keyText");
     QTest::addColumn<QString>("result");
-    QTest::addColumn<int>("badKeys");
 
     // Each key is pressed with the caret between 1 and 2; an empty keyText
     // sends what the test library sends for the key.
-    QTest::newRow("return") << int(Qt::Key_Return) << 0 << "" << "12" << 1;
-    QTest::newRow("enter") << int(Qt::Key_Enter) << 0 << "" << "12" << 1;
-    QTest::newRow("escape") << int(Qt::Key_Escape) << 0 << "" << "12" << 1;
+    QTest::newRow("return") << int(Qt::Key_Return) << 0 << "" << "12";
+    QTest::newRow("enter") << int(Qt::Key_Enter) << 0 << "" << "12";
+    QTest::newRow("escape") << int(Qt::Key_Escape) << 0 << "" << "12";
     // Paste types the clipboard's "5" at the caret.
-    QTest::newRow("paste as Ctrl+V") << int(Qt::Key_V) << int(Qt::ControlModifier) << "" << "152" << 0;
+    QTest::newRow("paste as Ctrl+V") << int(Qt::Key_V) << int(Qt::ControlModifier) << "" << "152";
     QTest::newRow("paste as its control code") << int(Qt::Key_V) << int(Qt::ControlModifier) << "\x16"
-                                               << "152" << 0;
+                                               << "152";
     // Editing shortcuts are commands, not rejected characters.
-    QTest::newRow("select all") << int(Qt::Key_A) << int(Qt::ControlModifier) << "\x01" << "12" << 0;
-    QTest::newRow("undo") << int(Qt::Key_Z) << int(Qt::ControlModifier) << "\x1a" << "12" << 0;
+    QTest::newRow("select all") << int(Qt::Key_A) << int(Qt::ControlModifier) << "\x01" << "12";
+    QTest::newRow("undo") << int(Qt::Key_Z) << int(Qt::ControlModifier) << "\x1a" << "12";
     QTest::newRow("cut without a selection") << int(Qt::Key_X) << int(Qt::ControlModifier) << "\x18"
-                                             << "12" << 0;
-    QTest::newRow("other control key") << int(Qt::Key_B) << int(Qt::ControlModifier) << "\x02" << "12" << 1;
-    QTest::newRow("backspace") << int(Qt::Key_Backspace) << 0 << "" << "2" << 0;
-    QTest::newRow("delete") << int(Qt::Key_Delete) << 0 << "" << "1" << 0;
-    QTest::newRow("delete with its control code") << int(Qt::Key_Delete) << 0 << "\x7f" << "1" << 0;
-    QTest::newRow("arrow") << int(Qt::Key_Left) << 0 << "" << "12" << 0;
-    QTest::newRow("function key") << int(Qt::Key_F2) << 0 << "" << "12" << 0;
+                                             << "12";
+    QTest::newRow("other control key") << int(Qt::Key_B) << int(Qt::ControlModifier) << "\x02" << "12";
+    QTest::newRow("backspace") << int(Qt::Key_Backspace) << 0 << "" << "2";
+    QTest::newRow("delete") << int(Qt::Key_Delete) << 0 << "" << "1";
+    QTest::newRow("delete with its control code") << int(Qt::Key_Delete) << 0 << "\x7f" << "1";
+    QTest::newRow("arrow") << int(Qt::Key_Left) << 0 << "" << "12";
+    QTest::newRow("function key") << int(Qt::Key_F2) << 0 << "" << "12";
 }
 
 void TestNumberTextBox::keysThatAreNotTyped()
@@ -326,11 +318,9 @@ void TestNumberTextBox::keysThatAreNotTyped()
     QFETCH(int, modifiers);
     QFETCH(QString, keyText);
     QFETCH(QString, result);
-    QFETCH(int, badKeys);
 
     QApplication::clipboard()->setText(QStringLiteral("5"));
     NumberTextBox field;
-    QSignalSpy badKey(&field, &NumberTextBox::BadKey);
     field.lineEdit()->setText(QStringLiteral("12"));
     field.lineEdit()->setCursorPosition(1);
     if (keyText.isEmpty())
@@ -338,55 +328,43 @@ void TestNumberTextBox::keysThatAreNotTyped()
     else
         QTest::sendKeyEvent(QTest::Click, field.lineEdit(), Qt::Key(key), keyText, Qt::KeyboardModifiers(modifiers));
     QCOMPARE(field.lineEdit()->text(), result);
-    QCOMPARE(badKey.count(), badKeys);
 }
 
 void TestNumberTextBox::leaveTestsTypedNumber_data()
 {
     QTest::addColumn<double>("minimum");
-    QTest::addColumn<bool>("setToLimit");
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("keysAtStart");
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("value");
-    QTest::addColumn<int>("badValues");
+    QTest::addColumn<bool>("refused");
 
     // keys replace the text; keysAtStart are then typed at its start.
-    QTest::newRow("above, reverts") << 0.0 << false << "999999" << "" << "2.5" << 2.5 << 1;
-    QTest::newRow("above, to the limit") << 0.0 << true << "999999" << "" << "99999" << 99999.0 << 1;
-    QTest::newRow("below, reverts") << 0.0 << false << "-5" << "" << "2.5" << 2.5 << 1;
-    QTest::newRow("below, to the limit") << 0.0 << true << "-5" << "" << "0" << 0.0 << 1;
-    QTest::newRow("equal to the maximum") << 0.0 << false << "99999" << "" << "99999" << 99999.0 << 0;
-    QTest::newRow("equal to the minimum") << 0.0 << false << "0" << "" << "0" << 0.0 << 0;
-    QTest::newRow("leading zeros kept") << 0.0 << false << "007" << "" << "007" << 7.0 << 0;
-    QTest::newRow("no pattern applied") << 0.0 << false << "1.23456" << "" << "1.23456" << 1.23456 << 0;
-    QTest::newRow("digit before a minus") << 0.0 << false << "-3" << "5" << "5-3" << 5.0 << 0;
-    QTest::newRow("empty, 0 in range") << 0.0 << false << "" << "" << "" << 0.0 << 0;
-    QTest::newRow("empty, lower limit 1") << 1.0 << false << "" << "" << "2.5" << 2.5 << 1;
-    QTest::newRow("empty, lower limit 1, to the limit") << 1.0 << true << "" << "" << "1" << 1.0 << 1;
-    QTest::newRow("too many digits for a real") << 0.0 << false << QString(400, u'9') << "" << "2.5" << 2.5 << 1;
+    QTest::newRow("above, reverts") << 0.0 << "999999" << "" << "2.5" << 2.5 << true;
+    QTest::newRow("below, reverts") << 0.0 << "-5" << "" << "2.5" << 2.5 << true;
+    QTest::newRow("equal to the maximum") << 0.0 << "99999" << "" << "99999" << 99999.0 << false;
+    QTest::newRow("equal to the minimum") << 0.0 << "0" << "" << "0" << 0.0 << false;
+    QTest::newRow("leading zeros kept") << 0.0 << "007" << "" << "007" << 7.0 << false;
+    QTest::newRow("no pattern applied") << 0.0 << "1.23456" << "" << "1.23456" << 1.23456 << false;
+    QTest::newRow("digit before a minus") << 0.0 << "-3" << "5" << "5-3" << 5.0 << false;
+    QTest::newRow("empty, 0 in range") << 0.0 << "" << "" << "" << 0.0 << false;
+    QTest::newRow("empty, lower limit 1") << 1.0 << "" << "" << "2.5" << 2.5 << true;
+    QTest::newRow("too many digits for a real") << 0.0 << QString(400, u'9') << "" << "2.5" << 2.5 << true;
 }
 
 void TestNumberTextBox::leaveTestsTypedNumber()
 {
     QFETCH(double, minimum);
-    QFETCH(bool, setToLimit);
     QFETCH(QString, keys);
     QFETCH(QString, keysAtStart);
     QFETCH(QString, text);
     QFETCH(double, value);
-    QFETCH(int, badValues);
+    QFETCH(bool, refused);
 
     Window w;
     w.field->setMinimum(minimum);
     QCOMPARE(w.field->lineEdit()->text(), QStringLiteral("2.50"));
-    int badValueCount = 0;
-    connect(w.field, &NumberTextBox::BadValue, w.field, [&](bool &SetToLimit) {
-        ++badValueCount;
-        SetToLimit = setToLimit;
-    });
     QVERIFY(w.enter());
-    QSignalSpy changed(w.field, &NumberTextBox::propertyChanged);
     m_messages.clear();
 
     type(w.field, keys);
@@ -398,26 +376,8 @@ void TestNumberTextBox::leaveTestsTypedNumber()
     QTRY_VERIFY(w.other->lineEdit()->hasFocus());
     QCOMPARE(w.field->lineEdit()->text(), text);
     QCOMPARE(w.field->value(), value);
-    QCOMPARE(badValueCount, badValues);
+    QCOMPARE(noteShown(w.field), refused);
     QCOMPARE(m_messages, QStringList());
-    QCOMPARE(changed.count(), 0);
-}
-
-void TestNumberTextBox::badValueSeesOffendingText()
-{
-    Window w;
-    QString textSeen;
-    double valueSeen = 0;
-    connect(w.field, &NumberTextBox::BadValue, w.field, [&](bool &SetToLimit) {
-        QCOMPARE(SetToLimit, false);
-        textSeen = w.field->lineEdit()->text();
-        valueSeen = w.field->value();
-    });
-    QVERIFY(w.enter());
-    type(w.field, QStringLiteral("123456"));
-    QTest::keyClick(w.field->lineEdit(), Qt::Key_Tab);
-    QTRY_COMPARE(textSeen, QStringLiteral("123456"));
-    QCOMPARE(valueSeen, 2.5);
 }
 
 void TestNumberTextBox::leaveWithoutTypingKeepsValue_data()
@@ -471,7 +431,6 @@ void TestNumberTextBox::menuPasteGoesThroughTheFilter()
 {
     Window w;
     QVERIFY(w.enter());
-    QSignalSpy badKey(w.field, &NumberTextBox::BadKey);
     QApplication::clipboard()->setText(QStringLiteral("-12a,5"));
     w.field->lineEdit()->selectAll();
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2),
@@ -488,7 +447,6 @@ void TestNumberTextBox::menuPasteGoesThroughTheFilter()
     paste->trigger();
     menu->close();
     QCOMPARE(w.field->lineEdit()->text(), QStringLiteral("-12.5"));
-    QCOMPARE(badKey.count(), 1);
 }
 
 void TestNumberTextBox::setValue_data()
@@ -515,7 +473,7 @@ void TestNumberTextBox::setValue()
     QFETCH(QString, message);
 
     NumberTextBox field;
-    field.readProperties(LengthField);
+    makeLengthField(&field);
     field.setValue(1);
     // The field changes only after its message box has been closed.
     QStringList seenDuringMessage;
@@ -523,15 +481,11 @@ void TestNumberTextBox::setValue()
         QCOMPARE(parent, &field);
         seenDuringMessage << shown << field.lineEdit()->text() << QString::number(field.value());
     });
-    QSignalSpy changed(&field, &NumberTextBox::propertyChanged);
-
     field.setValue(value);
     QCOMPARE(field.lineEdit()->text(), text);
     QCOMPARE(field.value(), held);
     const QStringList expected = message.isEmpty() ? QStringList() : QStringList{message, "1.0", "1"};
     QCOMPARE(seenDuringMessage, expected);
-    QCOMPARE(changed.count(), 1);
-    QCOMPARE(changed.first().first().toString(), QStringLiteral("Value"));
 }
 
 void TestNumberTextBox::limitSetters_data()
@@ -555,9 +509,8 @@ void TestNumberTextBox::limitSetters()
     QFETCH(QString, message);
 
     NumberTextBox field;
-    field.readProperties({{"minimumvalue", 0}, {"maximumvalue", 10}, {"numberofdigits", 1}});
+    field.setLimits(0, 10, 1, 0);
     field.setValue(5);
-    QSignalSpy changed(&field, &NumberTextBox::propertyChanged);
 
     if (maximum)
         field.setMaximum(limit);
@@ -570,10 +523,6 @@ void TestNumberTextBox::limitSetters()
     QCOMPARE(field.minimum(), !maximum && !refused ? limit : 0.0);
     QCOMPARE(field.value(), 5.0);
     QCOMPARE(field.lineEdit()->text(), QStringLiteral("5.0"));
-    const QString name = maximum ? QStringLiteral("MaximumValue") : QStringLiteral("MinimumValue");
-    QCOMPARE(changed.count(), refused ? 0 : 1);
-    if (!refused)
-        QCOMPARE(changed.first().first().toString(), name);
 }
 
 void TestNumberTextBox::numberOfDigitsSetsValueAgain_data()
@@ -596,117 +545,27 @@ void TestNumberTextBox::numberOfDigitsSetsValueAgain()
     QFETCH(QStringList, messages);
 
     NumberTextBox field;
-    field.readProperties({{"minimumvalue", 0}, {"maximumvalue", 10}, {"value", stored}});
-    QSignalSpy changed(&field, &NumberTextBox::propertyChanged);
+    field.setLimits(0, 10, 6, stored);
     field.setDigits(2);
     QCOMPARE(field.digits(), 2);
     QCOMPARE(field.lineEdit()->text(), text);
     QCOMPARE(field.value(), value);
     QCOMPARE(m_messages, messages);
-    QCOMPARE(changed.count(), 2);
-    QCOMPARE(changed.at(0).first().toString(), QStringLiteral("Value"));
-    QCOMPARE(changed.at(1).first().toString(), QStringLiteral("NumberOfDigits"));
 }
 
-void TestNumberTextBox::enabledIsTextBoxState()
+// The limits, decimals and start value are held; the text waits for setValue().
+void TestNumberTextBox::setLimitsShowsNothing()
 {
-    QWidget window;
-    auto *field = new NumberTextBox(&window);
-    QSignalSpy changed(field, &NumberTextBox::propertyChanged);
-    field->setFieldEnabled(false);
-    QVERIFY(!field->Enabled());
-    QVERIFY(!field->lineEdit()->isEnabled());
-    QVERIFY(field->isEnabled());
-    QCOMPARE(changed.count(), 1);
-    QCOMPARE(changed.first().first().toString(), QStringLiteral("Enabled"));
-    QCOMPARE(field->writeProperties(), (QVariantMap{{"Enabled", false}}));
-
-    // A disabled window does not change the field's own setting.
-    field->setFieldEnabled(true);
-    window.setEnabled(false);
-    QVERIFY(field->Enabled());
-    QCOMPARE(field->writeProperties(), QVariantMap());
-}
-
-void TestNumberTextBox::readProperties_data()
-{
-    QTest::addColumn<QVariantMap>("settings");
-    QTest::addColumn<double>("minimum");
-    QTest::addColumn<double>("maximum");
-    QTest::addColumn<double>("value");
-    QTest::addColumn<bool>("enabled");
-    QTest::addColumn<int>("digits");
-
-    // Each row is read into a field that held -5 to 500, value 7, disabled, 2 digits.
-    QTest::newRow("layout data") << LengthField << 0.0 << 99999.0 << 0.0 << true << 3;
-    QTest::newRow("nothing stored") << QVariantMap() << -100.0 << 100.0 << 0.0 << true << 6;
-    QTest::newRow("no maximum") << QVariantMap{{"minimumvalue", 1}, {"value", 1}, {"numberofdigits", 0}}
-                                << 1.0 << 100.0 << 1.0 << true << 0;
-    QTest::newRow("any case")
-        << QVariantMap{{"MinimumValue", 1}, {"MAXIMUMVALUE", 2}, {"vAlUe", 3}, {"Enabled", false}, {"NumberOfDigits", 4}}
-        << 1.0 << 2.0 << 3.0 << false << 4;
-    QTest::newRow("value outside the limits stored as it is") << QVariantMap{{"maximumvalue", 10}, {"value", 50}}
-                                                              << -100.0 << 10.0 << 50.0 << true << 6;
-    QTest::newRow("limits crossed stored as they are") << QVariantMap{{"minimumvalue", 10}, {"maximumvalue", 1}}
-                                                       << 10.0 << 1.0 << 0.0 << true << 6;
-    QTest::newRow("bad maximum kept") << QVariantMap{{"minimumvalue", 0}, {"maximumvalue", "abc"}, {"value", 5}}
-                                      << 0.0 << 500.0 << 5.0 << true << 6;
-    QTest::newRow("bad value kept") << QVariantMap{{"value", QVariant::fromValue(QSize(1, 2))}}
-                                    << -100.0 << 100.0 << 7.0 << true << 6;
-    QTest::newRow("bad digits kept") << QVariantMap{{"numberofdigits", "2.5"}} << -100.0 << 100.0 << 0.0 << true << 2;
-    QTest::newRow("bad enabled kept") << QVariantMap{{"enabled", "maybe"}} << -100.0 << 100.0 << 0.0 << false << 6;
-    QTest::newRow("texts that convert") << QVariantMap{{"value", "12.5"}, {"enabled", "0"}, {"numberofdigits", "1"}}
-                                        << -100.0 << 100.0 << 12.5 << false << 1;
-    QTest::newRow("extent not read") << QVariantMap{{"_extentx", 1275}, {"_extenty", 570}}
-                                     << -100.0 << 100.0 << 0.0 << true << 6;
-}
-
-void TestNumberTextBox::readProperties()
-{
-    QFETCH(QVariantMap, settings);
-    QFETCH(double, minimum);
-    QFETCH(double, maximum);
-    QFETCH(double, value);
-    QFETCH(bool, enabled);
-    QFETCH(int, digits);
-
     NumberTextBox field;
-    field.readProperties({{"minimumvalue", -5}, {"maximumvalue", 500}, {"value", 7}, {"enabled", false},
-                          {"numberofdigits", 2}});
-    QSignalSpy changed(&field, &NumberTextBox::propertyChanged);
-    field.readProperties(settings);
-    QCOMPARE(field.minimum(), minimum);
-    QCOMPARE(field.maximum(), maximum);
-    QCOMPARE(field.value(), value);
-    QCOMPARE(field.Enabled(), enabled);
-    QCOMPARE(field.digits(), digits);
+    field.setLimits(-5, 500, 2, 7);
+    QCOMPARE(field.minimum(), -5.0);
+    QCOMPARE(field.maximum(), 500.0);
+    QCOMPARE(field.digits(), 2);
+    QCOMPARE(field.value(), 7.0);
     QVERIFY(field.lineEdit()->text().isEmpty());
-    QCOMPARE(changed.count(), 0);
     QCOMPARE(m_messages, QStringList());
-}
-
-void TestNumberTextBox::writeProperties()
-{
-    NumberTextBox field;
-    QCOMPARE(field.writeProperties(), QVariantMap());
-
-    field.readProperties({{"minimumvalue", 0}, {"maximumvalue", 99999}, {"value", 1}, {"enabled", false},
-                          {"numberofdigits", 0}, {"_extentx", 645}});
-    const QVariantMap written = field.writeProperties();
-    QCOMPARE(written, (QVariantMap{{"MinimumValue", 0.0}, {"MaximumValue", 99999.0}, {"Value", 1.0},
-                                   {"Enabled", false}, {"NumberOfDigits", 0}}));
-
-    NumberTextBox copy;
-    copy.readProperties(written);
-    QCOMPARE(copy.writeProperties(), written);
-
-    // First-time defaults leave the text box as it is.
-    field.setValue(5);
-    QSignalSpy changed(&field, &NumberTextBox::propertyChanged);
-    field.initProperties();
-    QCOMPARE(field.writeProperties(), (QVariantMap{{"Enabled", false}}));
-    QCOMPARE(field.lineEdit()->text(), QStringLiteral("5"));
-    QCOMPARE(changed.count(), 0);
+    field.setValue(field.value());
+    QCOMPARE(field.lineEdit()->text(), displayText(7, 2));
 }
 
 void TestNumberTextBox::lostFocusFollowsLeave_data()
@@ -723,7 +582,7 @@ void TestNumberTextBox::lostFocusFollowsLeave_data()
     QTest::newRow("space on the button") << "12" << "space button" << (accepted + QStringList{"clicked 12"});
     QTest::newRow("click on the button, out of range")
         << "999999" << "click button"
-        << QStringList{"BadValue 2.5 999999", "LostFocus 2.5 2.5", "clicked 2.5"};
+        << QStringList{"LostFocus 2.5 2.5", "clicked 2.5"};
 }
 
 void TestNumberTextBox::lostFocusFollowsLeave()
@@ -735,7 +594,6 @@ void TestNumberTextBox::lostFocusFollowsLeave()
     Window w;
     QStringList seen;
     const auto state = [&w] { return QString::number(w.field->value()) + ' ' + w.field->lineEdit()->text(); };
-    connect(w.field, &NumberTextBox::BadValue, w.field, [&](bool &) { seen << "BadValue " + state(); });
     connect(w.field, &NumberTextBox::focusLeft, w.field, [&] { seen << "LostFocus " + state(); });
     connect(w.button, &QPushButton::clicked, w.button,
             [&] { seen << "clicked " + QString::number(w.field->value()); });
@@ -785,14 +643,14 @@ void TestNumberTextBox::noLeaveOnWindowDeactivation()
     QCOMPARE(w.field->lineEdit()->text(), QStringLiteral("999999"));
     QCOMPARE(w.field->value(), 2.5);
     QCOMPARE(leaves.lostFocus, 0);
-    QCOMPARE(leaves.badValues, 0);
+    QVERIFY(!noteShown(w.field));
 
     // Back in the window, the focus is still in the field; leaving it now counts.
     QVERIFY(w.activateAgain());
     QTRY_VERIFY(w.field->lineEdit()->hasFocus());
     QTest::keyClick(w.field->lineEdit(), Qt::Key_Tab);
     QTRY_COMPARE(leaves.lostFocus, 1);
-    QCOMPARE(leaves.badValues, 1);
+    QVERIFY(noteShown(w.field));
     QCOMPARE(w.field->lineEdit()->text(), QStringLiteral("2.5"));
 }
 
@@ -816,7 +674,7 @@ void TestNumberTextBox::noLeaveForPopup()
     QCOMPARE(w.field->lineEdit()->text(), QStringLiteral("999999"));
     QCOMPARE(w.field->value(), 2.5);
     QCOMPARE(leaves.lostFocus, 0);
-    QCOMPARE(leaves.badValues, 0);
+    QVERIFY(!noteShown(w.field));
 }
 
 void TestNumberTextBox::noLeaveWhileMessageBoxOpen()
@@ -844,7 +702,7 @@ void TestNumberTextBox::noLeaveWhileMessageBoxOpen()
     QVERIFY(w.activateAgain());
     QTRY_VERIFY(w.field->lineEdit()->hasFocus());
     QCOMPARE(leaves.lostFocus, 0);
-    QCOMPARE(leaves.badValues, 0);
+    QVERIFY(!noteShown(w.field));
     QCOMPARE(w.field->value(), 2.5);
 }
 
@@ -924,7 +782,6 @@ void TestNumberTextBox::textsUsePointUnderCommaLocale()
     QCOMPARE(QLocale().decimalPoint(), QStringLiteral(","));
 
     Window w;
-    QSignalSpy badKey(w.field, &NumberTextBox::BadKey);
     QCOMPARE(w.field->lineEdit()->text(), QStringLiteral("2.50"));
     w.field->setValue(1234.5678);
     QCOMPARE(w.field->lineEdit()->text(), QStringLiteral("1234.568"));
@@ -934,7 +791,6 @@ void TestNumberTextBox::textsUsePointUnderCommaLocale()
     QVERIFY(w.enter());
     type(w.field, QStringLiteral("1,5"));
     QCOMPARE(w.field->lineEdit()->text(), QStringLiteral("1.5"));
-    QCOMPARE(badKey.count(), 0);
     type(w.field, QStringLiteral("12.75"));
     QTest::keyClick(w.field->lineEdit(), Qt::Key_Tab);
     QTRY_VERIFY(w.other->lineEdit()->hasFocus());

@@ -22,6 +22,12 @@
 #include <unistd.h>
 #endif
 
+#ifdef Q_OS_WIN
+#include <aclapi.h>
+#include <sddl.h>
+#include <windows.h>
+#endif
+
 using namespace Quorvanel;
 
 namespace {
@@ -189,6 +195,8 @@ private slots:
     void writeFailsAfterBytes();
     void writeBackReadOnly_data();
     void writeBackReadOnly();
+    void writeBackKeepsAttributes();
+    void backupAsPrivateAsTheFile();
 
 private:
     QString copyExample(const QString &name);
@@ -940,6 +948,99 @@ void TestParameterFile::writeBackReadOnly()
     QCOMPARE(error, int(RuntimeError::PermissionDenied));
     QCOMPARE(readBytes(path), written ? writeBackBytes(original, set, {}) : original);
     QCOMPARE(readBytes(backupPath), original);
+}
+
+#ifdef Q_OS_WIN
+namespace {
+
+std::wstring windowsName(const QString &path)
+{
+    return QDir::toNativeSeparators(path).toStdWString();
+}
+
+// The access list of `path` in the system's own notation.
+QString accessListOf(const QString &path)
+{
+    PACL acl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetNamedSecurityInfoW(windowsName(path).c_str(), SE_FILE_OBJECT,
+                                DACL_SECURITY_INFORMATION, nullptr, nullptr, &acl, nullptr,
+                                &descriptor) != ERROR_SUCCESS)
+        return {};
+    LPWSTR text = nullptr;
+    QString list;
+    if (::ConvertSecurityDescriptorToStringSecurityDescriptorW(
+            descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr)) {
+        list = QString::fromWCharArray(text);
+        ::LocalFree(text);
+    }
+    ::LocalFree(descriptor);
+    return list;
+}
+
+// Gives `path` the access list `list` (in the system's notation).
+bool setAccessList(const QString &path, const wchar_t *list)
+{
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(list, SDDL_REVISION_1,
+                                                                &descriptor, nullptr))
+        return false;
+    BOOL present = FALSE;
+    BOOL defaulted = FALSE;
+    PACL acl = nullptr;
+    ::GetSecurityDescriptorDacl(descriptor, &present, &acl, &defaulted);
+    std::wstring name = windowsName(path);
+    const bool set = ::SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT,
+                                             DACL_SECURITY_INFORMATION
+                                                 | PROTECTED_DACL_SECURITY_INFORMATION,
+                                             nullptr, nullptr, acl, nullptr) == ERROR_SUCCESS;
+    ::LocalFree(descriptor);
+    return set;
+}
+
+} // namespace
+#endif
+
+// The file written back keeps what Windows keeps beside its bytes.
+void TestParameterFile::writeBackKeepsAttributes()
+{
+#ifndef Q_OS_WIN
+    QSKIP("file attributes are Windows's; the owner, group and mode are tst_sharedfolder's");
+#else
+    const QString path = copyExample(QStringLiteral("specified-2layers.dat"));
+    const std::wstring name = windowsName(path);
+    QVERIFY(::SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    m_session->open(quoted(path));
+    m_session->params().BoreDepth = 120;
+    m_session->writeBack();
+    m_session->end();
+    QCOMPARE(::GetFileAttributesW(name.c_str()) & FILE_ATTRIBUTE_HIDDEN, DWORD(FILE_ATTRIBUTE_HIDDEN));
+    ParameterSet set;
+    QByteArray copy;
+    readParameters(readBytes(path), set, copy, {});
+    QCOMPARE(set.BoreDepth, 120.0);
+#endif
+}
+
+// The backup holds the same bytes as the file, so no one may read it who may
+// not read the file: it takes the file's access list.
+void TestParameterFile::backupAsPrivateAsTheFile()
+{
+#ifndef Q_OS_WIN
+    QSKIP("access lists are Windows's; the mode is tst_sharedfolder's");
+#else
+    const QString path = copyExample(QStringLiteral("specified-2layers.dat"));
+    // The system and the owner alone.
+    QVERIFY(setAccessList(path, L"D:P(A;;FA;;;SY)(A;;FA;;;OW)"));
+    const QString list = accessListOf(path);
+    if (list.contains(QLatin1String(";WD)")))
+        QSKIP("this system keeps no access lists of its own (wine)");
+    m_session->open(quoted(path));
+    const QString backupList = accessListOf(m_session->backupPath());
+    m_session->end();
+    QVERIFY2(!backupList.contains(QLatin1String(";WD)")), qPrintable(backupList));
+    QCOMPARE(backupList, list);
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestParameterFile)

@@ -92,6 +92,7 @@ void setMode(const QString &path, unsigned mode)
 struct Program
 {
     QProcess process;
+    QString path = QStringLiteral(QUORVANEL_PROGRAM_QUORVANEL);
 
     void start(const QStringList &arguments, const QString &config, bool asNobody)
     {
@@ -107,7 +108,7 @@ struct Program
 #else
         Q_UNUSED(asNobody);
 #endif
-        process.start(QStringLiteral(QUORVANEL_PROGRAM_QUORVANEL), arguments);
+        process.start(path, arguments);
     }
 
     int run(const QStringList &arguments, const QString &config, bool asNobody)
@@ -404,7 +405,11 @@ void TestSharedFolder::ownerAndGroup()
         QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(second).constData()) == 0);
 
     if (asNobody) {
+        const ProgramForNobody reachable(QStringLiteral(QUORVANEL_PROGRAM_QUORVANEL));
+        if (reachable.path().isEmpty())
+            QSKIP("no folder that \"nobody\" may pass through can hold the program");
         Program program;
+        program.path = reachable.path();
         QCOMPARE(program.run({"--set", "BoreDepth=120", path}, m_dir->filePath("config"), true), 0);
     } else {
         m_session->open(quoted(path));
@@ -657,7 +662,12 @@ void TestSharedFolder::readOnlyFolder()
     setMode(folder, 0555);
     const auto before = folderState(m_dir->path());
 
+    const ProgramForNobody reachable(QStringLiteral(QUORVANEL_PROGRAM_QUORVANEL));
+    if (runningAsRoot() && reachable.path().isEmpty())
+        QSKIP("no folder that \"nobody\" may pass through can hold the program");
     Program program;
+    if (runningAsRoot())
+        program.path = reachable.path();
     const int exitCode = program.run(QStringList(command) << path, m_dir->filePath("config"),
                                      runningAsRoot());
     const QString printed = QString::fromUtf8(program.process.readAllStandardOutput());

@@ -224,10 +224,7 @@ void WizardWindow::buildControls()
             if (row.kind == ControlKind::Field) {
                 auto *box = new NumberTextBox(frame);
                 box->setTextMargin(m_layout.y(FieldTextMarginTwips));
-                box->readProperties({{QStringLiteral("minimumvalue"), info.min},
-                                     {QStringLiteral("maximumvalue"), info.max},
-                                     {QStringLiteral("numberofdigits"), info.digits},
-                                     {QStringLiteral("value"), info.start}});
+                box->setLimits(info.min, info.max, info.digits, info.start);
                 control = box;
             } else {
                 auto *list = new SelectCombo(frame);
