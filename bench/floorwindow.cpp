@@ -4,13 +4,14 @@
 // nothing else: no binding, no handlers, no parameter file, no lock, no
 // settings. What the window costs above this is the cost of its own work.
 //
-// The font is the window's own fitting, cached as the window caches it, so
+// The layout's scale is the window's own, cached as the window caches it, so
 // that both pay the same for it.
 
 #include "fontfit.h"
 #include "layouttable.h"
+#include "picturepainter.h"
+#include "scaledlayout.h"
 #include "twips.h"
-#include "twipsbox.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,7 +22,10 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
+#include <QVBoxLayout>
 #include <QWidget>
 
 using namespace Quorvanel;
@@ -42,30 +46,27 @@ constexpr ShownPicture ExamplePictures[] = {
 // The window's default geometry, in twips, with no settings stored.
 constexpr int DefaultLeft = 1000;
 constexpr int DefaultTop = 1000;
-constexpr int DefaultSize = 6500;
 
 // The line edit of a numeric field leaves this much of the field's height free.
 constexpr int TextMarginTwips = 50;
 
-QPixmap bitmap(const QString &path, qreal scale = 1)
+QPixmap bitmap(const QString &path)
 {
     QImageReader reader(path, "BMP");
     reader.setAutoDetectImageFormat(false);
-    QPixmap pixmap = QPixmap::fromImage(reader.read());
-    if (!pixmap.isNull() && !qFuzzyCompare(scale, 1.0))
-        pixmap = pixmap.scaled(pixmap.size() * scale, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return pixmap;
+    return QPixmap::fromImage(reader.read());
 }
 
 // `shown`: the frame is the page shown first. A hidden field's line edit is
 // sized only when its page is first shown, as the window's are.
-void buildFrame(QWidget *window, const FrameLayout &layout, bool shown, QList<QGroupBox *> &frames)
+void buildFrame(QWidget *pages, const ScaledLayout &scaled, int index, bool shown, QList<QGroupBox *> &frames)
 {
-    auto *frame = new QGroupBox(QString::fromLatin1(layout.caption), window);
+    const FrameLayout &layout = frameLayout(index);
+    auto *frame = new QGroupBox(QString::fromLatin1(layout.caption), pages);
     frame->setObjectName(QString::fromLatin1(controlName(layout.frame)));
-    frame->setGeometry(twipsRect(window, FrameLeft, FrameTop, FrameWidth, FrameHeight));
+    frame->setGeometry(scaled.frameRect());
     frames.append(frame);
-    const qreal pictureScale = window->logicalDpiX() / 96.0;
+    const qreal pictureScale = pages->logicalDpiX() / 96.0 * scaled.scale();
     QList<QWidget *> controls;
 
     for (int r = 0; r < layout.rowCount; ++r) {
@@ -76,14 +77,16 @@ void buildFrame(QWidget *window, const FrameLayout &layout, bool shown, QList<QG
             picture->setObjectName(name);
             picture->setAttribute(Qt::WA_TransparentForMouseEvents);
             picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            picture->setGeometry(twipsRect(frame, row.left, row.top, row.width, row.height));
+            picture->setGeometry(scaled.rect(index, {row.left, row.top, row.width, row.height}));
             const char *resource = row.picture;
             for (const ShownPicture &shown : ExamplePictures) {
                 if (shown.pictureBox == row.control)
                     resource = shown.resource;
             }
             if (resource)
-                picture->setPixmap(bitmap(QLatin1String(":/") + QLatin1String(resource), pictureScale));
+                picture->setPixmap(qFuzzyCompare(pictureScale, 1.0)
+                                       ? bitmap(QLatin1String(":/") + QLatin1String(resource))
+                                       : QPixmap::fromImage(paintPicture(QLatin1String(resource), pictureScale)));
             continue;
         }
 
@@ -95,9 +98,10 @@ void buildFrame(QWidget *window, const FrameLayout &layout, bool shown, QList<QG
             auto *text = new QLineEdit(QString::number(info.start, 'f', info.digits), control);
             text->setObjectName(QStringLiteral("Text1"));
             control->setFocusProxy(text);
-            if (shown)
-                text->setGeometry(0, 0, twipsToPixelsX(boxes.control.width, frame),
-                              qMax(0, twipsToPixelsY(boxes.control.height, frame) - twipsToPixelsY(TextMarginTwips, frame)));
+            if (shown) {
+                const QRect box = scaled.rect(index, boxes.control);
+                text->setGeometry(0, 0, box.width(), qMax(0, box.height() - scaled.y(TextMarginTwips)));
+            }
         } else {
             auto *list = new QComboBox(frame);
             list->setFocusPolicy(Qt::StrongFocus);
@@ -105,12 +109,12 @@ void buildFrame(QWidget *window, const FrameLayout &layout, bool shown, QList<QG
             control = list;
         }
         control->setObjectName(name);
-        control->setGeometry(twipsRect(frame, boxes.control));
+        control->setGeometry(scaled.rect(index, boxes.control));
         controls.append(control);
 
         auto *caption = new QLabel(QString::fromLatin1(info.label), frame);
         caption->setObjectName(QString::fromLatin1(controlName(row.label)));
-        caption->setGeometry(twipsRect(frame, boxes.label));
+        caption->setGeometry(scaled.rect(index, boxes.label));
         caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         caption->setAttribute(Qt::WA_TransparentForMouseEvents);
         caption->setBuddy(control);
@@ -118,7 +122,7 @@ void buildFrame(QWidget *window, const FrameLayout &layout, bool shown, QList<QG
         if (const char *unitText = unitOf(row)) {
             auto *unit = new QLabel(QString::fromLatin1(unitText), frame);
             unit->setObjectName(QString::fromLatin1(controlName(row.unit)));
-            unit->setGeometry(twipsRect(frame, boxes.unit));
+            unit->setGeometry(scaled.unitRect(index, boxes.unit));
             unit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             unit->setAttribute(Qt::WA_TransparentForMouseEvents);
         }
@@ -136,34 +140,54 @@ int main(int argc, char *argv[])
 
     QWidget window;
     window.setObjectName(QStringLiteral("frmQuorvanel"));
-    // The layout's scale comes first, worked out as the window does; the
-    // floor keeps the design's twips.
+    // The layout's scale comes first, worked out as the window does.
     const int comboIconWidth = window.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &window);
     const int editFrameWidth = window.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &window);
     const double scale = cachedLayoutScale(
         window.font(), textRooms(window.logicalDpiX(), window.logicalDpiY(), comboIconWidth, editFrameWidth),
         window.logicalDpiX(), window.logicalDpiY());
-    Q_UNUSED(scale);
-    window.setWindowTitle(QStringLiteral("Quorvanel"));
+    const ScaledLayout scaled(&window, scale);
+    auto *scroller = new QScrollArea(&window);
+    scroller->setObjectName(QStringLiteral("PageArea"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    scroller->setFocusPolicy(Qt::NoFocus);
+    auto *pages = new QWidget;
+    pages->setObjectName(QStringLiteral("Pages"));
+    pages->setFixedSize(scaled.clientSize());
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroller);
+    // The benchmark opens the window on store.dat.
+    window.setWindowTitle(QStringLiteral("store.dat \u2014 Quorvanel"));
     window.setWindowIcon(QIcon(bitmap(QStringLiteral(":/ID_ICON"))));
 
     QPushButton *first = nullptr;
     for (const ButtonLayout &button : Buttons) {
-        auto *push = new QPushButton(QString::fromLatin1(button.caption), &window);
+        auto *push = new QPushButton(QString::fromLatin1(button.text), pages);
         push->setObjectName(QString::fromLatin1(controlName(button.control)));
-        push->setGeometry(twipsRect(&window, button.left, ButtonTop, ButtonWidth, ButtonHeight));
+        push->setAccessibleName(QString::fromLatin1(button.caption));
+        push->setGeometry(scaled.buttonRect(button));
         push->setFocusPolicy(Qt::StrongFocus);
-        push->setAutoDefault(false);
+        push->setAutoDefault(true);
         if (!first)
             first = push;
     }
     QList<QGroupBox *> frames;
     for (int index = 0; index < FrameCount; ++index)
-        buildFrame(&window, frameLayout(index), index == StorageVolumeFrameIndex, frames);
+        buildFrame(pages, scaled, index, index == StorageVolumeFrameIndex, frames);
+    scroller->setWidget(pages);
 
-    // The default geometry is the client area's.
-    window.setGeometry(twipsToPixelsX(DefaultLeft, &window), twipsToPixelsY(DefaultTop, &window),
-                       twipsToPixelsX(DefaultSize, &window), twipsToPixelsY(DefaultSize, &window));
+    // The default geometry is the client area's: the pages' size.
+    // Within the screen, as the window keeps itself.
+    QRect placed(scaled.x(DefaultLeft), scaled.y(DefaultTop), scaled.clientSize().width(),
+                 scaled.clientSize().height());
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    placed.setSize(placed.size().boundedTo(area.size()));
+    placed.moveLeft(qBound(area.left(), placed.left(), area.right() + 1 - placed.width()));
+    placed.moveTop(qBound(area.top(), placed.top(), area.bottom() + 1 - placed.height()));
+    window.setMinimumSize(scaled.clientSize().boundedTo(area.size()));
+    window.setGeometry(placed);
     for (QGroupBox *frame : std::as_const(frames))
         frame->setVisible(frame == frames.first());
     first->setFocus();

@@ -118,7 +118,8 @@ void NumberTextBox::setLimits(double minimum, double maximum, int digits, double
 void NumberTextBox::setTextMargin(int pixels)
 {
     m_textMargin = pixels;
-    m_text->setGeometry(0, 0, width(), qMax(0, height() - textMargin()));
+    if (testAttribute(Qt::WA_Resized))
+        m_text->setGeometry(0, 0, width(), qMax(0, height() - textMargin()));
 }
 
 int NumberTextBox::textMargin() const

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QAbstractItemView>
 #include <QScreen>
+#include <QtMath>
 
 #include <set>
 
@@ -508,8 +509,11 @@ void tst_Wizard::firstRunGeometry()
     const QString settingsDir = fixture.dir.filePath(QStringLiteral("settings"));
     const QRect twips = storedTwips(settingsDir);
     QCOMPARE(twips.topLeft(), QPoint(1000, 1000));
-    // As large as designed, or larger where the font needs it.
-    QVERIFY(twips.width() >= ClientWidth && twips.height() >= ClientHeight);
+    // As large as designed, or larger where the font needs it, but for the
+    // rounding to whole pixels.
+    const int pixel = qCeil(1440.0 / fixture.window->logicalDpiX());
+    QVERIFY2(twips.width() >= ClientWidth - pixel && twips.height() >= ClientHeight - pixel,
+             qPrintable(QStringLiteral("%1 x %2 twips").arg(twips.width()).arg(twips.height())));
 
     useSettingsFolder(settingsDir);
     WizardWindow next(fixture.session);

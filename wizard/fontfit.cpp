@@ -44,7 +44,7 @@ constexpr int CacheEntries = 8;
 constexpr qint64 MostCacheBytes = 4096;
 const char *const CacheFileName = "layout-scale";
 
-// Everything a fitted size depends on, so that a change of any of them
+// Everything the scale depends on, so that a change of any of them
 // measures again.
 QByteArray cacheKey(const QFont &font, const std::vector<TextRoom> &rooms, double dpiX, double dpiY)
 {
