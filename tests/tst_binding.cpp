@@ -23,25 +23,20 @@ private slots:
 
     void modeKinds_data();
     void modeKinds();
-    void pipeToPipeSign_data();
-    void pipeToPipeSign();
-    void circulationSwitch_data();
-    void circulationSwitch();
+    void valueRoundTrip_data();
+    void valueRoundTrip();
+    void pipeSignSwitched_data();
+    void pipeSignSwitched();
     void hiddenInsulationIsCollected();
     void editsReachTheirLines_data();
     void editsReachTheirLines();
     void visitedFieldKeepsItsValue();
     void tabbingThroughChangesNothing_data();
     void tabbingThroughChangesNothing();
-    void outOfRangeValueIsCollectedAsLimit();
-    void spacing_data();
-    void spacing();
     void modeStaysInItsKind_data();
     void modeStaysInItsKind();
     void modeOutsideKindRefusedAtComplete();
     void integerOverflowRefused();
-    void spacingWithoutDivisorShowsZero_data();
-    void spacingWithoutDivisorShowsZero();
     void layerCountBelowOne();
     void insulationIndicatorWithoutItem();
 };
@@ -146,81 +141,130 @@ void tst_Binding::modeKinds()
 
     // Nothing edited: the file comes back as Cancel writes it.
     const QByteArray asRead = writeBackBytes(original, fixture.session.params(), fixture.path);
-    fixture.click("CompleteButton");
+    fixture.click(Control::CompleteButton);
     QVERIFY(fixture.messages.texts.isEmpty());
     QVERIFY(!fixture.window->isVisible());
     QCOMPARE(fixture.fileBytes(), asRead);
     QVERIFY(!fixture.backupExists());
 }
 
-void tst_Binding::pipeToPipeSign_data()
+void tst_Binding::valueRoundTrip_data()
 {
     QTest::addColumn<double>("mode");
-    QTest::addColumn<double>("inFile");
-    QTest::addColumn<int>("index");       // of HXConfCB, as loaded
-    QTest::addColumn<double>("shown");
-    QTest::addColumn<int>("picked");      // -2: left as loaded
-    QTest::addColumn<double>("written");
+    QTest::addColumn<QVariantMap>("file");      // values put into a typical file
+    QTest::addColumn<QVariantMap>("shown");     // control: a field's value, a list's text or index
+    QTest::addColumn<QStringList>("messages");  // shown while the file is loaded
+    QTest::addColumn<QString>("param");
+    QTest::addColumn<double>("collected");      // by Complete
 
-    QTest::newRow("concentric tubes") << 0.15 << 5.0 << 0 << 5.0 << -2 << 5.0;
-    QTest::newRow("u-tubes") << 0.15 << -3.0 << 1 << 3.0 << -2 << -3.0;
-    QTest::newRow("zero") << 0.15 << 0.0 << 1 << 0.0 << -2 << 0.0;
-    QTest::newRow("switched to u-tubes") << 0.15 << 5.0 << 0 << 5.0 << 1 << -5.0;
-    QTest::newRow("switched to concentric") << 0.15 << -3.0 << 1 << 3.0 << 0 << 3.0;
-    // The other kinds pass the value through, whatever its sign.
-    QTest::newRow("u-tube kind") << -2.0 << -0.3 << 1 << 0.3 << -2 << -0.3;
-    QTest::newRow("concentric kind") << -11.0 << 0.3 << 0 << 0.3 << -2 << 0.3;
-    QTest::newRow("file resistance kind") << -12.0 << -0.3 << 1 << 0.3 << -2 << -0.3;
+    const QString below = QStringLiteral("Entered Value is Less Than the Minimum Value!");
+    const QString above = QStringLiteral("Entered Value is Greater Than the Maximum Value!");
+    const auto row = [](const char *name, double mode, const QVariantMap &file, const QVariantMap &shown,
+                        const QStringList &messages, const char *param, double collected) {
+        QTest::newRow(name) << mode << file << shown << messages << QString::fromLatin1(param) << collected;
+    };
+
+    // The list's sign carries the sign of the value in the resistance kind.
+    row("concentric tubes", 0.15, {{"PipePipeHtTrans", 5.0}}, {{"HXConfCB", 0}, {"PipePipeHtTransNTB", 5.0}},
+        {}, "PipePipeHtTrans", 5.0);
+    row("u-tubes", 0.15, {{"PipePipeHtTrans", -3.0}}, {{"HXConfCB", 1}, {"PipePipeHtTransNTB", 3.0}}, {},
+        "PipePipeHtTrans", -3.0);
+    row("zero", 0.15, {{"PipePipeHtTrans", 0.0}}, {{"HXConfCB", 1}, {"PipePipeHtTransNTB", 0.0}}, {},
+        "PipePipeHtTrans", 0.0);
+    // The other kinds pass the value through, whatever its sign; not on view, but loaded as is.
+    row("u-tube kind", -2.0, {{"PipePipeHtTrans", -0.3}}, {{"PipePipeHtTransNTB", -0.3}}, {},
+        "PipePipeHtTrans", -0.3);
+    row("concentric kind", -11.0, {{"PipePipeHtTrans", 0.3}}, {{"PipePipeHtTransNTB", 0.3}}, {},
+        "PipePipeHtTrans", 0.3);
+    row("file resistance kind", -12.0, {{"PipePipeHtTrans", -0.3}}, {}, {}, "PipePipeHtTrans", -0.3);
+
+    row("circulation 1", 0.15, {{"CircSwitch", 1}}, {{"CircSwitchCB", "Center to Border"}}, {}, "CircSwitch", 1);
+    row("circulation -1", 0.15, {{"CircSwitch", -1}}, {{"CircSwitchCB", "Border to Center"}}, {}, "CircSwitch", -1);
+    row("circulation 0", 0.15, {{"CircSwitch", 0}}, {{"CircSwitchCB", "Border to Center"}}, {}, "CircSwitch", -1);
+    row("circulation 2", 0.15, {{"CircSwitch", 2}}, {{"CircSwitchCB", "Border to Center"}}, {}, "CircSwitch", -1);
+
+    // A value outside the field's limits is loaded as the limit, and collected so.
+    row("above the limits", 0.15, {{"PrePhase", 400}}, {{"PrePhaseNTB", 365.0}}, {above}, "PrePhase", 365);
+    row("below the limits", 0.15, {{"InsFrac", -0.5}}, {{"InsFracNTB", 0.0}}, {below}, "InsFrac", 0);
+
+    // StorageVolume is shown as the borehole spacing and collected back from it.
+    row("spacing", 0.15, {{"StorageVolume", 50000.0}, {"NumBore", 48}, {"BoreDepth", 100.0}},
+        {{"BoreSpaceNTB", 3.468409180985592}}, {}, "StorageVolume", 50000.0);
+    row("spacing recomputed", 0.15, {{"StorageVolume", 1000.0}, {"NumBore", 1}, {"BoreDepth", 10.0}},
+        {{"BoreSpaceNTB", 10.746472796632082}}, {}, "StorageVolume", 999.9999999999999);
+    // A NumBore or BoreDepth below its field's limit is told of and raised; the
+    // spacing is worked out from the file's values.
+    row("spacing without boreholes", 0.15, {{"StorageVolume", 50000.0}, {"NumBore", 0}},
+        {{"BoreSpaceNTB", 0.0}}, {below}, "StorageVolume", 0);
+    row("spacing without depth", 0.15, {{"StorageVolume", 50000.0}, {"BoreDepth", 0.0}},
+        {{"BoreSpaceNTB", 0.0}}, {}, "StorageVolume", 0);
+    row("spacing of a negative volume", 0.15, {{"StorageVolume", -50000.0}}, {{"BoreSpaceNTB", 0.0}}, {},
+        "StorageVolume", 0);
+    row("spacing of a negative depth", 0.15, {{"BoreDepth", -100.0}}, {{"BoreSpaceNTB", 0.0}}, {below},
+        "StorageVolume", 0);
 }
 
-void tst_Binding::pipeToPipeSign()
+// A value in the file is shown, and Complete writes back what is shown.
+void tst_Binding::valueRoundTrip()
 {
     QFETCH(double, mode);
+    QFETCH(QVariantMap, file);
+    QFETCH(QVariantMap, shown);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, param);
+    QFETCH(double, collected);
+
+    ParameterSet set = typicalSet(mode, 1);
+    for (auto it = file.cbegin(); it != file.cend(); ++it)
+        setValue(set, paramByName(it.key())->param, it.value().toDouble());
+    const QByteArray original = parameterFileFor(set);
+    WindowFixture fixture(original);
+    QCOMPARE(fixture.messages.texts, messages);
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+        const Control control = controlNamed(it.key());
+        if (SelectCombo *list = fixture.window->combo(control)) {
+            if (it.value().typeId() == QMetaType::QString)
+                QCOMPARE(list->currentText(), it.value().toString());
+            else
+                QCOMPARE(list->currentIndex(), it.value().toInt());
+        } else {
+            QCOMPARE(fixture.field(control)->value(), it.value().toDouble());
+        }
+    }
+
+    QVERIFY(fixture.show());
+    fixture.click(Control::CompleteButton);
+    QCOMPARE(fixture.messages.texts, messages);
+    QVERIFY(!fixture.window->isVisible());
+    const double value = valueOf(fixture.session.params(), paramByName(param)->param);
+    QVERIFY(std::isfinite(value));
+    QCOMPARE(value, collected);
+    QCOMPARE(fixture.fileBytes(), writeBackBytes(original, fixture.session.params(), fixture.path));
+}
+
+// Picking the other configuration turns the value's sign.
+void tst_Binding::pipeSignSwitched_data()
+{
+    QTest::addColumn<double>("inFile");
+    QTest::addColumn<int>("picked");
+    QTest::addColumn<double>("written");
+    QTest::newRow("switched to u-tubes") << 5.0 << 1 << -5.0;
+    QTest::newRow("switched to concentric") << -3.0 << 0 << 3.0;
+}
+
+void tst_Binding::pipeSignSwitched()
+{
     QFETCH(double, inFile);
     QFETCH(int, picked);
-    ParameterSet set = typicalSet(mode, 1);
+    ParameterSet set = typicalSet(0.15, 1);
     set.PipePipeHtTrans = inFile;
     WindowFixture fixture(parameterFileFor(set));
     QVERIFY(fixture.show());
-
-    if (kindOf(mode) == ModeKind::Resistance) {
-        QTEST(fixture.combo("HXConfCB")->currentIndex(), "index");
-        QTEST(fixture.field("PipePipeHtTransNTB")->value(), "shown");
-    } else if (kindOf(mode) != ModeKind::FileResistance) {
-        // Not on view, but loaded as is.
-        QCOMPARE(fixture.field("PipePipeHtTransNTB")->value(), inFile);
-    }
-    if (picked != -2) {
-        fixture.goToPage(2);
-        fixture.pick("HXConfCB", picked);
-    }
-    fixture.click("CompleteButton");
+    fixture.goToPage(2);
+    fixture.pick(Control::HXConfCB, picked);
+    fixture.click(Control::CompleteButton);
     QVERIFY(fixture.messages.texts.isEmpty());
     QTEST(fixture.reread().PipePipeHtTrans, "written");
-}
-
-void tst_Binding::circulationSwitch_data()
-{
-    QTest::addColumn<int>("inFile");
-    QTest::addColumn<QString>("shown");
-    QTest::addColumn<int>("written");
-
-    QTest::newRow("1") << 1 << "Center to Border" << 1;
-    QTest::newRow("-1") << -1 << "Border to Center" << -1;
-    QTest::newRow("0") << 0 << "Border to Center" << -1;
-    QTest::newRow("2") << 2 << "Border to Center" << -1;
-}
-
-void tst_Binding::circulationSwitch()
-{
-    QFETCH(int, inFile);
-    ParameterSet set = typicalSet(0.15, 1);
-    set.CircSwitch = qint16(inFile);
-    WindowFixture fixture(parameterFileFor(set));
-    QVERIFY(fixture.show());
-    QTEST(fixture.combo("CircSwitchCB")->currentText(), "shown");
-    fixture.click("CompleteButton");
-    QTEST(int(fixture.reread().CircSwitch), "written");
 }
 
 void tst_Binding::hiddenInsulationIsCollected()
@@ -230,16 +274,16 @@ void tst_Binding::hiddenInsulationIsCollected()
     const QByteArray original = parameterFileFor(set);
     WindowFixture fixture(original);
     QVERIFY(fixture.show());
-    QVERIFY(!fixture.field("InsThickNTB")->isVisible());
-    QCOMPARE(fixture.field("InsFracNTB")->value(), 0.25);
-    QCOMPARE(fixture.field("InsThickNTB")->value(), 0.2);
-    QCOMPARE(fixture.field("InsThermCondNTB")->value(), 0.144);
+    QVERIFY(!fixture.field(Control::InsThickNTB)->isVisible());
+    QCOMPARE(fixture.field(Control::InsFracNTB)->value(), 0.25);
+    QCOMPARE(fixture.field(Control::InsThickNTB)->value(), 0.2);
+    QCOMPARE(fixture.field(Control::InsThermCondNTB)->value(), 0.144);
 
     // Picked and picked back: the hidden values still go back as read.
-    fixture.pick("InsulIndCB", 2);
-    fixture.type("InsThickNTB", QStringLiteral("0.35"));
-    fixture.pick("InsulIndCB", 0);
-    fixture.click("CompleteButton");
+    fixture.pick(Control::InsulIndCB, 2);
+    fixture.type(Control::InsThickNTB, QStringLiteral("0.35"));
+    fixture.pick(Control::InsulIndCB, 0);
+    fixture.click(Control::CompleteButton);
     const ParameterSet written = fixture.reread();
     QCOMPARE(int(written.InsulInd), 0);
     QCOMPARE(written.InsFrac, 0.25);
@@ -292,8 +336,8 @@ void tst_Binding::editsReachTheirLines()
     const ParameterSet asRead = fixture.session.params();
     QVERIFY(fixture.show());
     fixture.goToPage(page);
-    fixture.type(qPrintable(fieldName), typed);
-    fixture.click("CompleteButton");
+    fixture.type(controlNamed(fieldName), typed);
+    fixture.click(Control::CompleteButton);
     QVERIFY(fixture.messages.texts.isEmpty());
 
     const int n = lineOf(paramByName(param)->param, mode);
@@ -317,9 +361,9 @@ void tst_Binding::visitedFieldKeepsItsValue()
     QVERIFY(fixture.show());
 
     // HeaderDepth is tabbed through, StorThermCond never visited.
-    QTest::mouseClick(fixture.field("HeaderDepthNTB")->lineEdit(), Qt::LeftButton);
+    QTest::mouseClick(fixture.field(Control::HeaderDepthNTB)->lineEdit(), Qt::LeftButton);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    fixture.click("CompleteButton");
+    fixture.click(Control::CompleteButton);
     const ParameterSet written = fixture.reread();
     QCOMPARE(written.HeaderDepth, 1.2346);
     QCOMPARE(written.StorThermCond, 8.8765);
@@ -353,7 +397,7 @@ void tst_Binding::tabbingThroughChangesNothing()
     {
         WindowFixture fixture(content);
         QVERIFY(fixture.show());
-        fixture.click("CompleteButton");
+        fixture.click(Control::CompleteButton);
         QVERIFY(!fixture.window->isVisible());
         unvisited = fixture.fileBytes();
     }
@@ -375,55 +419,9 @@ void tst_Binding::tabbingThroughChangesNothing()
     // Page 1 alone holds a dozen fields; every page was reached.
     for (const char *name : {"BoreSpaceNTB", "HeaderDepthNTB", "NumSimYrNTB", "LayerThickNTB", "AirTempNTB"})
         QVERIFY2(visited.contains(QLatin1String(name)), name);
-    fixture.click("CompleteButton");
+    fixture.click(Control::CompleteButton);
     QVERIFY(!fixture.window->isVisible());
     QCOMPARE(fixture.fileBytes(), unvisited);
-}
-
-void tst_Binding::outOfRangeValueIsCollectedAsLimit()
-{
-    ParameterSet set = typicalSet(0.15, 1);
-    set.PrePhase = 400;       // the field allows 0 to 365
-    set.InsFrac = -0.5;       // ... 0 to 1
-    WindowFixture fixture(parameterFileFor(set));
-    QCOMPARE(fixture.messages.texts, (QStringList{"Entered Value is Less Than the Minimum Value!",
-                                                   "Entered Value is Greater Than the Maximum Value!"}));
-    QVERIFY(fixture.show());
-    fixture.click("CompleteButton");
-    const ParameterSet written = fixture.reread();
-    QCOMPARE(int(written.PrePhase), 365);
-    QCOMPARE(written.InsFrac, 0.0);
-}
-
-void tst_Binding::spacing_data()
-{
-    QTest::addColumn<double>("volume");
-    QTest::addColumn<int>("boreholes");
-    QTest::addColumn<double>("depth");
-    QTest::addColumn<double>("shown");
-    QTest::addColumn<double>("collected");
-
-    QTest::newRow("typical") << 50000.0 << 48 << 100.0 << 3.468409180985592 << 50000.0;
-    QTest::newRow("recomputed") << 1000.0 << 1 << 10.0 << 10.746472796632082 << 999.9999999999999;
-}
-
-void tst_Binding::spacing()
-{
-    QFETCH(double, volume);
-    QFETCH(int, boreholes);
-    QFETCH(double, depth);
-    QFETCH(double, shown);
-    QFETCH(double, collected);
-    ParameterSet set = typicalSet(0.15, 1);
-    set.StorageVolume = volume;
-    set.NumBore = qint16(boreholes);
-    set.BoreDepth = depth;
-    QCOMPARE(boreSpacing(volume, qint16(boreholes), depth), shown);
-
-    WindowFixture fixture(parameterFileFor(set));
-    QCOMPARE(fixture.field("BoreSpaceNTB")->value(), shown);
-    QVERIFY(fixture.window->collectValues());
-    QCOMPARE(fixture.session.params().StorageVolume, collected);
 }
 
 void tst_Binding::modeStaysInItsKind_data()
@@ -469,7 +467,7 @@ void tst_Binding::modeStaysInItsKind()
     NumberTextBox *modeBox = fixture.window->field(controlNamed(fieldName));
     // The assignment number of -11.5 sits on the frame that page 2 does not show.
     if (modeBox->isVisible()) {
-        fixture.type(qPrintable(fieldName), typed);
+        fixture.type(controlNamed(fieldName), typed);
         QTest::keyClick(modeBox->lineEdit(), Qt::Key_Tab);
     } else {
         modeBox->setValue(typed.toDouble());
@@ -477,7 +475,7 @@ void tst_Binding::modeStaysInItsKind()
     // A number the kind does not take is refused on leaving, as one beyond the limits is.
     const RangeHint *shown = RangeHint::of(fixture.window.get());
     QCOMPARE(shown && shown->isVisible() ? shown->text() : QString(), note);
-    fixture.click("CompleteButton");
+    fixture.click(Control::CompleteButton);
 
     QVERIFY(fixture.messages.texts.isEmpty());
     QVERIFY(!fixture.window->isVisible());
@@ -492,7 +490,7 @@ void tst_Binding::modeOutsideKindRefusedAtComplete()
     WindowFixture fixture(original);
     QVERIFY(fixture.show());
     fixture.window->field(Control::ModeNTB)->setValue(11);
-    fixture.click("CompleteButton");
+    fixture.click(Control::CompleteButton);
 
     QCOMPARE(fixture.messages.texts,
              QStringList{QStringLiteral("Number of U-Tubes per Bore must be more than 0 and at most 10.")});
@@ -510,52 +508,22 @@ void tst_Binding::integerOverflowRefused()
     WindowFixture fixture(original);
     QVERIFY(fixture.show());
     // Within the field's range, beyond what the file's integer can hold.
-    fixture.type("NumVertNTB", QStringLiteral("40000"));
+    fixture.type(Control::NumVertNTB, QStringLiteral("40000"));
     fixture.goToPage(3);
-    fixture.click("CompleteButton");
+    fixture.click(Control::CompleteButton);
 
     QCOMPARE(fixture.messages.texts,
              QStringList{"Number of Vertical Regions must be a whole number from -32768 to 32767."});
     QVERIFY(fixture.window->isVisible());
     QCOMPARE(fixture.window->pageNumber(), 1);
-    QCOMPARE(QApplication::focusWidget(), fixture.field("NumVertNTB")->lineEdit());
+    QCOMPARE(QApplication::focusWidget(), fixture.field(Control::NumVertNTB)->lineEdit());
     QCOMPARE(fixture.fileBytes(), original);
     QVERIFY(fixture.backupExists());
 
     // Mended, Complete goes through.
-    fixture.type("NumVertNTB", QStringLiteral("32767"));
-    fixture.click("CompleteButton");
+    fixture.type(Control::NumVertNTB, QStringLiteral("32767"));
+    fixture.click(Control::CompleteButton);
     QCOMPARE(int(fixture.reread().NumVert), 32767);
-}
-
-void tst_Binding::spacingWithoutDivisorShowsZero_data()
-{
-    QTest::addColumn<double>("volume");
-    QTest::addColumn<int>("boreholes");
-    QTest::addColumn<double>("depth");
-
-    QTest::newRow("no boreholes") << 50000.0 << 0 << 100.0;
-    QTest::newRow("no depth") << 50000.0 << 48 << 0.0;
-    QTest::newRow("negative volume") << -50000.0 << 48 << 100.0;
-    QTest::newRow("negative depth") << 50000.0 << 48 << -100.0;
-}
-
-void tst_Binding::spacingWithoutDivisorShowsZero()
-{
-    QFETCH(double, volume);
-    QFETCH(int, boreholes);
-    QFETCH(double, depth);
-    ParameterSet set = typicalSet(0.15, 1);
-    set.StorageVolume = volume;
-    set.NumBore = qint16(boreholes);
-    set.BoreDepth = depth;
-    WindowFixture fixture(parameterFileFor(set));
-    QCOMPARE(fixture.field("BoreSpaceNTB")->value(), 0.0);
-    QVERIFY(fixture.show());
-    fixture.click("CompleteButton");
-    const ParameterSet written = fixture.reread();
-    QVERIFY(std::isfinite(written.StorageVolume));
-    QCOMPARE(written.StorageVolume, 0.0);
 }
 
 void tst_Binding::layerCountBelowOne()
@@ -563,14 +531,14 @@ void tst_Binding::layerCountBelowOne()
     ParameterSet set = typicalSet(0.15, 0);
     WindowFixture fixture(parameterFileFor(set));
     QCOMPARE(fixture.messages.texts, QStringList{"Entered Value is Less Than the Minimum Value!"});
-    QCOMPARE(fixture.field("NumGrndLayerNTB")->value(), 1.0);
-    QCOMPARE(fixture.combo("GrndLayCB")->count(), 1);
-    QCOMPARE(fixture.combo("GrndLayCB")->currentText(), QStringLiteral("1"));
-    for (const char *name : {"LayerThermCondNTB", "LayerHtCapNTB", "LayerThickNTB"})
-        QCOMPARE(fixture.field(name)->value(), 0.0);
+    QCOMPARE(fixture.field(Control::NumGrndLayerNTB)->value(), 1.0);
+    QCOMPARE(fixture.combo(Control::GrndLayCB)->count(), 1);
+    QCOMPARE(fixture.combo(Control::GrndLayCB)->currentText(), QStringLiteral("1"));
+    for (Control box : {Control::LayerThermCondNTB, Control::LayerHtCapNTB, Control::LayerThickNTB})
+        QCOMPARE(fixture.field(box)->value(), 0.0);
 
     QVERIFY(fixture.show());
-    fixture.click("CompleteButton");
+    fixture.click(Control::CompleteButton);
     const ParameterSet written = fixture.reread();
     QCOMPARE(int(written.NumGrndLayer), 1);
     QCOMPARE(written.LayerThick, std::vector<double>{0.0});
@@ -584,17 +552,17 @@ void tst_Binding::insulationIndicatorWithoutItem()
     {
         WindowFixture fixture(original);
         QVERIFY(fixture.show());
-        QCOMPARE(fixture.combo("InsulIndCB")->currentIndex(), -1);
+        QCOMPARE(fixture.combo(Control::InsulIndCB)->currentIndex(), -1);
         // Any other index shows the fields and the picture of index 2.
-        QVERIFY(fixture.field("InsFracNTB")->isVisible());
+        QVERIFY(fixture.field(Control::InsFracNTB)->isVisible());
         QVERIFY(showsPicture(fixture.window->label(Control::PictureIns), QStringLiteral("ID_INS2")));
-        fixture.click("CompleteButton");
+        fixture.click(Control::CompleteButton);
         QCOMPARE(int(fixture.reread().InsulInd), 3);
     }
     WindowFixture fixture(original);
     QVERIFY(fixture.show());
-    fixture.pick("InsulIndCB", 2);
-    fixture.click("CompleteButton");
+    fixture.pick(Control::InsulIndCB, 2);
+    fixture.click(Control::CompleteButton);
     QCOMPARE(int(fixture.reread().InsulInd), 2);
 }
 

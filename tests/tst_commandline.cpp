@@ -335,9 +335,9 @@ void TestCommandLine::spacingEditsAsInTheWindow()
         QVERIFY(fixture.show());
         for (const QString &assignment : assignments) {
             const QStringList parts = assignment.split(QLatin1Char('='));
-            fixture.type(qPrintable(parts[0] + QLatin1String("NTB")), parts[1]);
+            fixture.type(controlNamed(parts[0] + QLatin1String("NTB")), parts[1]);
         }
-        fixture.click("CompleteButton");
+        fixture.click(Control::CompleteButton);
         QVERIFY(!fixture.window->isVisible());
         fromWindow = fixture.fileBytes();
     }

@@ -226,12 +226,12 @@ void tst_FieldHelp::loadTimeRangeMessages()
 // What the note promises for a cut layer count is what the two buttons do.
 void tst_FieldHelp::layerCountNoteHoldsForCancel()
 {
-    for (const char *button : {"CancelButton", "CompleteButton"}) {
+    for (Control button : {Control::CancelButton, Control::CompleteButton}) {
         WindowFixture fixture(parameterFileFor(typicalSet(0.15, 1000)));
         const int linesBefore = int(fixture.fileLines().size());
         QVERIFY(fixture.show());
         fixture.click(button);
-        const bool cancel = qstrcmp(button, "CancelButton") == 0;
+        const bool cancel = button == Control::CancelButton;
         QCOMPARE(fixture.reread().NumGrndLayer, cancel ? 1000 : 10);
         QCOMPARE(int(fixture.fileLines().size()), cancel ? linesBefore : linesBefore - 3 * 990);
     }
@@ -271,13 +271,13 @@ void tst_FieldHelp::refusedTypedValueShowsHint()
     WindowFixture fixture(parameterFileFor(typicalSet(-2, 2)));
     QVERIFY(fixture.show());
     fixture.goToPage(page);
-    NumberTextBox *box = fixture.field(qPrintable(field));
+    NumberTextBox *box = fixture.field(controlNamed(field));
     QList<QObject *> alerts;
     AlertRecorder recorder(alerts);
     constexpr int shownMilliseconds = 1000;
     box->setRangeHintDuration(shownMilliseconds);
     QSignalSpy lostFocus(box, &NumberTextBox::focusLeft);
-    fixture.type(qPrintable(field), typed);
+    fixture.type(controlNamed(field), typed);
     QTest::keyClick(box->lineEdit(), Qt::Key_Tab);
 
     QWidget *nextControl = fixture.window->control(controlNamed(next));
@@ -326,13 +326,13 @@ void tst_FieldHelp::hintGoesWithItsPage()
 {
     WindowFixture fixture(parameterFileFor(typicalSet(0.15, 2)));
     QVERIFY(fixture.show());
-    fixture.type("BoreDepthNTB", QStringLiteral("150000"));
-    fixture.click("NextButton");
+    fixture.type(Control::BoreDepthNTB, QStringLiteral("150000"));
+    fixture.click(Control::NextButton);
     RangeHint *note = RangeHint::of(fixture.window.get());
     QVERIFY(note);
     QTRY_COMPARE(fixture.window->pageNumber(), 2);
     QVERIFY(!note->isVisible());
-    QCOMPARE(fixture.field("BoreDepthNTB")->value(), 100.0);
+    QCOMPARE(fixture.field(Control::BoreDepthNTB)->value(), 100.0);
 }
 
 void tst_FieldHelp::everyControlIsDescribed_data()
@@ -361,7 +361,7 @@ void tst_FieldHelp::everyControlIsDescribed()
         QAccessibleInterface *push = accessible(fixture.window->control(button.control));
         QCOMPARE(push->role(), QAccessible::Button);
         QCOMPARE(push->text(QAccessible::Name), QLatin1String(button.caption));
-        QCOMPARE(QKeySequence::mnemonic(fixture.button(controlName(button.control))->text()).isEmpty(), false);
+        QCOMPARE(QKeySequence::mnemonic(fixture.button(button.control)->text()).isEmpty(), false);
     }
 
     std::set<QString> pictureNames;
@@ -469,10 +469,10 @@ void tst_FieldHelp::oneNoteAtATime()
 {
     WindowFixture fixture(parameterFileFor(typicalSet(0.15, 2)));
     QVERIFY(fixture.show());
-    fixture.type("BoreDepthNTB", QStringLiteral("150000"));
-    QTest::keyClick(fixture.field("BoreDepthNTB")->lineEdit(), Qt::Key_Tab);
-    fixture.type("HeaderDepthNTB", QStringLiteral("-3"));
-    QTest::keyClick(fixture.field("HeaderDepthNTB")->lineEdit(), Qt::Key_Tab);
+    fixture.type(Control::BoreDepthNTB, QStringLiteral("150000"));
+    QTest::keyClick(fixture.field(Control::BoreDepthNTB)->lineEdit(), Qt::Key_Tab);
+    fixture.type(Control::HeaderDepthNTB, QStringLiteral("-3"));
+    QTest::keyClick(fixture.field(Control::HeaderDepthNTB)->lineEdit(), Qt::Key_Tab);
 
     const auto notes = fixture.window->findChildren<RangeHint *>();
     QCOMPARE(notes.size(), 1);

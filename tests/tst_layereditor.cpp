@@ -32,8 +32,8 @@ static Values fileLayer(const ParameterSet &set, int layer)
 
 static Values shownLayer(const WindowFixture &fixture)
 {
-    return {fixture.field("LayerThermCondNTB")->value(), fixture.field("LayerHtCapNTB")->value(),
-            fixture.field("LayerThickNTB")->value()};
+    return {fixture.field(Control::LayerThermCondNTB)->value(), fixture.field(Control::LayerHtCapNTB)->value(),
+            fixture.field(Control::LayerThickNTB)->value()};
 }
 
 static QStringList items(const SelectCombo *list)
@@ -53,9 +53,9 @@ static QStringList numbers(int count)
 }
 
 // Types into a field and leaves it with Tab.
-static void enter(WindowFixture &fixture, const char *name, const QString &text)
+static void enter(WindowFixture &fixture, Control target, const QString &text)
 {
-    fixture.type(name, text);
+    fixture.type(target, text);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
 }
 
@@ -100,17 +100,17 @@ void tst_LayerEditor::countChange()
     QVERIFY(fixture.show());
     fixture.goToPage(4);
 
-    enter(fixture, "NumGrndLayerNTB", typed);
-    SelectCombo *list = fixture.combo("GrndLayCB");
+    enter(fixture, Control::NumGrndLayerNTB, typed);
+    SelectCombo *list = fixture.combo(Control::GrndLayCB);
     QCOMPARE(items(list), numbers(count));
     QCOMPARE(list->currentIndex(), 0);
     QCOMPARE(fixture.window->layers().size(), size_t(count));
     for (int layer = 1; layer <= count; ++layer) {
-        fixture.pick("GrndLayCB", layer - 1);
+        fixture.pick(Control::GrndLayCB, layer - 1);
         QCOMPARE(shownLayer(fixture), layer <= fileLayers ? fileLayer(set, layer) : Values{});
     }
 
-    fixture.click("CompleteButton");
+    fixture.click(Control::CompleteButton);
     QVERIFY(!fixture.window->isVisible());
     verifyLayerBlock(fixture, original, count);
     const ParameterSet written = fixture.reread();
@@ -124,24 +124,24 @@ void tst_LayerEditor::editSurvivesTabbingThroughCount()
     WindowFixture fixture(parameterFileFor(typicalSet(-2, 3)));
     QVERIFY(fixture.show());
     fixture.goToPage(4);
-    fixture.pick("GrndLayCB", 1);
-    enter(fixture, "LayerThickNTB", QStringLiteral("42.5"));
+    fixture.pick(Control::GrndLayCB, 1);
+    enter(fixture, Control::LayerThickNTB, QStringLiteral("42.5"));
 
     // Through the count field without a change, and once more with the
     // same count typed again.
-    QTest::mouseClick(fixture.field("NumGrndLayerNTB")->lineEdit(), Qt::LeftButton);
+    QTest::mouseClick(fixture.field(Control::NumGrndLayerNTB)->lineEdit(), Qt::LeftButton);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    enter(fixture, "NumGrndLayerNTB", QStringLiteral("3"));
-    QCOMPARE(fixture.combo("GrndLayCB")->currentIndex(), 1);
-    QCOMPARE(fixture.field("LayerThickNTB")->value(), 42.5);
+    enter(fixture, Control::NumGrndLayerNTB, QStringLiteral("3"));
+    QCOMPARE(fixture.combo(Control::GrndLayCB)->currentIndex(), 1);
+    QCOMPARE(fixture.field(Control::LayerThickNTB)->value(), 42.5);
 
     // A real change keeps the rows that remain, edits included.
-    enter(fixture, "NumGrndLayerNTB", QStringLiteral("4"));
-    QCOMPARE(fixture.combo("GrndLayCB")->currentIndex(), 0);
-    fixture.pick("GrndLayCB", 1);
-    QCOMPARE(fixture.field("LayerThickNTB")->value(), 42.5);
+    enter(fixture, Control::NumGrndLayerNTB, QStringLiteral("4"));
+    QCOMPARE(fixture.combo(Control::GrndLayCB)->currentIndex(), 0);
+    fixture.pick(Control::GrndLayCB, 1);
+    QCOMPARE(fixture.field(Control::LayerThickNTB)->value(), 42.5);
 
-    fixture.click("CompleteButton");
+    fixture.click(Control::CompleteButton);
     const ParameterSet written = fixture.reread();
     QCOMPARE(int(written.NumGrndLayer), 4);
     QCOMPARE(written.LayerThick, (std::vector<double>{10, 42.5, 20, 0}));
@@ -169,13 +169,13 @@ void tst_LayerEditor::rowsAddedBack()
     QVERIFY(fixture.show());
     fixture.goToPage(4);
     if (!grown.isEmpty())
-        enter(fixture, "NumGrndLayerNTB", grown);
-    fixture.pick("GrndLayCB", edited - 1);
-    enter(fixture, "LayerThickNTB", QStringLiteral("77"));
+        enter(fixture, Control::NumGrndLayerNTB, grown);
+    fixture.pick(Control::GrndLayCB, edited - 1);
+    enter(fixture, Control::LayerThickNTB, QStringLiteral("77"));
     for (const QString &count : counts)
-        enter(fixture, "NumGrndLayerNTB", count);
-    fixture.pick("GrndLayCB", edited - 1);
-    QTEST(fixture.field("LayerThickNTB")->value(), "shown");
+        enter(fixture, Control::NumGrndLayerNTB, count);
+    fixture.pick(Control::GrndLayCB, edited - 1);
+    QTEST(fixture.field(Control::LayerThickNTB)->value(), "shown");
 }
 
 void tst_LayerEditor::editThenCompleteAtOnce()
@@ -183,9 +183,9 @@ void tst_LayerEditor::editThenCompleteAtOnce()
     WindowFixture fixture(parameterFileFor(typicalSet(-11, 2)));
     QVERIFY(fixture.show());
     fixture.goToPage(4);
-    fixture.pick("GrndLayCB", 1);
-    fixture.type("LayerThickNTB", QStringLiteral("33.25"));
-    fixture.click("CompleteButton");
+    fixture.pick(Control::GrndLayCB, 1);
+    fixture.type(Control::LayerThickNTB, QStringLiteral("33.25"));
+    fixture.click(Control::CompleteButton);
     QVERIFY(fixture.messages.texts.isEmpty());
     QCOMPARE(fixture.reread().LayerThick, (std::vector<double>{10, 33.25}));
 }
@@ -196,15 +196,15 @@ void tst_LayerEditor::moreLayersThanTheCountAllows()
     const QByteArray original = parameterFileFor(set);
     WindowFixture fixture(original);
     QCOMPARE(fixture.messages.texts, QStringList{"Entered Value is Greater Than the Maximum Value!"});
-    QCOMPARE(fixture.field("NumGrndLayerNTB")->value(), 10.0);
+    QCOMPARE(fixture.field(Control::NumGrndLayerNTB)->value(), 10.0);
     // Every layer read can still be looked at.
-    QCOMPARE(items(fixture.combo("GrndLayCB")), numbers(12));
+    QCOMPARE(items(fixture.combo(Control::GrndLayCB)), numbers(12));
     QVERIFY(fixture.show());
     fixture.goToPage(4);
-    fixture.pick("GrndLayCB", 11);
+    fixture.pick(Control::GrndLayCB, 11);
     QCOMPARE(shownLayer(fixture), fileLayer(set, 12));
 
-    fixture.click("CompleteButton");
+    fixture.click(Control::CompleteButton);
     verifyLayerBlock(fixture, original, 10);
     const ParameterSet written = fixture.reread();
     QCOMPARE(int(written.NumGrndLayer), 10);
@@ -239,15 +239,15 @@ void tst_LayerEditor::layerValueBeyondRange()
     QVERIFY(fixture.show());
     QVERIFY(fixture.messages.texts.isEmpty());
     fixture.goToPage(4);
-    fixture.pick("GrndLayCB", 1);
+    fixture.pick(Control::GrndLayCB, 1);
     QCOMPARE(fixture.messages.texts, QStringList{message});
-    QTEST(fixture.field("LayerThickNTB")->value(), "shown");
+    QTEST(fixture.field(Control::LayerThickNTB)->value(), "shown");
     QCOMPARE(fixture.window->layers()[1].thick, inFile);
     if (visited) {
-        QTest::mouseClick(fixture.field("LayerThickNTB")->lineEdit(), Qt::LeftButton);
+        QTest::mouseClick(fixture.field(Control::LayerThickNTB)->lineEdit(), Qt::LeftButton);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    fixture.click("CompleteButton");
+    fixture.click(Control::CompleteButton);
     QTEST(fixture.reread().LayerThick[1], "written");
 }
 

@@ -55,9 +55,9 @@ void tst_TypicalRun::run()
 
     fixture.goToPage(page);
     if (layer > 0)
-        fixture.pick("GrndLayCB", layer - 1);
-    fixture.type(qPrintable(fieldName), typed);
-    fixture.click("CompleteButton");
+        fixture.pick(Control::GrndLayCB, layer - 1);
+    fixture.type(controlNamed(fieldName), typed);
+    fixture.click(Control::CompleteButton);
     QVERIFY(fixture.messages.texts.isEmpty());
     QVERIFY(!fixture.window->isVisible());
     QVERIFY(!fixture.backupExists());

@@ -133,17 +133,17 @@ void tst_Wizard::navigation()
     QVERIFY(fixture.show());
     QCOMPARE(visibleFrame(*fixture.window), QStringLiteral("StorageVolumeFrame"));
     for (const QString &name : clicks) {
-        QPushButton *button = fixture.button(qPrintable(name));
+        QPushButton *button = fixture.button(controlNamed(name));
         // A disabled button takes no click, as on screen.
         if (button->isEnabled())
             QTest::mouseClick(button, Qt::LeftButton);
     }
     QTEST(fixture.window->pageNumber(), "page");
-    QTEST(fixture.button("BackButton")->isEnabled(), "backEnabled");
-    QTEST(fixture.button("NextButton")->isEnabled(), "nextEnabled");
+    QTEST(fixture.button(Control::BackButton)->isEnabled(), "backEnabled");
+    QTEST(fixture.button(Control::NextButton)->isEnabled(), "nextEnabled");
     QTEST(visibleFrame(*fixture.window), "frame");
-    QVERIFY(fixture.button("CompleteButton")->isEnabled());
-    QVERIFY(fixture.button("CancelButton")->isEnabled());
+    QVERIFY(fixture.button(Control::CompleteButton)->isEnabled());
+    QVERIFY(fixture.button(Control::CancelButton)->isEnabled());
 }
 
 void tst_Wizard::pageTwoFrame_data()
@@ -167,13 +167,13 @@ void tst_Wizard::pageTwoFrame()
     QFETCH(QString, modeField);
     WindowFixture fixture(parameterFileFor(typicalSet(mode, 1)));
     QVERIFY(fixture.show());
-    fixture.click("NextButton");
+    fixture.click(Control::NextButton);
     QCOMPARE(visibleFrame(*fixture.window), frame);
 
     // An edited Mode takes effect only in write-back: the page stays.
-    fixture.type(qPrintable(modeField), QStringLiteral("3"));
-    fixture.click("NextButton");
-    fixture.click("BackButton");
+    fixture.type(controlNamed(modeField), QStringLiteral("3"));
+    fixture.click(Control::NextButton);
+    fixture.click(Control::BackButton);
     QCOMPARE(fixture.window->pageNumber(), 2);
     QCOMPARE(visibleFrame(*fixture.window), frame);
 }
@@ -197,10 +197,10 @@ void tst_Wizard::insulationChoice()
     set.InsulInd = 1;
     WindowFixture fixture(parameterFileFor(set));
     QVERIFY(fixture.show());
-    const double fraction = fixture.field("InsFracNTB")->value();
+    const double fraction = fixture.field(Control::InsFracNTB)->value();
 
     // Picked by the user, with keyboard and popup, as on screen.
-    SelectCombo *list = fixture.combo("InsulIndCB");
+    SelectCombo *list = fixture.combo(Control::InsulIndCB);
     list->setFocus();
     list->showPopup();
     QTest::qWait(20);
@@ -216,7 +216,7 @@ void tst_Wizard::insulationChoice()
         QCOMPARE(box->accessibleName(), QLatin1String(FieldHelp::pictureText(picture)->name));
         QVERIFY(!box->pixmap().isNull());
     }
-    QCOMPARE(fixture.field("InsFracNTB")->value(), fraction);
+    QCOMPARE(fixture.field(Control::InsFracNTB)->value(), fraction);
 }
 
 void tst_Wizard::focusFollowsThePage_data()
@@ -240,7 +240,7 @@ void tst_Wizard::focusFollowsThePage()
     QFETCH(int, page);
     WindowFixture fixture(parameterFileFor(typicalSet(mode, 2)));
     QVERIFY(fixture.show());
-    QCOMPARE(QApplication::focusWidget(), fixture.button("BackButton"));
+    QCOMPARE(QApplication::focusWidget(), fixture.button(Control::BackButton));
     fixture.goToPage(page);
     WizardWindow *window = fixture.window.get();
 
@@ -309,7 +309,7 @@ void tst_Wizard::buttonKeys()
     WindowFixture fixture(parameterFileFor(typicalSet(0.15, 2)));
     QVERIFY(fixture.show());
     fixture.goToPage(2);
-    QPushButton *push = fixture.button(qPrintable(button));
+    QPushButton *push = fixture.button(controlNamed(button));
     const QString caption = QAccessible::queryAccessibleInterface(push)->text(QAccessible::Name);
     QCOMPARE(caption, QString(button).remove(QLatin1String("Button")));
     if (key != 0) {
@@ -319,7 +319,7 @@ void tst_Wizard::buttonKeys()
         const QKeySequence access = QKeySequence::mnemonic(push->text());
         QVERIFY(!access.isEmpty());
         // Typed into a field that still has the focus, then the access key.
-        fixture.type("SpecBoreRadNTB", QStringLiteral("0.125"));
+        fixture.type(Control::SpecBoreRadNTB, QStringLiteral("0.125"));
         QTest::keyClick(QApplication::focusWidget(), access[0].key(), access[0].keyboardModifiers());
     }
     if (page == 0) {
@@ -349,7 +349,7 @@ void tst_Wizard::everyValueFitsItsField()
         WindowFixture fixture(parameterFileFor(typicalSet(mode, 2)));
         QVERIFY(fixture.show());
         // The check sees a text that does not fit.
-        NumberTextBox *probe = fixture.field("BoreDepthNTB");
+        NumberTextBox *probe = fixture.field(Control::BoreDepthNTB);
         probe->lineEdit()->setText(QStringLiteral("1234567890123456789012345"));
         QVERIFY(scrolls(probe->lineEdit()));
         for (int page = 1; page <= 5; ++page) {
@@ -426,8 +426,8 @@ void tst_Wizard::cancelWritesBackAndCloses()
     const QByteArray original = parameterFileFor(set);
     WindowFixture fixture(original);
     QVERIFY(fixture.show());
-    fixture.type("BoreDepthNTB", QStringLiteral("77"));
-    fixture.click("CancelButton");
+    fixture.type(Control::BoreDepthNTB, QStringLiteral("77"));
+    fixture.click(Control::CancelButton);
 
     QVERIFY(!fixture.window->isVisible());
     QVERIFY(!fixture.backupExists());
@@ -451,7 +451,7 @@ void tst_Wizard::cancelKeepsValuesThatFillTheField()
     const QByteArray original = parameterFileFor(set);
     WindowFixture fixture(original);
     QVERIFY(fixture.show());
-    fixture.click("CancelButton");
+    fixture.click(Control::CancelButton);
     QVERIFY(!fixture.window->isVisible());
     const ParameterSet written = fixture.reread();
     for (Param param : {Param::StorageVolume, Param::HeaderDepth, Param::StorHtCap, Param::RefFlow,
@@ -462,7 +462,7 @@ void tst_Wizard::cancelKeepsValuesThatFillTheField()
     const QByteArray once = fixture.fileBytes();
     WindowFixture again(once);
     QVERIFY(again.show());
-    again.click("CancelButton");
+    again.click(Control::CancelButton);
     QCOMPARE(again.fileBytes(), once);
 }
 
@@ -471,7 +471,7 @@ void tst_Wizard::closeBoxWritesNothing()
     const QByteArray original = parameterFileFor(typicalSet(-2, 3));
     WindowFixture fixture(original);
     QVERIFY(fixture.show());
-    fixture.type("BoreDepthNTB", QStringLiteral("77"));
+    fixture.type(Control::BoreDepthNTB, QStringLiteral("77"));
     QVERIFY(fixture.window->close());
     QCOMPARE(fixture.fileBytes(), original);
     QVERIFY(fixture.backupExists());
@@ -484,7 +484,7 @@ void tst_Wizard::writeFailureKeepsWindowAndEndsProgram()
     QVERIFY(fixture.show());
     QFile::remove(fixture.session.backupPath());
     QSignalSpy failed(fixture.window.get(), &WizardWindow::programFailed);
-    fixture.click("CompleteButton");
+    fixture.click(Control::CompleteButton);
 
     QCOMPARE(failed.count(), 1);
     QCOMPARE(failed.first().first().toInt(), 53);
@@ -716,7 +716,7 @@ void tst_Wizard::everyControlTakesItsClick()
     // A button held down and let go elsewhere takes the press without a click.
     fixture.goToPage(3);
     for (const ButtonLayout &layout : Buttons) {
-        QPushButton *button = fixture.button(controlName(layout.control));
+        QPushButton *button = fixture.button(layout.control);
         QTest::mousePress(screenWindow, Qt::LeftButton, {}, pointOf(button));
         QVERIFY2(button->isDown(), controlName(layout.control));
         QTest::mouseRelease(screenWindow, Qt::LeftButton, {}, QPoint(1, 1));
@@ -763,13 +763,13 @@ void tst_Wizard::everyControlTakesItsClick()
             typed.insert(name, value);
         }
     }
-    fixture.click("NextButton"); // leaves the last field
+    fixture.click(Control::NextButton); // leaves the last field
     for (const auto &[name, value] : typed.asKeyValueRange())
-        QVERIFY2(fixture.field(qPrintable(name))->value() == value, qPrintable(name));
+        QVERIFY2(fixture.field(controlNamed(name))->value() == value, qPrintable(name));
     QVERIFY(typed.contains(QStringLiteral("InsThermCondNTB")));
     QVERIFY(typed.contains(QStringLiteral("LayerThickNTB")));
 
-    fixture.click("CompleteButton");
+    fixture.click(Control::CompleteButton);
     QVERIFY(!window->isVisible());
     const ParameterSet written = fixture.reread();
     for (const ValueStep &step : valueSteps(kindOf(mode))) {
@@ -818,7 +818,7 @@ void tst_Wizard::typingAsPeopleType()
     WindowFixture fixture(parameterFileFor(typicalSet(0.15, 1)));
     QVERIFY(fixture.show());
     QApplication::clipboard()->setText(clipboard);
-    QLineEdit *edit = fixture.field("HeaderDepthNTB")->lineEdit();
+    QLineEdit *edit = fixture.field(Control::HeaderDepthNTB)->lineEdit();
     QTest::mouseClick(edit, Qt::LeftButton);
     QTRY_VERIFY(edit->hasFocus());
     QCOMPARE(edit->text(), QStringLiteral("1.50"));
@@ -831,7 +831,7 @@ void tst_Wizard::typingAsPeopleType()
             QTest::keyClicks(edit, key);
     }
     QCOMPARE(edit->text(), text);
-    fixture.click("CompleteButton");
+    fixture.click(Control::CompleteButton);
     QVERIFY(!fixture.window->isVisible());
     QCOMPARE(fixture.reread().HeaderDepth, QLocale::c().toDouble(text));
 }

@@ -155,13 +155,13 @@ void TestWriteFaults::writeBack()
         const qint64 newSize = writeBackBytes(backup, fixture.session.params(), {}).size();
         FileSizeLimit limit(room < 0 ? newSize - 1 : room);
         QVERIFY(limit.isSet());
-        fixture.click(qPrintable(button));
+        fixture.click(controlNamed(button));
 #else
         Q_UNUSED(room);
         QSKIP("a file size limit needs setrlimit");
 #endif
     } else {
-        fixture.click(qPrintable(button));
+        fixture.click(controlNamed(button));
     }
     readOnly.reset();
 

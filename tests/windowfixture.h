@@ -185,20 +185,17 @@ struct WindowFixture
 
     bool backupExists() const { return QFile::exists(session.backupPath()); }
 
-    NumberTextBox *field(const char *name) const { return window->field(controlNamed(QLatin1String(name))); }
-    SelectCombo *combo(const char *name) const { return window->combo(controlNamed(QLatin1String(name))); }
-    QPushButton *button(const char *name) const
-    {
-        return qobject_cast<QPushButton *>(window->control(controlNamed(QLatin1String(name))));
-    }
+    NumberTextBox *field(Control control) const { return window->field(control); }
+    SelectCombo *combo(Control control) const { return window->combo(control); }
+    QPushButton *button(Control control) const { return qobject_cast<QPushButton *>(window->control(control)); }
 
-    void click(const char *buttonName) { QTest::mouseClick(button(buttonName), Qt::LeftButton); }
+    void click(Control button) { QTest::mouseClick(this->button(button), Qt::LeftButton); }
 
     // Clicks Next or Back until the page is on view.
     void goToPage(int page)
     {
         for (int guard = 0; guard < 5 && window->pageNumber() != page; ++guard)
-            click(window->pageNumber() < page ? "NextButton" : "BackButton");
+            click(window->pageNumber() < page ? Control::NextButton : Control::BackButton);
     }
 
     // The file's lines without their line ends.
@@ -214,9 +211,9 @@ struct WindowFixture
 
     // Types `text` into a field as the user does: click into it, select all,
     // rub it out, type.
-    void type(const char *fieldName, const QString &text)
+    void type(Control target, const QString &text)
     {
-        QLineEdit *edit = field(fieldName)->lineEdit();
+        QLineEdit *edit = field(target)->lineEdit();
         QTest::mouseClick(edit, Qt::LeftButton);
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Backspace);
@@ -224,9 +221,9 @@ struct WindowFixture
     }
 
     // Picks an item of a combo box from its popup list, as the user does.
-    void pick(const char *comboName, int index)
+    void pick(Control target, int index)
     {
-        SelectCombo *list = combo(comboName);
+        SelectCombo *list = combo(target);
         list->setFocus(Qt::MouseFocusReason);
         list->showPopup();
         QTest::qWait(20);

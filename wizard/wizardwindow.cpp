@@ -1,7 +1,6 @@
 #include "wizardwindow.h"
 
 #include "errorreport.h"
-#include "fontfit.h"
 #include "layouttable.h"
 #include "moderules.h"
 #include "numbertextbox.h"
@@ -9,7 +8,7 @@
 #include "runtimeerror.h"
 #include "selectcombo.h"
 #include "twips.h"
-#include "twipsbox.h"
+#include "widgettree.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -17,19 +16,14 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QApplication>
-#include <QIcon>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
 #include <QShowEvent>
-#include <QStyle>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <iterator>
@@ -49,22 +43,15 @@ struct GeometryKey
     const char *key;
     double defaultTwips;
 };
-// A size of 0: the size that shows every control of every page.
 const GeometryKey GeometryKeys[] = {
-    {"MainLeft", 1000}, {"MainTop", 1000}, {"MainWidth", 0}, {"MainHeight", 0},
+    {"MainLeft", DefaultGeometryTwips[0]},
+    {"MainTop", DefaultGeometryTwips[1]},
+    {"MainWidth", DefaultGeometryTwips[2]},
+    {"MainHeight", DefaultGeometryTwips[3]},
 };
 constexpr double MostTwips = 1.0e7;
 // Time for the window manager to frame a window just shown.
 constexpr int FrameSettleMilliseconds = 100;
-
-// The pictures are bitmaps under names without a suffix. Reading them as such
-// spares probing them with every image plugin, which loads all the plugins.
-QPixmap bitmap(const QString &path)
-{
-    QImageReader reader(path, "BMP");
-    reader.setAutoDetectImageFormat(false);
-    return QPixmap::fromImage(reader.read());
-}
 
 // Screen readers take the main window for a frame, not for a filler pane.
 QAccessibleInterface *windowAccessible(const QString &className, QObject *object)
@@ -90,12 +77,8 @@ WizardWindow::WizardWindow(EditSession &session, QWidget *parent)
     }();
     Q_UNUSED(accessibleWindow);
     setObjectName(QStringLiteral("frmQuorvanel"));
-    // Which file the window edits, as two windows open side by side tell apart.
-    setWindowTitle(QFileInfo(m_session.paramPath()).fileName() + QStringLiteral(" \u2014 Quorvanel"));
-    setWindowIcon(QIcon(bitmap(QStringLiteral(":/ID_ICON"))));
 
     m_page = 1;
-    scaleLayout();
     buildControls();
     // Start-up leaves the focus on the first button.
     control(Control::BackButton)->setFocus();
@@ -160,100 +143,27 @@ QLabel *WizardWindow::label(Control which) const
 
 void WizardWindow::buildControls()
 {
-    // The pages and buttons keep the size of the layout; where the screen is
-    // too small for it, they scroll.
-    auto *scroller = new QScrollArea(this);
-    scroller->setObjectName(QStringLiteral("PageArea"));
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    scroller->setFocusPolicy(Qt::NoFocus);
-    m_pages = new QWidget;
-    m_pages->setObjectName(QStringLiteral("Pages"));
-    m_pages->setFixedSize(m_layout.clientSize());
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroller);
-
-    auto add = [this](QWidget *widget, Control control) {
-        widget->setObjectName(QString::fromLatin1(controlName(control)));
-        m_controls[size_t(control)] = widget;
-    };
-
+    const WidgetTree tree = buildWidgetTree(this, m_session.paramPath());
+    m_controls = tree.controls;
+    m_layout = tree.layout;
+    std::copy(tree.frames.begin(), tree.frames.end(), std::begin(m_frames));
+    // An access key presses a button without moving the focus: the button
+    // takes it first, so that the field left takes what was typed into it
+    // before the button acts, as with a click.
     for (const ButtonLayout &button : Buttons) {
-        auto *push = new QPushButton(QString::fromLatin1(button.text), m_pages);
-        add(push, button.control);
-        push->setAccessibleName(QString::fromLatin1(button.caption));
-        push->setGeometry(m_layout.buttonRect(button));
-        push->setFocusPolicy(Qt::StrongFocus);
-        // Enter presses the button that has the focus, as Space does; no
-        // button is pressed by Enter from elsewhere.
-        push->setAutoDefault(true);
-        // An access key presses the button without moving the focus: the
-        // button takes it first, so that the field left takes what was
-        // typed into it before the button acts, as with a click.
+        auto *push = qobject_cast<QPushButton *>(control(button.control));
         connect(push, &QPushButton::clicked, push, [push] {
             if (!push->hasFocus())
                 push->setFocus(Qt::ShortcutFocusReason);
         });
     }
-
     for (int index = 0; index < FrameCount; ++index) {
         const FrameLayout &layout = frameLayout(index);
-        auto *frame = new QGroupBox(QString::fromLatin1(layout.caption), m_pages);
-        add(frame, layout.frame);
-        frame->setGeometry(m_layout.frameRect());
-        m_frames[index] = frame;
-        QList<QWidget *> controls;
-
         for (int r = 0; r < layout.rowCount; ++r) {
             const Row &row = layout.rows[r];
-            if (row.kind == ControlKind::Picture) {
-                auto *picture = new QLabel(frame);
-                add(picture, row.control);
-                picture->setAttribute(Qt::WA_TransparentForMouseEvents);
-                picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-                picture->setGeometry(m_layout.rect(index, {row.left, row.top, row.width, row.height}));
-                if (row.picture)
-                    loadPicture(row.control, QString::fromLatin1(row.picture));
-                continue;
-            }
-
-            const RowBoxes boxes = rowBoxes(layout, row);
-            const FieldInfo &info = fieldInfo(*row.key);
-            QWidget *control = nullptr;
-            if (row.kind == ControlKind::Field) {
-                auto *box = new NumberTextBox(frame);
-                box->setTextMargin(m_layout.y(FieldTextMarginTwips));
-                box->setLimits(info.min, info.max, info.digits, info.start);
-                control = box;
-            } else {
-                auto *list = new SelectCombo(frame);
-                list->addItems(QString::fromLatin1(info.items).split(QLatin1Char('|')));
-                control = list;
-            }
-            add(control, row.control);
-            control->setGeometry(m_layout.rect(index, boxes.control));
-            controls.append(control);
-
-            auto *caption = new QLabel(QString::fromLatin1(info.label), frame);
-            add(caption, row.label);
-            caption->setGeometry(m_layout.rect(index, boxes.label));
-            caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-            caption->setAttribute(Qt::WA_TransparentForMouseEvents);
-            caption->setBuddy(control);
-
-            if (const char *unitText = unitOf(row)) {
-                Q_ASSERT(row.unit != Control::None);
-                auto *unit = new QLabel(QString::fromLatin1(unitText), frame);
-                add(unit, row.unit);
-                unit->setGeometry(m_layout.unitRect(index, boxes.unit));
-                unit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-                unit->setAttribute(Qt::WA_TransparentForMouseEvents);
-            }
+            if (row.kind == ControlKind::Picture && row.picture)
+                describePicture(row.control, QString::fromLatin1(row.picture));
         }
-        // Some captions run on under the control they name: the controls lie on top.
-        for (QWidget *control : std::as_const(controls))
-            control->raise();
     }
 
     connect(qobject_cast<QPushButton *>(control(Control::BackButton)),
@@ -267,21 +177,6 @@ void WizardWindow::buildControls()
     connect(combo(Control::InsulIndCB), &SelectCombo::chosen,
             this, &WizardWindow::onInsulationChosen);
     connectLayerEditor();
-
-    scroller->setWidget(m_pages);
-    resize(m_layout.clientSize());
-}
-
-// The window keeps the desktop's font and grows the layout to it instead, by
-// a scale worked out before any control exists, so that each is polished once.
-void WizardWindow::scaleLayout()
-{
-    const int comboIconWidth = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
-    const int editFrameWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
-    const double scale = cachedLayoutScale(
-        font(), textRooms(logicalDpiX(), logicalDpiY(), comboIconWidth, editFrameWidth), logicalDpiX(),
-        logicalDpiY());
-    m_layout = ScaledLayout(this, scale);
 }
 
 // The controls that Tab walks on the page on view: from top to bottom, left
@@ -335,20 +230,14 @@ bool WizardWindow::focusNextPrevChild(bool next)
 
 void WizardWindow::loadPicture(Control pictureBox, const QString &resource)
 {
-    // The bitmaps are drawn for 96 dots per inch at the design's scale, like
-    // the twips of the layout. Where the layout grows or the screen's pixels
-    // are finer, the picture is drawn anew for them, so that it stays sharp.
-    const qreal scale = logicalDpiX() / 96.0 * m_layout.scale();
-    const qreal ratio = devicePixelRatioF();
-    QPixmap pixmap;
-    if (qFuzzyCompare(scale * ratio, 1.0)) {
-        pixmap = bitmap(QLatin1String(":/") + resource);
-    } else {
-        pixmap = QPixmap::fromImage(paintPicture(resource, scale * ratio));
-        pixmap.setDevicePixelRatio(ratio);
-    }
     QLabel *box = label(pictureBox);
-    box->setPixmap(pixmap);
+    box->setPixmap(picture(resource, box, m_layout.scale()));
+    describePicture(pictureBox, resource);
+}
+
+void WizardWindow::describePicture(Control pictureBox, const QString &resource)
+{
+    QLabel *box = label(pictureBox);
     if (const FieldHelp::PictureText *text = FieldHelp::pictureText(resource)) {
         box->setAccessibleName(QString::fromLatin1(text->name));
         box->setAccessibleDescription(QString::fromLatin1(text->description));
@@ -389,8 +278,6 @@ void WizardWindow::showPage()
     default: shown = InputFrameIndex; break;
     }
     m_frames[shown]->setVisible(true);
-    if (shown == StorageVolumeFrameIndex)
-        loadPicture(Control::Picture1, QStringLiteral("ID_STORVOL"));
     for (int index = 0; index < FrameCount; ++index) {
         if (index != shown)
             m_frames[index]->setVisible(false);

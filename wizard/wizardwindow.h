@@ -67,7 +67,6 @@ protected:
 
 private:
     void buildControls();
-    void scaleLayout();
     QList<QWidget *> focusChain() const;
     void showPage();
     // The window's place and size from the settings, kept on a screen; and back.
@@ -77,6 +76,8 @@ private:
     // within the screen's available area.
     void keepFrameOnScreen();
     void loadPicture(Control pictureBox, const QString &resource);
+    // The accessible name and description of a picture box showing `resource`.
+    void describePicture(Control pictureBox, const QString &resource);
 
     void onBackClicked();
     void onNextClicked();
