@@ -4,7 +4,6 @@
 #include "layouttable.h"
 #include "moderules.h"
 #include "numbertextbox.h"
-#include "picturepainter.h"
 #include "runtimeerror.h"
 #include "selectcombo.h"
 #include "twips.h"
@@ -13,14 +12,12 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
 #include <QSettings>
 #include <QShowEvent>
 #include <QTimer>
