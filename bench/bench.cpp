@@ -1,7 +1,11 @@
 // The figures of scripts/bench. In every round the program and its yardsticks
 // run one right after the other, in an order that turns from round to round,
 // so that all see the same machine; round 0 warms the caches and is not
-// counted. Each figure is the median of the per-round ratios.
+// counted. Each figure is the median of the per-round ratios, printed with
+// their minimum, maximum and a 95 % interval of the median (a bootstrap of the
+// per-round ratios). Rounds go on, up to a cap, until every interval of a
+// ratio with a goal lies within 1 % of its median; a goal counts as met only
+// when the interval's upper end is at or below it.
 //
 // Start-up and peak memory are measured against the floor, a program that
 // builds the window's widget tree and nothing else, and against an empty Qt
@@ -10,8 +14,9 @@
 //
 //   quorvanel_bench [ROUNDS] [--platform NAME]... [--check-tree]
 //
-// ROUNDS: 31 when not given. --platform: offscreen when not given; xcb needs
-// a display. --check-tree: only the tree check on each platform.
+// ROUNDS: the fewest rounds, 31 when not given; at most ten times as many are
+// run. --platform: offscreen when not given; xcb needs a display.
+// --check-tree: only the tree check on each platform.
 // Exit status: 0 when every figure was measured, whether or not it met its
 // goal; 1 when a run failed; 3 when the floor's tree differs from the window's.
 
@@ -19,6 +24,8 @@
 #include "layouttable.h"
 #include "parameterfile.h"
 #include "parameterset.h"
+#include "runtimeerror.h"
+#include "valuerules.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -35,10 +42,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -115,21 +122,98 @@ std::vector<double> perRound(const std::vector<double> &a, const std::vector<dou
     return ratios;
 }
 
-// Prints the median of each series and the median of each per-round ratio,
-// with "MISSED" next to a goal not met.
-void report(const Figure &figure, const std::vector<Series> &series, const std::vector<Ratio> &ratios)
+// The median of per-round ratios and how far it can be trusted.
+struct Spread
 {
-    std::printf("%s\n", figure.what.c_str());
+    double median = 0;
+    double min = 0;
+    double max = 0;
+    double low = 0; // the 95 % interval of the median
+    double high = 0;
+
+    // Within 1 % of the median either way.
+    bool settled() const { return high - median <= 0.01 * median && median - low <= 0.01 * median; }
+};
+
+constexpr int Resamples = 2000;
+constexpr double Confidence = 0.95;
+
+// The interval by the percentile bootstrap: the median of as many ratios drawn
+// at random, with replacement, Resamples times. The seed is fixed, so that
+// the same ratios give the same interval.
+Spread spreadOf(const std::vector<double> &ratios)
+{
+    Spread spread;
+    if (ratios.empty())
+        return spread;
+    spread.median = median(ratios);
+    spread.min = *std::min_element(ratios.begin(), ratios.end());
+    spread.max = *std::max_element(ratios.begin(), ratios.end());
+    std::mt19937 random(20261224);
+    std::uniform_int_distribution<std::size_t> pick(0, ratios.size() - 1);
+    std::vector<double> medians(Resamples);
+    std::vector<double> drawn(ratios.size());
+    for (double &each : medians) {
+        for (double &value : drawn)
+            value = ratios[pick(random)];
+        each = median(drawn);
+    }
+    std::sort(medians.begin(), medians.end());
+    const double tail = (1 - Confidence) / 2;
+    spread.low = medians[std::size_t(tail * (Resamples - 1))];
+    spread.high = medians[std::size_t((1 - tail) * (Resamples - 1))];
+    return spread;
+}
+
+Spread spreadOf(const std::vector<Series> &series, const Ratio &ratio)
+{
+    return spreadOf(perRound(series[std::size_t(ratio.numerator)].values,
+                             series[std::size_t(ratio.denominator)].values));
+}
+
+// Whether every ratio with a goal has an interval within 1 % of its median.
+bool settled(const std::vector<Series> &series, const std::vector<Ratio> &ratios)
+{
+    return std::all_of(ratios.begin(), ratios.end(), [&](const Ratio &ratio) {
+        return ratio.goal <= 0 || spreadOf(series, ratio).settled();
+    });
+}
+
+// Runs `round` (which returns false on a failure) from round 0, not counted,
+// until at least `fewest` rounds are counted and `done` holds, or `most` are.
+// Returns the rounds counted, or -1 on a failure.
+int runRounds(int fewest, int most, const std::function<bool(int)> &round,
+              const std::function<bool()> &done)
+{
+    for (int counted = -1; counted < most;) {
+        if (!round(counted + 1))
+            return -1;
+        ++counted;
+        if (counted >= fewest && done())
+            return counted;
+    }
+    return most;
+}
+
+// Prints the median of each series and the spread of each per-round ratio,
+// with "MISSED" next to a goal that the interval's upper end does not meet.
+void report(const Figure &figure, int rounds, const std::vector<Series> &series,
+            const std::vector<Ratio> &ratios)
+{
+    std::printf("%s, %d rounds\n", figure.what.c_str(), rounds);
     for (const Series &each : series)
-        std::printf("  %-32s %9.2f %s\n", each.name, median(each.values) * figure.scale, figure.unit);
+        std::printf("  %-40s %9.2f %s\n", each.name, median(each.values) * figure.scale, figure.unit);
     for (const Ratio &ratio : ratios) {
-        const double value = median(perRound(series[std::size_t(ratio.numerator)].values,
-                                             series[std::size_t(ratio.denominator)].values));
-        if (ratio.goal > 0)
-            std::printf("  %-32s %9.3f (goal <= %.2f)%s\n", ratio.what, value, ratio.goal,
-                        value <= ratio.goal ? "" : "  MISSED");
-        else
-            std::printf("  %-32s %9.3f (for reference)\n", ratio.what, value);
+        const Spread spread = spreadOf(series, ratio);
+        std::printf("  %-40s %7.3f  min %.3f max %.3f  95 %% interval %.3f to %.3f", ratio.what,
+                    spread.median, spread.min, spread.max, spread.low, spread.high);
+        if (ratio.goal > 0) {
+            std::printf("  (goal <= %.2f by the upper end)%s%s\n", ratio.goal,
+                        spread.high <= ratio.goal ? "" : "  MISSED",
+                        spread.settled() ? "" : "  (interval wider than 1 %)");
+        } else {
+            std::printf("  (for reference)\n");
+        }
     }
     std::printf("\n");
     std::fflush(stdout);
@@ -265,9 +349,12 @@ struct TreeLine
     QStringList fields;
     QString field(int index) const { return index < fields.size() ? fields.at(index) : QString(); }
 };
-enum TreeField { Depth, Kind, Name, Geometry, Visible, Text, Picture, Items, Focus, PointSize, FieldCount };
+enum TreeField {
+    Depth, Kind, Name, Geometry, Visible, Text, Picture, Items, Current, Focus, PointSize, FieldCount
+};
 const char *const TreeFieldNames[FieldCount] = {
-    "depth", "kind", "name", "geometry", "visible", "text", "picture", "items", "focus", "font size",
+    "depth", "kind", "name", "geometry", "visible", "text", "picture", "items", "current item",
+    "focus", "font size",
 };
 
 std::optional<std::vector<TreeLine>> treeOf(const StartUpSetting &setting,
@@ -292,26 +379,55 @@ std::optional<std::vector<TreeLine>> treeOf(const StartUpSetting &setting,
     return lines;
 }
 
-// Labels whose captions the window sets from the file's Mode: those of the
-// Mode field on either form of page 2.
-QSet<QString> captionsFromFile()
+// What the window shows from the file and the floor, which reads none, does
+// not: the fields and lists that the value steps of the file's kind fill, the
+// captions that its Mode gives the Mode field on either form of page 2, and
+// the layer list, which holds one item per ground layer of the file.
+struct FromFile
 {
-    QSet<QString> names;
-    for (GeometryForm form : {GeometryForm::Resistance, GeometryForm::Tubes})
-        names.insert(QString::fromLatin1(controlName(rowFor(Param::Mode, form)->label)));
-    return names;
+    QSet<QString> filled;   // fields and lists
+    QSet<QString> captions; // labels
+};
+
+FromFile fromFileOf(double mode)
+{
+    FromFile from;
+    const ModeKind kind = kindOf(mode);
+    const GeometryForm form = geometryFormOf(kind);
+    const auto add = [&](FieldKey key) {
+        from.filled.insert(QString::fromLatin1(controlName(rowFor(key, form)->control)));
+    };
+    for (const ValueStep &step : valueSteps(kind)) {
+        const StepControls controls = stepControls(step);
+        if (controls.number)
+            add(step.param);
+        if (controls.list)
+            add(*controls.list);
+        if (step.collect == Collect::Layers) {
+            for (const LayerArray &array : layerArrays())
+                add(FieldKey::layer(array.index));
+            add(Choice::GroundLayer);
+        }
+    }
+    for (GeometryForm each : {GeometryForm::Resistance, GeometryForm::Tubes})
+        from.captions.insert(QString::fromLatin1(controlName(rowFor(Param::Mode, each)->label)));
+    return from;
 }
 
-// What the floor leaves out on purpose: the values the window loads from the
-// file, the captions its Mode gives, and the layer list, which holds one item
-// per ground layer of the file.
-bool fromFile(const TreeLine &line, int field, const QSet<QString> &captions)
+// `owner`: the name of the control a widget belongs to, its own or, for a
+// field's line edit, that of the field.
+bool fromFile(const TreeLine &line, const QString &owner, int field, const FromFile &from)
 {
-    if (field == Text)
-        return line.field(Kind) == QLatin1String("QLineEdit") || captions.contains(line.field(Name));
-    if (field == Items)
-        return line.field(Name) == QLatin1String("GrndLayCB");
-    return false;
+    switch (field) {
+    case Text:
+        return from.captions.contains(line.field(Name)) || from.filled.contains(owner);
+    case Current:
+        return from.filled.contains(owner);
+    case Items:
+        return line.field(Name) == QLatin1String(controlName(Control::GrndLayCB));
+    default:
+        return false;
+    }
 }
 
 // Compares the floor's widget tree with the window's and prints every
@@ -327,7 +443,16 @@ std::optional<std::vector<std::string>> checkFloor(const StartUpSetting &setting
 
     const QString size = window->front().field(PointSize);
 
-    const QSet<QString> captions = captionsFromFile();
+    ParameterSet example;
+    try {
+        readParameterFileOnly(QString::fromStdString(setting.folder + "/store.dat"), {}, example);
+    } catch (const RuntimeError &error) {
+        std::fprintf(stderr, "cannot read the example: %s\n", qPrintable(error.oneLine()));
+        return std::nullopt;
+    }
+    const FromFile from = fromFileOf(example.Mode);
+    // The name of the control at each depth above the current line.
+    QStringList owners;
     int differences = 0;
     auto differ = [&](std::size_t at, const QString &what) {
         if (++differences <= 20)
@@ -339,8 +464,14 @@ std::optional<std::vector<std::string>> checkFloor(const StartUpSetting &setting
     for (std::size_t i = 0; i < window->size() && i < built->size(); ++i) {
         const TreeLine &a = (*window)[i];
         const TreeLine &b = (*built)[i];
+        const int depth = a.field(Depth).toInt();
+        owners = owners.mid(0, depth);
+        // A field's line edit carries the name Text1; it belongs to the field.
+        const QString owner = a.field(Kind) == QLatin1String("QLineEdit") && !owners.isEmpty()
+            ? owners.constLast() : a.field(Name);
+        owners.append(a.field(Name));
         for (int field = 0; field < FieldCount; ++field) {
-            if (a.field(field) != b.field(field) && !fromFile(a, field, captions))
+            if (a.field(field) != b.field(field) && !fromFile(a, owner, field, from))
                 differ(i, QStringLiteral("%1 %2: window \"%3\", floor \"%4\"")
                               .arg(a.field(Name), QLatin1String(TreeFieldNames[field]),
                                    a.field(field), b.field(field)));
@@ -363,7 +494,8 @@ std::optional<std::vector<std::string>> checkFloor(const StartUpSetting &setting
 
 enum class StartUp { Measured, Failed, Drifted };
 
-StartUp measureStartUp(const QTemporaryDir &dir, const std::string &platform, int rounds, bool checkOnly)
+StartUp measureStartUp(const QTemporaryDir &dir, const std::string &platform, int fewest, int most,
+                       bool checkOnly)
 {
     const std::optional<StartUpSetting> setting = startUpSetting(dir, platform);
     if (!setting)
@@ -381,37 +513,43 @@ StartUp measureStartUp(const QTemporaryDir &dir, const std::string &platform, in
     constexpr int Count = int(std::size(programs));
     std::vector<Series> times = {{"quorvanel", {}}, {"floor (same widgets)", {}}, {"empty Qt window", {}}};
     std::vector<Series> memory = times;
+    const std::vector<Ratio> startUpRatios = {
+        {"quorvanel / floor", 0, 1, 1.00},
+        {"quorvanel / empty window", 0, 2, 0},
+        {"floor / empty window", 1, 2, 0},
+    };
+    const std::vector<Ratio> memoryRatios = {
+        {"quorvanel / floor", 0, 1, 1.02},
+        {"quorvanel / empty window", 0, 2, 0},
+    };
     const std::string lockFile = setting->folder + "/store.bak.lock";
-    for (int round = 0; round <= rounds; ++round) {
+    const auto round = [&](int number) {
         for (int k = 0; k < Count; ++k) {
-            const int which = (round + k) % Count;
+            const int which = (number + k) % Count;
             // The hook ends the window without its normal end, which leaves its
             // lock behind; a normal start finds none.
             if (which == 0)
                 ::unlink(lockFile.c_str());
             const std::optional<ChildRun> run = runUntilExposed(programs[which], environment);
             if (!run)
-                return StartUp::Failed;
-            if (round == 0)
+                return false;
+            if (number == 0)
                 continue;
             times[std::size_t(which)].values.push_back(run->seconds);
             memory[std::size_t(which)].values.push_back(run->maxRssKiB);
         }
-    }
-    const std::vector<Ratio> startUpRatios = {
-        {"quorvanel / floor", 0, 1, 1.03},
-        {"quorvanel / empty window", 0, 2, 0},
-        {"floor / empty window", 1, 2, 0},
+        return true;
     };
-    report({"Start-up until the window is exposed (" + platform + " platform)", "ms", 1000},
+    const int rounds = runRounds(fewest, most, round, [&] {
+        return settled(times, startUpRatios) && settled(memory, memoryRatios);
+    });
+    if (rounds < 0)
+        return StartUp::Failed;
+    report({"Start-up until the window is exposed (" + platform + " platform)", "ms", 1000}, rounds,
            times, startUpRatios);
-    const std::vector<Ratio> memoryRatios = {
-        {"quorvanel / floor", 0, 1, 1.02},
-        {"quorvanel / empty window", 0, 2, 0},
-    };
     report({"Peak resident memory of that start-up (ru_maxrss, " + platform + " platform)", "MiB",
             1.0 / 1024},
-           memory, memoryRatios);
+           rounds, memory, memoryRatios);
     return StartUp::Measured;
 }
 
@@ -419,7 +557,7 @@ StartUp measureStartUp(const QTemporaryDir &dir, const std::string &platform, in
 
 enum class StartUp { Measured, Failed, Drifted };
 
-StartUp measureStartUp(const QTemporaryDir &, const std::string &, int, bool)
+StartUp measureStartUp(const QTemporaryDir &, const std::string &, int, int, bool)
 {
     std::printf("Start-up and peak memory are measured on POSIX systems only.\n\n");
     return StartUp::Measured;
@@ -446,20 +584,11 @@ QByteArray longParameterFile()
     return bytes;
 }
 
-// The plain line-by-line copy that the file work is measured against.
-bool copyLines(const std::string &from, const std::string &to)
-{
-    std::ifstream in(from, std::ios::binary);
-    std::ofstream out(to, std::ios::binary | std::ios::trunc);
-    std::string line;
-    while (std::getline(in, line))
-        out << line << '\n';
-    return in.eof() && out.good();
-}
-
 // The physical floor of the file work: the bytes read once, the backup
 // written, the new file written and synced beside the parameter file, renamed
 // over it, and the backup removed. No program can do less and stay as safe.
+// Without `sync` the new file is not synced: the floor of the work alone,
+// apart from the wait for the disk.
 #ifdef Q_OS_UNIX
 bool writeAllTo(int fd, const QByteArray &bytes)
 {
@@ -477,7 +606,8 @@ bool writeAllTo(int fd, const QByteArray &bytes)
     return true;
 }
 
-bool physicalFloor(const std::string &path, const std::string &backup, const std::string &fresh)
+bool physicalFloor(const std::string &path, const std::string &backup, const std::string &fresh,
+                   bool sync)
 {
     const int in = ::open(path.c_str(), O_RDONLY);
     if (in < 0)
@@ -495,14 +625,14 @@ bool physicalFloor(const std::string &path, const std::string &backup, const std
     if (copy >= 0)
         ok = ::close(copy) == 0 && ok;
     const int out = ok ? ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600) : -1;
-    ok = out >= 0 && writeAllTo(out, bytes) && ::fsync(out) == 0;
+    ok = out >= 0 && writeAllTo(out, bytes) && (!sync || ::fsync(out) == 0);
     if (out >= 0)
         ok = ::close(out) == 0 && ok;
     return ok && ::rename(fresh.c_str(), path.c_str()) == 0 && ::unlink(backup.c_str()) == 0;
 }
 #else
 // Without POSIX: the same steps through Qt, whose QSaveFile syncs and renames.
-bool physicalFloor(const std::string &path, const std::string &backup, const std::string &)
+bool physicalFloor(const std::string &path, const std::string &backup, const std::string &, bool sync)
 {
     QFile in(QString::fromStdString(path));
     if (!in.open(QIODevice::ReadOnly))
@@ -512,23 +642,21 @@ bool physicalFloor(const std::string &path, const std::string &backup, const std
     if (!writeFile(QString::fromStdString(backup), bytes))
         return false;
     QSaveFile out(QString::fromStdString(path));
+    Q_UNUSED(sync);
     return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit()
         && QFile::remove(QString::fromStdString(backup));
 }
 #endif
 
-bool measureFileWork(const QTemporaryDir &dir, int rounds)
+bool measureFileWork(const QTemporaryDir &dir, int fewest, int most)
 {
     const QByteArray content = longParameterFile();
     const QString paramPath = dir.filePath(QStringLiteral("long.dat"));
     const QString backupPath = dir.filePath(QStringLiteral("long.bak"));
-    const std::string copyFrom = dir.filePath(QStringLiteral("copy.dat")).toStdString();
-    const std::string copyTo = dir.filePath(QStringLiteral("copy.tmp")).toStdString();
     const std::string floorPath = dir.filePath(QStringLiteral("floor.dat")).toStdString();
     const std::string floorBackup = dir.filePath(QStringLiteral("floor.bak")).toStdString();
     const std::string floorFresh = dir.filePath(QStringLiteral("floor.new")).toStdString();
     if (content.isEmpty() || !writeFile(paramPath, content)
-        || !writeFile(QString::fromStdString(copyFrom), content)
         || !writeFile(QString::fromStdString(floorPath), content)) {
         std::fprintf(stderr, "cannot write the long parameter file\n");
         return false;
@@ -541,11 +669,11 @@ bool measureFileWork(const QTemporaryDir &dir, int rounds)
             writeParameterFile(paramPath, backupPath, set);
         },
         [&] {
-            if (!copyLines(copyFrom, copyTo) || !copyLines(copyTo, copyFrom))
-                throw std::runtime_error("copy failed");
+            if (!physicalFloor(floorPath, floorBackup, floorFresh, true))
+                throw std::runtime_error(std::string("physical floor failed: ") + std::strerror(errno));
         },
         [&] {
-            if (!physicalFloor(floorPath, floorBackup, floorFresh))
+            if (!physicalFloor(floorPath, floorBackup, floorFresh, false))
                 throw std::runtime_error(std::string("physical floor failed: ") + std::strerror(errno));
         },
     };
@@ -557,16 +685,26 @@ bool measureFileWork(const QTemporaryDir &dir, int rounds)
         return secondsSince(start) / FileRepeats;
     };
 
-    std::vector<Series> times = {{"quorvanel", {}}, {"two ifstream copies", {}}, {"physical floor", {}}};
+    std::vector<Series> times = {
+        {"quorvanel", {}}, {"physical floor, synced", {}}, {"physical floor, not synced", {}}};
+    const std::vector<Ratio> ratios = {
+        {"quorvanel / physical floor, synced", 0, 1, 2.0},
+        {"quorvanel / physical floor, not synced", 0, 2, 0},
+    };
+    int rounds = 0;
     try {
-        for (int round = 0; round <= rounds; ++round) {
-            for (int k = 0; k < Count; ++k) {
-                const int which = (round + k) % Count;
-                const double seconds = sample(works[which]);
-                if (round > 0)
-                    times[std::size_t(which)].values.push_back(seconds);
-            }
-        }
+        rounds = runRounds(
+            fewest, most,
+            [&](int number) {
+                for (int k = 0; k < Count; ++k) {
+                    const int which = (number + k) % Count;
+                    const double seconds = sample(works[which]);
+                    if (number > 0)
+                        times[std::size_t(which)].values.push_back(seconds);
+                }
+                return true;
+            },
+            [&] { return settled(times, ratios); });
     } catch (const std::exception &error) {
         std::fprintf(stderr, "file work failed: %s\n", error.what());
         return false;
@@ -575,8 +713,7 @@ bool measureFileWork(const QTemporaryDir &dir, int rounds)
     std::snprintf(what, sizeof what,
                   "Read with backup, then write-back, of a %d-line parameter file (%.1f MiB)",
                   LongFileLines, content.size() / 1048576.0);
-    report({what, "ms", 1000}, times,
-           {{"quorvanel / two ifstream copies", 0, 1, 0.6}, {"quorvanel / physical floor", 0, 2, 2.0}});
+    report({what, "ms", 1000}, rounds, times, ratios);
     return true;
 }
 
@@ -614,14 +751,15 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "cannot make a temporary folder\n");
         return 2;
     }
+    const int most = rounds * 10;
     if (!checkOnly) {
-        std::printf("Cores: %u. Medians of %d rounds%s.\n\n", std::thread::hardware_concurrency(),
-                    rounds, rounds < 31 ? " (fewer than 31: figures only for a look)" : "");
+        std::printf("Cores: %u. At least %d rounds, at most %d%s.\n\n", std::thread::hardware_concurrency(),
+                    rounds, most, rounds < 31 ? " (fewer than 31: figures only for a look)" : "");
         std::fflush(stdout);
     }
     bool ran = true;
     for (const std::string &platform : platforms) {
-        const StartUp startUp = measureStartUp(dir, platform, rounds, checkOnly);
+        const StartUp startUp = measureStartUp(dir, platform, rounds, most, checkOnly);
         if (startUp == StartUp::Drifted) {
             dir.setAutoRemove(false);
             return 3;
@@ -629,6 +767,6 @@ int main(int argc, char *argv[])
         ran = ran && startUp == StartUp::Measured;
     }
     if (!checkOnly)
-        ran = measureFileWork(dir, rounds) && ran;
+        ran = measureFileWork(dir, rounds, most) && ran;
     return ran ? 0 : 1;
 }

@@ -46,12 +46,14 @@ QString flat(QString text)
 }
 
 // Fields: depth, kind, name, geometry, visible to the window, text, picture
-// size, combo items, has the window's focus, font point size.
+// size, combo items, combo's current item, has the window's focus, font point
+// size.
 void dump(QTextStream &out, const QWidget *widget, const QWidget *window, int depth)
 {
     QString text;
     QString picture;
     QStringList items;
+    QString current;
     if (const auto *label = qobject_cast<const QLabel *>(widget)) {
         text = label->text();
         if (!label->pixmap().isNull())
@@ -65,6 +67,7 @@ void dump(QTextStream &out, const QWidget *widget, const QWidget *window, int de
     } else if (const auto *list = qobject_cast<const QComboBox *>(widget)) {
         for (int i = 0; i < list->count(); ++i)
             items << list->itemText(i);
+        current = QString::number(list->currentIndex());
     } else if (widget == window) {
         text = widget->windowTitle();
     }
@@ -72,7 +75,8 @@ void dump(QTextStream &out, const QWidget *widget, const QWidget *window, int de
     out << depth << '\t' << kindOf(widget) << '\t' << widget->objectName() << '\t'
         << QStringLiteral("%1,%2 %3x%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()) << '\t'
         << (widget->isVisibleTo(window) ? 1 : 0) << '\t' << flat(text) << '\t' << picture << '\t'
-        << flat(items.join(QLatin1Char('|'))) << '\t' << (window->focusWidget() == widget ? 1 : 0)
+        << flat(items.join(QLatin1Char('|'))) << '\t' << current << '\t'
+        << (window->focusWidget() == widget ? 1 : 0)
         << '\t' << widget->font().pointSizeF() << '\n';
     for (const QObject *child : widget->children()) {
         if (const auto *childWidget = qobject_cast<const QWidget *>(child);
