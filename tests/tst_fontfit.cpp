@@ -64,8 +64,7 @@ std::vector<TextRoom> smallRooms()
 
 QString cacheFile()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
-        + QStringLiteral("/layout-scale");
+    return layoutScaleCachePath();
 }
 
 // The cache file with `change` applied to each field of each line.
