@@ -507,16 +507,25 @@ void tst_Binding::integerOverflowRefused()
     const QByteArray original = parameterFileFor(typicalSet(0.15, 2));
     WindowFixture fixture(original);
     QVERIFY(fixture.show());
-    // Within the field's range, beyond what the file's integer can hold.
+    // Within the field's limits, beyond what the file's integer can hold: the
+    // field refuses it on leaving, as its help says.
+    NumberTextBox *regions = fixture.field(Control::NumVertNTB);
     fixture.type(Control::NumVertNTB, QStringLiteral("40000"));
+    QTest::keyClick(regions->lineEdit(), Qt::Key_Tab);
+    const RangeHint *note = RangeHint::of(fixture.window.get());
+    QVERIFY(note && note->isVisible());
+    QCOMPARE(note->text(), QStringLiteral("Number of Vertical Regions: 1 to 32767"));
+    QCOMPARE(regions->value(), 4.0);
+
+    // Set past that by the window's code, Complete refuses it and says why.
+    regions->setValue(40000);
     fixture.goToPage(3);
     fixture.click(Control::CompleteButton);
-
     QCOMPARE(fixture.messages.texts,
              QStringList{"Number of Vertical Regions must be a whole number from -32768 to 32767."});
     QVERIFY(fixture.window->isVisible());
     QCOMPARE(fixture.window->pageNumber(), 1);
-    QCOMPARE(QApplication::focusWidget(), fixture.field(Control::NumVertNTB)->lineEdit());
+    QCOMPARE(QApplication::focusWidget(), regions->lineEdit());
     QCOMPARE(fixture.fileBytes(), original);
     QVERIFY(fixture.backupExists());
 

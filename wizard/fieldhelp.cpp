@@ -65,9 +65,19 @@ Interval FieldHelp::acceptedRange(const Row &row, double mode)
 {
     const Interval limits = fieldInfo(*row.key).limits();
     const std::optional<ValueStep> step = stepOf(row.control, mode);
-    if (!step || (step->collect != Collect::Mode && step->collect != Collect::MinusMode))
+    if (!step)
         return limits;
-    return shownModeRange(mode).value_or(limits);
+    switch (step->collect) {
+    case Collect::Mode:
+    case Collect::MinusMode:
+        return shownModeRange(mode).value_or(limits);
+    case Collect::Integer:
+    case Collect::Layers:
+        // Several integer fields reach 99999, beyond what the file's integer holds.
+        return intersected(limits, {IntegerLowest, false, IntegerHighest, false});
+    default:
+        return limits;
+    }
 }
 
 QString FieldHelp::rangeText(const Interval &range, const char *unit)

@@ -18,8 +18,8 @@ namespace FieldHelp {
 // The parameter a control shows when the file's Mode is `mode`.
 std::optional<Param> boundParam(Control control, double mode);
 
-// The values a field takes in a file of this Mode: its limits, and for the
-// Mode field also its kind's range.
+// The values a field takes in a file of this Mode: its limits, for the Mode
+// field also its kind's range, and for an integer what the file's integer holds.
 Interval acceptedRange(const Row &row, double mode);
 
 // "0 to 99999 m", "1 to 10", "more than 0 and at most 10".

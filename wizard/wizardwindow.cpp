@@ -106,7 +106,8 @@ void WizardWindow::describeControls()
             if (NumberTextBox *box = field(row.control)) {
                 const Interval accepted = FieldHelp::acceptedRange(row, mode);
                 box->setRangeHint(FieldHelp::hint(caption, accepted, unit));
-                // The Mode field takes only what keeps the file's kind.
+                // The Mode field takes only what keeps the file's kind, an
+                // integer only what the file's integer holds.
                 if (accepted != fieldInfo(*row.key).limits())
                     box->setAccepts([accepted](double value) { return accepted.contains(value); });
                 // Screen readers ask the line edit, which takes the focus.
