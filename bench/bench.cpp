@@ -631,7 +631,8 @@ bool physicalFloor(const std::string &path, const std::string &backup, const std
     return ok && ::rename(fresh.c_str(), path.c_str()) == 0 && ::unlink(backup.c_str()) == 0;
 }
 #else
-// Without POSIX: the same steps through Qt, whose QSaveFile syncs and renames.
+// Without POSIX: the same steps through Qt, whose QSaveFile syncs and renames,
+// so that there both floors are the synced one.
 bool physicalFloor(const std::string &path, const std::string &backup, const std::string &, bool sync)
 {
     QFile in(QString::fromStdString(path));

@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QLabel>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
@@ -44,12 +45,21 @@ ScaledLayout scaledLayout(QWidget *window)
 
 QPixmap picture(const QString &resource, const QWidget *widget, double layoutScale)
 {
+    // Each picture is made once: a list that picks the insulation again shows
+    // the pixmap already made.
     const qreal scale = widget->logicalDpiX() / 96.0 * layoutScale;
     const qreal ratio = widget->devicePixelRatioF();
-    if (qFuzzyCompare(scale * ratio, 1.0))
-        return bitmap(QLatin1String(":/") + resource);
-    QPixmap pixmap = QPixmap::fromImage(paintPicture(resource, scale * ratio));
-    pixmap.setDevicePixelRatio(ratio);
+    const QString key = QStringLiteral("quorvanel:%1@%2x%3").arg(resource).arg(scale).arg(ratio);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    if (qFuzzyCompare(scale * ratio, 1.0)) {
+        pixmap = bitmap(QLatin1String(":/") + resource);
+    } else {
+        pixmap = QPixmap::fromImage(paintPicture(resource, scale * ratio));
+        pixmap.setDevicePixelRatio(ratio);
+    }
+    QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
 
