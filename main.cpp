@@ -120,14 +120,13 @@ int main(int argc, char *argv[])
     } catch (const RuntimeError &error) {
         return startUpFailed(error);
     }
-    // Built while the lock is being taken; shown only once start-up is done.
-    // What it tells while it is built waits too, so that an error of start-up
-    // still comes first.
+    // Built while the lock is taken, the file read and the backup written;
+    // shown only once start-up is done. What it tells while it is built waits
+    // too, so that an error of start-up still comes first.
     std::unique_ptr<WizardWindow> window;
     auto held = std::make_unique<Messages::Deferral>();
-    if (session.readAll())
-        window = std::make_unique<WizardWindow>(session);
     try {
+        window = std::make_unique<WizardWindow>(session);
         session.finishOpen();
     } catch (const RuntimeError &error) {
         held.reset();
@@ -136,8 +135,10 @@ int main(int argc, char *argv[])
     }
     held->showHeld();
 
-    QObject::connect(window.get(), &WizardWindow::programFailed, &app, &QCoreApplication::exit);
     QObject::connect(window.get(), &WizardWindow::editingEnded, [&session] { session.end(); });
     window->show();
-    return app.exec();
+    const int code = app.exec();
+    session.end();
+    // A write that failed and was not made good ends the program with its number.
+    return code != 0 ? code : window->exitCode();
 }

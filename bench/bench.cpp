@@ -666,8 +666,8 @@ bool measureFileWork(const QTemporaryDir &dir, int fewest, int most)
     const std::function<void()> works[] = {
         [&] {
             ParameterSet set;
-            readParameterFile(paramPath, backupPath, set);
-            writeParameterFile(paramPath, backupPath, set);
+            const OpenedFiles opened = readParameterFile(paramPath, backupPath, set);
+            writeParameterFile(opened, set);
         },
         [&] {
             if (!physicalFloor(floorPath, floorBackup, floorFresh, true))

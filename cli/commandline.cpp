@@ -39,7 +39,8 @@ const char *const Description =
     "with an option that starts with \"--\" it works without a window:\n"
     "\n"
     "  --print FILE                 every parameter, one per line: name, value,\n"
-    "                               unit and line number, separated by tabs;\n"
+    "                               unit and line number, separated by tabs, and\n"
+    "                               \"missing\" for a line that the file lacks;\n"
     "                               then the layers, named like LayerThick.2\n"
     "  --print --json FILE          the same as JSON\n"
     "  --set NAME=VALUE ... FILE    changes values and writes the file back;\n"
@@ -50,7 +51,8 @@ const char *const Description =
     "\n"
     "Values use \".\" as the decimal point and take the range of the window's\n"
     "field. A refused --set changes nothing; while the window has the file\n"
-    "open, --set stops with error 70. --print and --check write nothing.\n"
+    "open, or when another program changes the file meanwhile, --set stops\n"
+    "with error 70. --print and --check write nothing.\n"
     "\n"
     "Exit codes: 0 done; 2 the command line is wrong or --set refused a name or\n"
     "value; any other code is the run-time error number of a failed read or\n"
@@ -129,7 +131,7 @@ private:
     [[noreturn]] void fail(const QString &text) const
     {
         throw RuntimeError(RuntimeError::PathFileAccessError,
-                           text.arg(QDir::toNativeSeparators(m_path)));
+                           text.arg(shownPath(m_path)));
     }
 
     enum class Before { Absent, File, Other };
@@ -203,11 +205,15 @@ QString spacingUnit()
     return unitOf(spacingValueRule());
 }
 
-void printText(const ParameterSet &set, QTextStream &out)
+void printText(const ParameterSet &set, int lineCount, QTextStream &out)
 {
+    // A value whose line the file lacks reads as 0: a fifth field says so.
     auto line = [&](const QString &name, double value, const QString &unit, int number) {
         out << name << '\t' << generalText(value) << '\t' << unit << '\t'
-            << (number < 0 ? QStringLiteral("-") : QString::number(number)) << '\n';
+            << (number < 0 ? QStringLiteral("-") : QString::number(number));
+        if (number >= lineCount)
+            out << "\tmissing";
+        out << '\n';
     };
     for (int i = 0; i < ParamCount; ++i) {
         const ParamInfo &info = paramInfo(Param(i));
@@ -226,23 +232,26 @@ void printText(const ParameterSet &set, QTextStream &out)
     }
 }
 
-QJsonObject jsonEntry(double value, const QString &unit, int line)
+QJsonObject jsonEntry(double value, const QString &unit, int line, int lineCount)
 {
-    return {{QStringLiteral("value"), value},
-            {QStringLiteral("unit"), unit},
-            {QStringLiteral("line"), line < 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(line)}};
+    QJsonObject entry{{QStringLiteral("value"), value},
+                      {QStringLiteral("unit"), unit},
+                      {QStringLiteral("line"), line < 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(line)}};
+    if (line >= lineCount)
+        entry.insert(QStringLiteral("missing"), true);
+    return entry;
 }
 
-void printJson(const ParameterSet &set, const QString &path, QTextStream &out)
+void printJson(const ParameterSet &set, int lineCount, const QString &path, QTextStream &out)
 {
     QJsonObject parameters;
     for (int i = 0; i < ParamCount; ++i) {
         const ParamInfo &info = paramInfo(Param(i));
         parameters.insert(QLatin1String(info.name),
                           jsonEntry(valueOf(set, info.param), unitOf(info.param, set.Mode),
-                                    lineOf(info.param, set.Mode)));
+                                    lineOf(info.param, set.Mode), lineCount));
     }
-    parameters.insert(QLatin1String(SpacingName), jsonEntry(spacingOf(set), spacingUnit(), -1));
+    parameters.insert(QLatin1String(SpacingName), jsonEntry(spacingOf(set), spacingUnit(), -1, lineCount));
     QJsonArray layers;
     const std::vector<Layer> read = layersOf(set);
     for (int layer = 1; layer <= int(read.size()); ++layer) {
@@ -250,7 +259,7 @@ void printJson(const ParameterSet &set, const QString &path, QTextStream &out)
         for (const LayerArray &array : layerArrays()) {
             values.insert(QLatin1String(array.name),
                           jsonEntry(read[std::size_t(layer - 1)].*array.value, layerUnit(array),
-                                    layerLine(set.Mode, layer, array.index)));
+                                    layerLine(set.Mode, layer, array.index), lineCount));
         }
         layers.append(values);
     }
@@ -405,6 +414,21 @@ int setValues(const std::vector<Assignment> &assignments, EditSession &session,
             (set.*change.array->values)[std::size_t(change.layer - 1)] = *value;
     }
 
+    // A value whose line the file lacks would never be written.
+    const QList<Param> missing = missingParams(session.opened().lineCount, read.Mode);
+    for (const Change &change : scalars) {
+        if (!missing.contains(*change.param))
+            continue;
+        const QList<QByteArray> lines = splitLines(session.opened().lines);
+        refusals.append(QStringLiteral("%1: the file %2 has no line for %3 (line %4): it ends at "
+                                       "line %5, \"%6\".")
+                            .arg(change.assignment->text, shownPath(session.paramPath()),
+                                 change.assignment->name)
+                            .arg(lineOf(*change.param, read.Mode) + 1)
+                            .arg(session.opened().lineCount)
+                            .arg(shownText(QString::fromUtf8(lines.value(lines.size() - 1)))));
+    }
+
     if (!refusals.isEmpty()) {
         for (const QString &refusal : std::as_const(refusals))
             report(err, refusal);
@@ -415,7 +439,7 @@ int setValues(const std::vector<Assignment> &assignments, EditSession &session,
     session.writeBack();
     if (guard.keepsEarlierBackup()) {
         report(err, QStringLiteral("The backup file %1 was there before and is left as it was.")
-                        .arg(QDir::toNativeSeparators(session.backupPath())));
+                        .arg(shownPath(session.backupPath())));
     }
     return 0;
 }
@@ -480,9 +504,9 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     if (parser.isSet(print)) {
         return readingParameterFile(file, err, [&](const EditSession &session) {
             if (parser.isSet(json))
-                printJson(session.params(), session.paramPath(), out);
+                printJson(session.params(), session.opened().lineCount, session.paramPath(), out);
             else
-                printText(session.params(), out);
+                printText(session.params(), session.opened().lineCount, out);
             return 0;
         });
     }

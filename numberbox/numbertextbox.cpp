@@ -230,6 +230,7 @@ void NumberTextBox::leave()
         showText(generalText(m_value), m_value);
         if (!m_rangeHint.isEmpty())
             RangeHint::show(this, m_rangeHint, m_rangeHintMilliseconds);
+        emit refused();
     }
     // A text the user did not change stands for its value exactly, not for
     // what its rounded digits parse to.

@@ -57,6 +57,9 @@ public:
     void setLimits(double minimum, double maximum, int digits, double start);
 
 signals:
+    // Leaving the field refused a typed number outside the limits: the field
+    // shows its value again. Raised before focusLeft.
+    void refused();
     // The focus moved to another control; leave processing has finished.
     void focusLeft();
 

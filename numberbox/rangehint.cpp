@@ -57,6 +57,12 @@ RangeHint::RangeHint(QWidget *window)
     });
 }
 
+// The window's controls move the focus as they go with it.
+RangeHint::~RangeHint()
+{
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
+
 RangeHint *RangeHint::of(const QWidget *window)
 {
     return window ? window->findChild<RangeHint *>(QStringLiteral("RangeHint"), Qt::FindDirectChildrenOnly)

@@ -24,6 +24,8 @@ public:
     // The note of a window; nullptr while it has shown none.
     static RangeHint *of(const QWidget *window);
 
+    ~RangeHint() override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

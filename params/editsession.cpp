@@ -91,21 +91,21 @@ std::unique_ptr<QLockFile> lockEditing(const QString &paramPath, const QString &
         && lock->removeStaleLockFile() && lock->tryLock(0)) {
         return lock;
     }
-    const QString where = QDir::toNativeSeparators(lockPath);
+    const QString where = shownPath(lockPath);
     switch (lock->error()) {
     case QLockFile::LockFailedError: {
         qint64 pid = 0;
         QString host;
         QString application;
         const QString holder = lock->getLockInfo(&pid, &host, &application)
-            ? QStringLiteral("%1 (process %2 on %3)").arg(application).arg(pid).arg(host)
+            ? QStringLiteral("%1 (process %2 on %3)").arg(shownText(application)).arg(pid).arg(shownText(host))
             : QStringLiteral("another program");
         throw RuntimeError(RuntimeError::PermissionDenied,
                            QStringLiteral("The parameter file %1 is open in %2. Close it there "
                                           "first, then start again; nothing was written. If "
                                           "that process is no longer running, delete the lock "
                                           "file %3.")
-                               .arg(QDir::toNativeSeparators(paramPath), holder, where));
+                               .arg(shownPath(paramPath), holder, where));
     }
     case QLockFile::PermissionError:
         throw RuntimeError(RuntimeError::PermissionDenied,
@@ -113,7 +113,7 @@ std::unique_ptr<QLockFile> lockEditing(const QString &paramPath, const QString &
                                           "read-only for you; nothing was written. Ask for write "
                                           "access to the folder, or copy the parameter file "
                                           "into a folder of your own.")
-                               .arg(where, QDir::toNativeSeparators(QFileInfo(lockPath).absolutePath())));
+                               .arg(where, shownPath(QFileInfo(lockPath).absolutePath())));
     default:
         throw RuntimeError(RuntimeError::PathFileAccessError,
                            QStringLiteral("The lock file %1 cannot be created; nothing was "
@@ -161,28 +161,63 @@ void EditSession::beginOpen(const QString &argumentText)
     end();
     setPaths(argumentText);
     m_params = {};
-    m_reading.emplace(m_paramPath, m_backupPath, m_params);
-    // The lock file is synced to the disk, which takes milliseconds that the
-    // caller can spend on building the window.
-    m_pendingLock = std::async(std::launch::async, lockEditing, m_paramPath, m_backupPath);
+    m_opened = {};
+    m_readComplete = false;
+    checkParameterPaths(m_paramPath, m_backupPath);
+    // The lock comes before the first byte is read: what is read is then what
+    // no other editor can write until this one is done. Both, and the backup
+    // after them, take milliseconds of syncing to the disk that the caller
+    // spends on building the window meanwhile; it waits in readAll() for the
+    // values.
+    auto read = std::make_shared<std::promise<void>>();
+    m_read = read->get_future();
+    m_opening = std::async(std::launch::async, [this, read] {
+        try {
+            m_lock = lockEditing(m_paramPath, m_backupPath);
+            m_reading.emplace(m_paramPath, m_backupPath, m_params);
+            m_opened = m_reading->opened();
+            m_readComplete = m_reading->complete();
+        } catch (...) {
+            read->set_exception(std::current_exception());
+            return;
+        }
+        read->set_value();
+        m_reading->createBackupFile();
+    });
 }
 
-bool EditSession::readAll() const
+bool EditSession::readAll()
 {
-    return m_reading && m_reading->complete();
+    if (m_read.valid()) {
+        std::future<void> read = std::move(m_read);
+        try {
+            read.get();
+        } catch (const RuntimeError &) {
+            m_opening.get();
+            m_params = {};
+            throw;
+        }
+    }
+    return m_readComplete;
 }
 
 void EditSession::finishOpen()
 {
-    ParameterFileReading reading = std::move(*m_reading);
-    m_reading.reset();
+    readAll();
     try {
-        m_lock = m_pendingLock.get();
-    } catch (...) {
+        if (m_opening.valid())
+            m_opening.get();
+    } catch (const RuntimeError &) {
+        m_reading.reset();
         m_params = {};
         throw;
     }
-    reading.writeBackup(m_params);
+    if (!m_reading)
+        return;
+    ParameterFileReading reading = std::move(*m_reading);
+    m_reading.reset();
+    m_opened = reading.opened();
+    reading.throwLineError();
 }
 
 void EditSession::open(const QString &argumentText)
@@ -196,24 +231,37 @@ void EditSession::openReadOnly(const QString &argumentText)
     end();
     setPaths(argumentText);
     m_params = {};
-    readParameterFileOnly(m_paramPath, m_backupPath, m_params);
+    m_opened = readParameterFileOnly(m_paramPath, m_backupPath, m_params);
+    m_readComplete = true;
 }
 
 void EditSession::end()
 {
-    if (m_pendingLock.valid()) {
+    // An opening still under way is waited for, then given up with the rest.
+    if (m_opening.valid()) {
         try {
-            m_pendingLock.get();
+            m_opening.get();
         } catch (const RuntimeError &) {
         }
     }
+    m_read = {};
     m_reading.reset();
     m_lock.reset();
 }
 
+DiskCheck EditSession::checkOnDisk() const
+{
+    return Quorvanel::checkOnDisk(m_opened);
+}
+
 void EditSession::writeBack()
 {
-    writeParameterFile(m_paramPath, m_backupPath, m_params);
+    writeParameterFile(m_opened, m_params);
+}
+
+void EditSession::writeBack(const ParameterSet &values, const DiskCheck &agreed)
+{
+    writeParameterFile(m_opened, values, agreed);
 }
 
 } // namespace Quorvanel

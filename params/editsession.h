@@ -41,7 +41,7 @@ QString backupPathFor(const QString &paramPath);
 QString lockPathFor(const QString &backupPath);
 
 // One parameter file being edited: its values, its two paths, the lock that
-// keeps other editors off it and, during start-up, what was read. The lock is
+// keeps other editors off it and what was read. The lock is
 // held from open() until end() or the session's end, also when reading fails
 // after it was taken.
 class EditSession
@@ -59,24 +59,33 @@ public:
     void open(const QString &argumentText);
 
     // open() in two steps, so that the window can be built while the lock is
-    // being taken. beginOpen sets the paths, reads the parameter file and
-    // starts taking the lock; it throws the errors that open() throws before
-    // the lock. finishOpen waits for the lock, writes the backup and throws
+    // taken, the file read and the backup written. beginOpen sets the paths
+    // and starts all three, in this order, on a thread; it throws the errors
+    // of the paths. readAll() waits for the values and throws the errors of
+    // the lock and the read. finishOpen waits for the backup too and throws
     // every other error of open(), the error of a line the last.
     void beginOpen(const QString &argumentText);
     void finishOpen();
-    // Between the two: whether the values hold every line of the file, so
-    // that finishOpen has no error of a line to throw.
-    bool readAll() const;
+    // Waits for the values of beginOpen, if any, and says whether they hold
+    // every line of the file, so that finishOpen has no error of a line to
+    // throw. True for a session that read nothing.
+    bool readAll();
 
     // Sets the paths and reads the parameter file into fresh values, with the
     // errors of open(); writes nothing, no backup and no lock.
     void openReadOnly(const QString &argumentText);
 
-    // Rebuilds the parameter file from the backup with the current values.
-    void writeBack();
+    // The parameter file on disk compared with what was read; throws
+    // RuntimeError when its path no longer leads to it.
+    DiskCheck checkOnDisk() const;
 
-    // Releases the lock, if any; a lock still being taken is waited for first.
+    // Rebuilds the parameter file from the lines read with the current
+    // values; refused with error 70 when another program changed the file.
+    void writeBack();
+    // Rebuilds it with `values` over the file as `agreed` saw it.
+    void writeBack(const ParameterSet &values, const DiskCheck &agreed);
+
+    // Releases the lock, if any.
     void end();
 
     // Whether this session holds the lock of backupPath().
@@ -86,6 +95,9 @@ public:
     const ParameterSet &params() const { return m_params; }
     const QString &paramPath() const { return m_paramPath; }
     const QString &backupPath() const { return m_backupPath; }
+    // What start-up read and made: the lines, the files' identities, and
+    // how many lines the file has.
+    const OpenedFiles &opened() const { return m_opened; }
 
 private:
     void setPaths(const QString &argumentText);
@@ -94,9 +106,14 @@ private:
     QString m_paramPath;
     QString m_backupPath;
     std::unique_ptr<QLockFile> m_lock;
-    // Between beginOpen and finishOpen.
+    OpenedFiles m_opened;
+    // Between beginOpen and finishOpen: what was read, whether it holds every
+    // line, and the thread that takes the lock, reads and writes the backup,
+    // with the moment its values are there.
     std::optional<ParameterFileReading> m_reading;
-    std::future<std::unique_ptr<QLockFile>> m_pendingLock;
+    bool m_readComplete = true;
+    std::future<void> m_read;
+    std::future<void> m_opening;
 };
 
 } // namespace Quorvanel

@@ -128,6 +128,17 @@ QByteArray valueLineText(double value)
     return rounded + ' ';
 }
 
+QByteArray valueLineText(double value, QByteArrayView old)
+{
+    QByteArray text = valueLineText(value);
+    if (old.size() <= ValueFieldWidth)
+        return text;
+    // Only the blank that ends the number can go: the text fits the field.
+    text = text.left(ValueFieldWidth).leftJustified(ValueFieldWidth, ' ');
+    text.append(old.sliced(ValueFieldWidth));
+    return text;
+}
+
 QByteArrayView valueField(QByteArrayView line)
 {
     return line.first(qMin(line.size(), ValueFieldWidth));

@@ -24,6 +24,12 @@ QString generalText(double value, int precision = 15);
 // 10. A negative zero gives " 0 ".
 QByteArray valueLineText(double value);
 
+// The value line that replaces `old`: what stands after the old value field
+// (a description) stays byte for byte, behind the new value text padded or
+// cut to the 10 characters of the field. An old line with nothing after its
+// value field gives valueLineText(value) alone.
+QByteArray valueLineText(double value, QByteArrayView old);
+
 // The value field of a line: its first 10 bytes.
 QByteArrayView valueField(QByteArrayView line);
 

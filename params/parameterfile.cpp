@@ -9,10 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryFile>
 #include <QVarLengthArray>
 
+#include <cerrno>
 #include <cstring>
 
 namespace Quorvanel {
@@ -37,28 +36,13 @@ double layerValue(const ParameterSet &set, int k)
 
 QString nativePath(const QString &path)
 {
-    return QDir::toNativeSeparators(path);
+    return shownPath(path);
 }
 
 // A value field as the user should see it: a NUL or a tab must not pass for a blank.
 QString escapedField(QByteArrayView field)
 {
-    QString shown;
-    for (const QChar c : QString::fromUtf8(field)) {
-        switch (c.unicode()) {
-        case 0: shown += QLatin1String("\\0"); break;
-        case '\t': shown += QLatin1String("\\t"); break;
-        case '\r': shown += QLatin1String("\\r"); break;
-        case '\n': shown += QLatin1String("\\n"); break;
-        case '\\': shown += QLatin1String("\\\\"); break;
-        default:
-            if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-                shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-            else
-                shown += c;
-        }
-    }
-    return shown;
+    return shownText(QString::fromUtf8(field));
 }
 
 // Line n, counted from 0, named as an editor counts it, from 1.
@@ -256,19 +240,6 @@ RuntimeError openError(const QFileDevice &file, Access access, const QString &ro
     return RuntimeError(RuntimeError::PermissionDenied, where);
 }
 
-RuntimeError writeError(const QFileDevice &file, const QString &role)
-{
-    const QString where = role + QLatin1Char(' ') + nativePath(file.fileName());
-    switch (file.error()) {
-    case QFileDevice::ResourceError:
-        return RuntimeError(RuntimeError::DiskFull, where);
-    case QFileDevice::RenameError:
-        return RuntimeError(RuntimeError::PathFileAccessError, where);
-    default:
-        return RuntimeError(RuntimeError::DeviceIOError, where);
-    }
-}
-
 // Only regular files are read or written: a pipe would wait for ever and a
 // device would never end.
 void requireRegular(const QString &path, const QString &role)
@@ -292,22 +263,6 @@ void openForReading(QFile &file, const QString &role)
                            QStringLiteral("The %1 %2 is not a regular file.")
                                .arg(role, nativePath(file.fileName())));
     }
-}
-
-QByteArray readOpened(QFile &file, const QString &role)
-{
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        throw RuntimeError(RuntimeError::DeviceIOError,
-                           role + QLatin1Char(' ') + nativePath(file.fileName()));
-    }
-    return content;
-}
-
-void writeAll(QFileDevice &file, const QByteArray &bytes, const QString &role)
-{
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        throw writeError(file, role);
 }
 
 bool samePath(const QString &a, const QString &b)
@@ -373,8 +328,8 @@ void readLines(LineReader &reader, ParameterSet &set, const QString &path)
 
 } // namespace
 
-void readParameters(const QByteArray &content, ParameterSet &set, QByteArray &backup,
-                    const QString &path)
+int readParameters(const QByteArray &content, ParameterSet &set, QByteArray &backup,
+                   const QString &path)
 {
     LineReader reader(content, path);
     try {
@@ -384,6 +339,7 @@ void readParameters(const QByteArray &content, ParameterSet &set, QByteArray &ba
         throw;
     }
     appendHandedOut(backup, content, reader);
+    return int(reader.handedOut());
 }
 
 void checkParameterPaths(const QString &paramPath, const QString &backupPath)
@@ -394,6 +350,10 @@ void checkParameterPaths(const QString &paramPath, const QString &backupPath)
                                           "A parameter file whose name ends in \"bak\" cannot be "
                                           "edited; rename it first.")
                                .arg(nativePath(paramPath)));
+    }
+    if (!QFileInfo::exists(paramPath)) {
+        QFile file(paramPath);
+        throw openError(file, Access::Read, QStringLiteral("parameter file"));
     }
     requireRegular(paramPath, QStringLiteral("parameter file"));
     if (SharedFile::sameFile(paramPath, backupPath)) {
@@ -413,45 +373,141 @@ void checkParameterPaths(const QString &paramPath, const QString &backupPath)
 
 namespace {
 
-QByteArray readParameterBytes(const QString &paramPath, const QString &backupPath, QFile &param)
+QString fileName(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
+// A failed call on a file, in plain words, with the run-time error it is.
+RuntimeError callError(int error, const QString &where, const QString &folder = QString())
+{
+    switch (error) {
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+    case EFBIG:
+        return RuntimeError(RuntimeError::DiskFull, where + QStringLiteral(": the disk is full"));
+    case EACCES:
+    case EPERM:
+        if (!folder.isEmpty() && !SharedFile::folderAllowsCreating(folder)) {
+            return RuntimeError(RuntimeError::PermissionDenied,
+                                where + QStringLiteral(": the folder %1 does not allow writing for you")
+                                            .arg(nativePath(folder)));
+        }
+        return RuntimeError(RuntimeError::PermissionDenied,
+                            where + QStringLiteral(": the file does not allow writing for you"));
+    case EROFS:
+        return RuntimeError(RuntimeError::PermissionDenied,
+                            where + QStringLiteral(": the disk is read-only"));
+    case ENOENT:
+        return RuntimeError(RuntimeError::PathNotFound,
+                            where + QStringLiteral(": the folder no longer exists"));
+    default:
+        return RuntimeError(RuntimeError::DeviceIOError,
+                            where + QStringLiteral(": the disk reported an error (%1)")
+                                        .arg(QString::fromLocal8Bit(std::strerror(error))));
+    }
+}
+
+QByteArray readPinned(OpenedFiles &opened)
+{
+    const QString role = QStringLiteral("parameter file");
+    const QString &path = opened.paramPath;
+    opened.param = SharedFile::pinOf(path);
+    if (!opened.param.file.id.known) {
+        // Nothing regular there: the open says why, as it always has.
+        QFile file(path);
+        openForReading(file, role);
+        throw RuntimeError(RuntimeError::PathFileAccessError, role + QLatin1Char(' ') + nativePath(path));
+    }
+    auto folder = std::make_shared<SharedFile::Folder>(opened.param.filePath);
+    if (!folder->isOpen()) {
+        QFile file(path);
+        openForReading(file, role);
+        throw callError(folder->error(), role + QLatin1Char(' ') + nativePath(path));
+    }
+    QByteArray bytes;
+    SharedFile::FileState state;
+    const int error = folder->read(fileName(opened.param.filePath), bytes, state);
+    if (error == ELOOP || error == EINVAL || (!error && state.id != opened.param.file.id)) {
+        throw RuntimeError(RuntimeError::PathFileAccessError,
+                           QStringLiteral("The parameter file %1 was replaced while it was being "
+                                          "opened. Nothing was written; start again.")
+                               .arg(nativePath(path)));
+    }
+    if (error == EACCES || error == ENOENT) {
+        QFile file(path);
+        openForReading(file, role);
+    }
+    if (error) {
+        throw RuntimeError(RuntimeError::DeviceIOError,
+                           role + QLatin1Char(' ') + nativePath(path)
+                               + QStringLiteral(": the disk reported an error (%1)")
+                                     .arg(QString::fromLocal8Bit(std::strerror(error))));
+    }
+    opened.param.file = state;
+    opened.paramFolder = std::move(folder);
+    return bytes;
+}
+
+void openAndRead(OpenedFiles &opened, const QString &paramPath, const QString &backupPath)
 {
     checkParameterPaths(paramPath, backupPath);
-    param.setFileName(paramPath);
-    openForReading(param, QStringLiteral("parameter file"));
-    return readOpened(param, QStringLiteral("parameter file"));
+    opened.paramPath = paramPath;
+    opened.backupPath = backupPath;
+    opened.original = readPinned(opened);
+    opened.backupFolder = std::make_shared<SharedFile::Folder>(backupPath);
 }
 
 // The backup is made new: whatever stood at its path goes as an entry, so
-// that neither a file linked to it nor a link's target is written.
-void createBackup(QFile &backup, const QString &backupPath, const QString &paramPath)
+// that neither a file linked to it nor a link's target is written. A backup
+// that cannot be written whole is removed again.
+void createBackup(OpenedFiles &opened)
 {
     const QString role = QStringLiteral("backup file");
-    if (SharedFile::entryExists(backupPath) && !SharedFile::removeEntry(backupPath)) {
-        backup.setFileName(backupPath);
+    const QString &path = opened.backupPath;
+    const SharedFile::Folder &folder = *opened.backupFolder;
+    const QString name = fileName(path);
+    if (!folder.isOpen() || folder.removeEntry(name) != 0) {
+        QFile backup(path);
         throw openError(backup, Access::Create, role);
     }
-    if (SharedFile::createLike(backup, backupPath, paramPath))
-        return;
-    if (SharedFile::entryExists(backupPath)) {
+    SharedFile::FileState made;
+    const int error = folder.create(name, opened.lines, opened.param.file, opened.param.filePath, made);
+    if (error == EEXIST) {
         throw RuntimeError(RuntimeError::PathFileAccessError,
                            QStringLiteral("The backup file %1 was created by someone else while "
                                           "this program was making it; it was not written. "
                                           "Find out who works in this folder, then start again.")
-                               .arg(nativePath(backupPath)));
+                               .arg(nativePath(path)));
     }
-    throw openError(backup, Access::Create, role);
+    if (error == EACCES || error == EPERM || error == ENOENT) {
+        QFile backup(path);
+        const RuntimeError refused = openError(backup, Access::Create, role);
+        if (refused.number() != RuntimeError::PathFileAccessError)
+            throw refused;
+    }
+    if (error) {
+        const RuntimeError failed = callError(error, role + QLatin1Char(' ') + nativePath(path), folder.path());
+        throw RuntimeError(failed.number(),
+                           failed.where()
+                               + QStringLiteral(". No part of the backup was left behind, and the "
+                                                "parameter file %1 is unchanged.")
+                                     .arg(nativePath(opened.paramPath)));
+    }
+    opened.backup = made;
+    (void)folder.sync();
 }
 
 } // namespace
 
 ParameterFileReading::ParameterFileReading(const QString &paramPath, const QString &backupPath,
                                            ParameterSet &set)
-    : m_backupPath(backupPath), m_paramPath(paramPath)
 {
-    QFile param;
-    const QByteArray content = readParameterBytes(paramPath, backupPath, param);
+    openAndRead(m_opened, paramPath, backupPath);
     try {
-        readParameters(content, set, m_copy, paramPath);
+        m_opened.lineCount = readParameters(m_opened.original, set, m_opened.lines, paramPath);
     } catch (const RuntimeError &) {
         m_lineError = std::current_exception();
     }
@@ -459,30 +515,52 @@ ParameterFileReading::ParameterFileReading(const QString &paramPath, const QStri
 
 void ParameterFileReading::writeBackup(ParameterSet &set)
 {
-    QFile backup;
     try {
-        createBackup(backup, m_backupPath, m_paramPath);
+        createBackupFile();
     } catch (const RuntimeError &) {
         set = {};
         throw;
     }
-    writeAll(backup, m_copy, QStringLiteral("backup file"));
+    throwLineError();
+}
+
+void ParameterFileReading::createBackupFile()
+{
+    createBackup(m_opened);
+}
+
+void ParameterFileReading::throwLineError() const
+{
     if (m_lineError)
         std::rethrow_exception(m_lineError);
 }
 
-void readParameterFile(const QString &paramPath, const QString &backupPath, ParameterSet &set)
+OpenedFiles readParameterFile(const QString &paramPath, const QString &backupPath, ParameterSet &set)
 {
     ParameterFileReading reading(paramPath, backupPath, set);
     reading.writeBackup(set);
+    return reading.opened();
 }
 
-void readParameterFileOnly(const QString &paramPath, const QString &backupPath, ParameterSet &set)
+OpenedFiles readParameterFileOnly(const QString &paramPath, const QString &backupPath, ParameterSet &set)
 {
-    QFile param;
-    const QByteArray content = readParameterBytes(paramPath, backupPath, param);
-    LineReader reader(content, paramPath);
+    OpenedFiles opened;
+    openAndRead(opened, paramPath, backupPath);
+    LineReader reader(opened.original, paramPath);
     readLines(reader, set, paramPath);
+    opened.lineCount = int(reader.handedOut());
+    return opened;
+}
+
+QList<Param> missingParams(int lineCount, double mode)
+{
+    QList<Param> missing;
+    for (int i = 0; i < ParamCount; ++i) {
+        const int line = lineOf(Param(i), mode);
+        if (line >= lineCount)
+            missing.append(Param(i));
+    }
+    return missing;
 }
 
 QByteArray writeBackBytes(const QByteArray &backup, const ParameterSet &set, const QString &path)
@@ -527,9 +605,9 @@ QByteArray writeBackBytes(const QByteArray &backup, const ParameterSet &set, con
         if (n == LayerHeaderLine)
             out += layerHeaderText(set.NumGrndLayer);
         else if (n == ParamLineCountLine)
-            out += valueLineText(paramLineCount(set.NumGrndLayer, layout));
+            out += valueLineText(paramLineCount(set.NumGrndLayer, layout), head[n]);
         else if (param)
-            out += valueLineText(valueOf(set, *param));
+            out += valueLineText(valueOf(set, *param), head[n]);
         else
             out += head[n];
         out += LineEnd;
@@ -542,149 +620,190 @@ QByteArray writeBackBytes(const QByteArray &backup, const ParameterSet &set, con
     const int oldCount = integerFieldValue(head[countLine], countLine, path);
     if (oldCount < 0)
         negativeLayerCount(head[countLine], countLine, path);
+    // A layer line keeps the description of the old line at its place.
+    QVarLengthArray<QByteArrayView, 30> oldBlock;
+    for (qsizetype k = 0; k < LayerArrayCount * qsizetype(oldCount) && !cursor.atEnd(); ++k)
+        oldBlock.append(cursor.next());
     for (int k = 0; k < LayerArrayCount * layerCount; ++k) {
-        out += valueLineText(layerValue(set, k));
+        out += valueLineText(layerValue(set, k), k < oldBlock.size() ? oldBlock[k] : QByteArrayView());
         out += LineEnd;
     }
-    for (qsizetype k = 0; k < LayerArrayCount * qsizetype(oldCount) && !cursor.atEnd(); ++k)
-        cursor.next();
     appendLines(out, cursor, backup.size());
     return out;
 }
 
 namespace {
 
-#ifdef Q_OS_WIN
-// The new text goes through `out` into a file of its own beside the parameter
-// file, which then takes the parameter file's place in one step with its
-// attributes and access list: a write that fails part way leaves the
-// parameter file as it was.
-void writeReplacing(const QString &paramPath, const QByteArray &bytes, QSaveFile &out)
+QString writeWhere(const OpenedFiles &opened)
 {
-    const QString paramRole = QStringLiteral("parameter file");
-    if (!QFileInfo(paramPath).isWritable()) {
-        const QFile param(paramPath);
-        throw openError(param, Access::Create, paramRole);
-    }
-    // A name that nothing in the folder has, so that nothing is written over;
-    // the file there is made by `out` alone.
-    QTemporaryFile reserved(paramPath + QStringLiteral(".XXXXXX"));
-    if (!reserved.open())
-        throw openError(reserved, Access::Create, paramRole);
-    const QString newPath = reserved.fileName();
-    reserved.remove();
-    out.setFileName(newPath);
-    // Unbuffered, so that every failed write reaches QSaveFile, as below.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        QFile::remove(newPath);
-        throw openError(out, Access::Create, paramRole);
-    }
-    if (out.write(bytes) != bytes.size() || !SharedFile::syncToDisk(out)) {
-        const RuntimeError error = writeError(out, paramRole);
-        // A commit after the cancel removes the file written so far.
-        out.cancelWriting();
-        (void)out.commit();
-        QFile::remove(newPath);
-        throw error;
-    }
-    if (!out.commit()) {
-        const RuntimeError error = writeError(out, paramRole);
-        QFile::remove(newPath);
-        throw error;
-    }
-    if (!SharedFile::replaceFile(paramPath, newPath)) {
-        QFile::remove(newPath);
-        throw RuntimeError(RuntimeError::PathFileAccessError,
-                           QStringLiteral("%1 %2 could not be replaced by its new text; it is "
-                                          "left as it was. Close any program that has it open, "
-                                          "then try again.")
-                               .arg(paramRole, nativePath(paramPath)));
-    }
+    return QStringLiteral("The parameter file %1 could not be written").arg(nativePath(opened.paramPath));
 }
-#endif
 
-#ifndef Q_OS_WIN
-// Safe only because the backup holds every byte of the original until the
-// new contents are on the disk.
-void writeInPlace(const QString &paramPath, const QByteArray &bytes, const QString &backupPath)
+// What the user reads after a failed write: what failed, and what is safe.
+QString unchangedNote(const OpenedFiles &opened)
 {
-    const QString paramRole = QStringLiteral("parameter file");
-    QFile file(paramPath);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
-        throw openError(file, Access::Create, paramRole);
-    if (file.write(bytes) != bytes.size() || !file.resize(bytes.size())
-        || !SharedFile::syncToDisk(file)) {
-        const RuntimeError error = writeError(file, paramRole);
-        throw RuntimeError(error.number(),
-                           QStringLiteral("%1. The parameter file may now be incomplete; the "
-                                          "backup file %2 holds it as it was read. Keep the "
-                                          "backup and copy it over the parameter file.")
-                               .arg(error.where(), nativePath(backupPath)));
+    return QStringLiteral(". The parameter file is unchanged, and the backup file %1 holds the "
+                          "original.")
+        .arg(nativePath(opened.backupPath));
+}
+
+[[noreturn]] void changedMeanwhile(const OpenedFiles &opened)
+{
+    throw RuntimeError(RuntimeError::PermissionDenied,
+                       QStringLiteral("The parameter file %1 was changed on disk by another "
+                                      "program since it was read. Nothing was written: the "
+                                      "other program's change stays. Start again to edit "
+                                      "what the file holds now.")
+                           .arg(nativePath(opened.paramPath)));
+}
+
+// The backup that start-up made must still be there as the program's own
+// file before the parameter file is touched: it is what holds the original.
+void requireOwnBackup(const OpenedFiles &opened)
+{
+    const SharedFile::Entry entry = opened.backupFolder->entry(fileName(opened.backupPath));
+    if (entry.kind == SharedFile::EntryKind::None) {
+        throw RuntimeError(RuntimeError::FileNotFound,
+                           QStringLiteral("The backup file %1 was removed while the window was "
+                                          "open, and nothing would hold the original if writing "
+                                          "failed. Nothing was written; the parameter file %2 is "
+                                          "unchanged. Close the window and start again to make a "
+                                          "new backup.")
+                               .arg(nativePath(opened.backupPath), nativePath(opened.paramPath)));
+    }
+    // The same regular file, as start-up wrote it: a link or a file that got
+    // its inode number after it was removed is another one.
+    if (entry.kind != SharedFile::EntryKind::File || !entry.state.unchangedFrom(opened.backup)) {
+        throw RuntimeError(RuntimeError::PathFileAccessError,
+                           QStringLiteral("The backup file %1 is no longer the backup that this "
+                                          "program made: %2 stands there now, which was left "
+                                          "alone. Nothing was written; the parameter file %3 is "
+                                          "unchanged. Find out who works in this folder.")
+                               .arg(nativePath(opened.backupPath),
+                                    SharedFile::pinOf(opened.backupPath).what,
+                                    nativePath(opened.paramPath)));
     }
 }
-#endif
+
+// The state of the file itself at its place in the folder opened at start.
+SharedFile::Entry fileEntry(const OpenedFiles &opened)
+{
+    return opened.paramFolder->entry(fileName(opened.param.filePath));
+}
 
 } // namespace
 
-void writeParameterFile(const QString &paramPath, const QString &backupPath,
-                        const ParameterSet &set, QSaveFile &out)
+DiskCheck checkOnDisk(const OpenedFiles &opened)
 {
-    const QString paramRole = QStringLiteral("parameter file");
-    const QString backupRole = QStringLiteral("backup file");
-    QFile backup(backupPath);
-    openForReading(backup, backupRole);
-    const QByteArray bytes = writeBackBytes(readOpened(backup, backupRole), set, backupPath);
-    backup.close();
+    DiskCheck check;
+    if (!QFileInfo(opened.paramFolder->path()).isDir()) {
+        throw RuntimeError(RuntimeError::PathNotFound,
+                           QStringLiteral("The folder %1 that held the parameter file %2 and its "
+                                          "backup file %3 no longer exists. Nothing was written.")
+                               .arg(nativePath(opened.paramFolder->path()), nativePath(opened.paramPath),
+                                    nativePath(opened.backupPath)));
+    }
+    check.now = SharedFile::pinOf(opened.paramPath);
+    QString nowThere;
+    const SharedFile::Entry entry = fileEntry(opened);
+    if (!SharedFile::sameLinks(opened.param, check.now, &nowThere)
+        || entry.kind != SharedFile::EntryKind::File || entry.state.id != check.now.file.id) {
+        if (nowThere.isEmpty())
+            nowThere = check.now.what;
+        throw RuntimeError(RuntimeError::PathFileAccessError,
+                           QStringLiteral("The parameter file %1 is no longer the file that was "
+                                          "opened: the path now leads to %2. Nothing was written; "
+                                          "the backup file %3 holds the file as it was read. Find "
+                                          "out who changed it and put the file back, or close "
+                                          "the window.")
+                               .arg(nativePath(opened.paramPath), nowThere,
+                                    nativePath(opened.backupPath)));
+    }
+    if (entry.state.unchangedFrom(opened.param.file))
+        return check;
+    // Touched is not changed: the bytes decide, unless another file stands there.
+    QByteArray bytes;
+    SharedFile::FileState read;
+    check.changed = entry.state.id != opened.param.file.id || entry.state.size != opened.param.file.size
+        || opened.paramFolder->read(fileName(opened.param.filePath), bytes, read) != 0
+        || bytes != opened.original;
+    check.now.file = entry.state;
+    return check;
+}
 
-    requireRegular(paramPath, paramRole);
-#ifdef Q_OS_WIN
-    writeReplacing(paramPath, bytes, out);
-#else
+void writeParameterFile(const OpenedFiles &opened, const ParameterSet &set, const DiskCheck &agreed)
+{
+    const QByteArray bytes = writeBackBytes(opened.lines, set, opened.backupPath);
+    requireOwnBackup(opened);
+    if (!QFileInfo(opened.param.filePath).isWritable()) {
+        throw RuntimeError(RuntimeError::PermissionDenied,
+                           writeWhere(opened) + QStringLiteral(": the file does not allow writing for you")
+                               + unchangedNote(opened));
+    }
+    const SharedFile::Folder &folder = *opened.paramFolder;
+    const QString name = fileName(opened.param.filePath);
+    const SharedFile::Entry entry = fileEntry(opened);
+    // Up to the last moment, the path must lead to the file that was agreed on.
+    const auto stillSafe = [&] {
+        const SharedFile::Entry now = fileEntry(opened);
+        return now.kind == SharedFile::EntryKind::File && now.state.unchangedFrom(agreed.now.file)
+            && SharedFile::sameLinks(opened.param, SharedFile::pinOf(opened.paramPath), nullptr);
+    };
+    if (!stillSafe())
+        changedMeanwhile(opened);
+
     // A new file renamed into place must be the old one to everyone else:
     // same owner, group and mode, and no other name still showing the old
     // bytes. Where that cannot be had, the existing file is written.
-    const SharedFile::Identity identity = SharedFile::identityOf(paramPath);
-    bool inPlace = !identity.known || identity.links > 1;
-    if (!inPlace) {
-        out.setFileName(paramPath);
-        // Unbuffered, so that every failed write reaches QSaveFile: a write that
-        // fails while commit() flushes a buffer goes unnoticed there, and the cut
-        // file would replace the parameter file.
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            throw openError(out, Access::Create, paramRole);
-        if (out.write(bytes) != bytes.size()) {
-            const RuntimeError error = writeError(out, paramRole);
-            out.cancelWriting();
-            throw error;
-        }
-        if (!SharedFile::takeIdentity(out, identity)) {
-            out.cancelWriting();
-            inPlace = true;
-        } else if (!out.commit()) {
-            const RuntimeError error = writeError(out, paramRole);
-            out.cancelWriting();
-            throw error;
-        }
+    int error = entry.state.links > 1 ? EPERM : folder.replace(name, bytes, entry.state, stillSafe);
+    if (error == EPERM)
+        error = folder.writeInPlace(name, bytes, agreed.now.file.id);
+    if (error == ECANCELED)
+        changedMeanwhile(opened);
+    if (error < 0) {
+        const RuntimeError failed = callError(-error, writeWhere(opened));
+        throw RuntimeError(failed.number(),
+                           failed.where()
+                               + QStringLiteral(". The parameter file may now be incomplete; the "
+                                                "backup file %1 holds it as it was read. Keep the "
+                                                "backup and copy it over the parameter file.")
+                                     .arg(nativePath(opened.backupPath)));
     }
-    if (inPlace)
-        writeInPlace(paramPath, bytes, backupPath);
-#endif
-    if (!QFile::remove(backupPath)) {
-        const QFileInfo info(backupPath);
-        const bool refused = info.exists() && !SharedFile::folderAllowsCreating(info.absolutePath());
-        throw RuntimeError(refused ? RuntimeError::PermissionDenied
-                                   : RuntimeError::PathFileAccessError,
-                           QStringLiteral("The parameter file %1 is written, but the backup file "
-                                          "%2 could not be deleted.")
-                               .arg(nativePath(paramPath), nativePath(backupPath)));
+    if (error) {
+        const RuntimeError failed = callError(error, writeWhere(opened), folder.path());
+        throw RuntimeError(failed.number(), failed.where() + unchangedNote(opened));
     }
+    (void)folder.sync();
+    // Written over another program's change: the backup keeps what was read.
+    if (agreed.changed)
+        return;
+
+    const QString backupName = fileName(opened.backupPath);
+    error = opened.backupFolder->removeIf(backupName, opened.backup.id);
+    if (error == ECANCELED || error == ENOENT) {
+        throw AfterWriteError(RuntimeError::PathFileAccessError,
+                              QStringLiteral("The parameter file %1 is written. The backup file %2 "
+                                             "is no longer the one this program made, so it was "
+                                             "left alone: %3 stands there now.")
+                                  .arg(nativePath(opened.paramPath), nativePath(opened.backupPath),
+                                       SharedFile::pinOf(opened.backupPath).what));
+    }
+    if (error) {
+        throw AfterWriteError(error == EACCES || error == EPERM ? RuntimeError::PermissionDenied
+                                                                : RuntimeError::PathFileAccessError,
+                              QStringLiteral("The parameter file %1 is written, but the backup file "
+                                             "%2 could not be deleted.")
+                                  .arg(nativePath(opened.paramPath), nativePath(opened.backupPath)));
+    }
+    (void)opened.backupFolder->sync();
 }
 
-void writeParameterFile(const QString &paramPath, const QString &backupPath,
-                        const ParameterSet &set)
+void writeParameterFile(const OpenedFiles &opened, const ParameterSet &set)
 {
-    QSaveFile out;
-    writeParameterFile(paramPath, backupPath, set, out);
+    const DiskCheck check = checkOnDisk(opened);
+    if (check.changed)
+        changedMeanwhile(opened);
+    writeParameterFile(opened, set, check);
 }
 
 } // namespace Quorvanel

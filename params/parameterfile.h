@@ -1,14 +1,17 @@
 #pragma once
 
+#include "linetable.h"
+#include "openedfolder.h"
 #include "parameterset.h"
+#include "runtimeerror.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
 #include <exception>
+#include <memory>
 
-class QSaveFile;
 
 namespace Quorvanel {
 
@@ -17,9 +20,10 @@ namespace Quorvanel {
 QList<QByteArray> splitLines(const QByteArray &content);
 
 // Reads every value of `content` into `set`, appending each line and CR LF to
-// `backup` before it is converted. Throws RuntimeError (naming `path` and the
-// line); `backup` then holds the lines copied so far, the failing one included.
-void readParameters(const QByteArray &content, ParameterSet &set, QByteArray &backup,
+// `backup` before it is converted, and returns the number of lines. Throws
+// RuntimeError (naming `path` and the line); `backup` then holds the lines
+// copied so far, the failing one included.
+int readParameters(const QByteArray &content, ParameterSet &set, QByteArray &backup,
                     const QString &path);
 
 // Refuses, with run-time error 75 and before anything is written, a parameter
@@ -27,14 +31,38 @@ void readParameters(const QByteArray &content, ParameterSet &set, QByteArray &ba
 // itself (by name or as a file on disk), and a folder at the backup path.
 void checkParameterPaths(const QString &paramPath, const QString &backupPath);
 
-// Opens the parameter file for reading, then creates the backup file anew, and
-// reads the one into `set` while copying it into the other. The backup receives
-// the lines copied so far also when reading fails. The parameter file is only read.
-// An entry already at the backup path is removed, never written through.
-void readParameterFile(const QString &paramPath, const QString &backupPath, ParameterSet &set);
+// What start-up read and made, which write-back works from: the lines as
+// read (the backup's bytes), the file's own bytes, the folders opened then,
+// and which files the two paths named.
+struct OpenedFiles
+{
+    QString paramPath;
+    QString backupPath;
+    QByteArray lines;    // every line read, each ended by CR LF
+    QByteArray original; // the parameter file's bytes as read
+    int lineCount = 0;
+    SharedFile::PathPin param;
+    std::shared_ptr<SharedFile::Folder> paramFolder;  // where the file itself stands
+    std::shared_ptr<SharedFile::Folder> backupFolder; // where the backup path points
+    SharedFile::FileState backup; // the backup that start-up made, as written; unknown when none
+};
 
-// readParameterFile in two steps, so that the caller can do other work, such as
-// taking a lock, between reading and writing.
+// A failure after the new contents are in place: the parameter file is
+// written, and only what follows (removing the backup) failed.
+class AfterWriteError : public RuntimeError
+{
+public:
+    using RuntimeError::RuntimeError;
+};
+
+// Reads the parameter file into `set` and creates the backup anew from what
+// was read. The parameter file is only read; a backup that cannot be written
+// whole is removed again. An entry already at the backup path is removed,
+// never written through.
+OpenedFiles readParameterFile(const QString &paramPath, const QString &backupPath, ParameterSet &set);
+
+// readParameterFile in two steps, so that the caller can do other work
+// between reading and writing.
 class ParameterFileReading
 {
 public:
@@ -49,19 +77,29 @@ public:
 
     // Creates the backup file anew and writes the lines read into it, then
     // throws the error of a line, if any. `set` is emptied when the backup
-    // cannot be made, as readParameterFile leaves it then.
+    // cannot be made.
     void writeBackup(ParameterSet &set);
 
+    // writeBackup in two parts, so that the backup can be written on a
+    // thread of its own: the backup alone, which touches no values, and then
+    // the error of a line, if any.
+    void createBackupFile();
+    void throwLineError() const;
+
+    const OpenedFiles &opened() const { return m_opened; }
+
 private:
-    QString m_backupPath;
-    QString m_paramPath;
-    QByteArray m_copy;
+    OpenedFiles m_opened;
     std::exception_ptr m_lineError;
 };
 
 // Reads the parameter file into `set` with the checks and errors of
 // readParameterFile, but writes nothing.
-void readParameterFileOnly(const QString &paramPath, const QString &backupPath, ParameterSet &set);
+OpenedFiles readParameterFileOnly(const QString &paramPath, const QString &backupPath, ParameterSet &set);
+
+// The parameters whose lines a file of `lineCount` lines lacks, in the
+// layout of `mode`: they read as 0, and write-back writes no line for them.
+QList<Param> missingParams(int lineCount, double mode);
 
 // The parameter file rebuilt from the backup's bytes with the values of `set`.
 // Throws RuntimeError when `set` no longer fits the backup's layout; `path`
@@ -69,15 +107,29 @@ void readParameterFileOnly(const QString &paramPath, const QString &backupPath, 
 QByteArray writeBackBytes(const QByteArray &backup, const ParameterSet &set,
                           const QString &path);
 
-// Rebuilds the parameter file from the backup, replacing it atomically through
-// `out` (a QSaveFile, set to paramPath here) with its owner, group and mode,
-// then deletes the backup. Where these cannot be kept, or the file has other
-// hard links, it is written in place instead. On any failure the backup stays;
-// the parameter file is as it was, or, after a failed write in place, the
-// error says so.
-void writeParameterFile(const QString &paramPath, const QString &backupPath,
-                        const ParameterSet &set, QSaveFile &out);
-void writeParameterFile(const QString &paramPath, const QString &backupPath,
-                        const ParameterSet &set);
+// The parameter file on disk compared with what was read.
+struct DiskCheck
+{
+    bool changed = false; // another program wrote it, or put another file there
+    SharedFile::PathPin now;
+};
+
+// Throws RuntimeError 75 when the path no longer leads to a regular file
+// through the same link as when it was read, naming what stands there now.
+DiskCheck checkOnDisk(const OpenedFiles &opened);
+
+// Rebuilds the parameter file from the lines read with the values of `set`:
+// a new file with the old one's owner, group and mode replaces it, or, where
+// these cannot be kept or the file has other hard links, it is written in
+// place. The file on disk must still be the one `agreed` saw, up to the
+// moment of the rename. Then the backup is removed, if it is still the one
+// start-up made and `agreed` saw no change of another program. Throws RuntimeError on any failure before the new contents
+// are in place: the parameter file is then unchanged and the backup holds the
+// original. Error 70 when the file changed on disk since `agreed`.
+// AfterWriteError when the file is written but the backup cannot go.
+void writeParameterFile(const OpenedFiles &opened, const ParameterSet &set, const DiskCheck &agreed);
+
+// The same, refused with error 70 when the file changed since it was read.
+void writeParameterFile(const OpenedFiles &opened, const ParameterSet &set);
 
 } // namespace Quorvanel

@@ -1,5 +1,7 @@
 #include "runtimeerror.h"
 
+#include <QDir>
+
 #include <utility>
 
 namespace Quorvanel {
@@ -28,7 +30,40 @@ constexpr ErrorText ErrorTexts[] = {
     {RuntimeError::PathNotFound, "Path not found"},
 };
 
+QString escaped(const QString &text, bool backslash)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        switch (u) {
+        case 0: shown += QLatin1String("\\0"); break;
+        case '\t': shown += QLatin1String("\\t"); break;
+        case '\r': shown += QLatin1String("\\r"); break;
+        case '\n': shown += QLatin1String("\\n"); break;
+        case '\\': shown += backslash ? QLatin1String("\\\\") : QLatin1String("\\"); break;
+        default:
+            // C1 controls too: a terminal takes U+009B as the start of a sequence.
+            if (u < 0x20 || (u >= 0x7f && u < 0xa0))
+                shown += QStringLiteral("\\x%1").arg(unsigned(u), 2, 16, QLatin1Char('0'));
+            else
+                shown += c;
+        }
+    }
+    return shown;
+}
+
 } // namespace
+
+QString shownPath(const QString &path)
+{
+    return escaped(QDir::toNativeSeparators(path), false);
+}
+
+QString shownText(const QString &text)
+{
+    return escaped(text, true);
+}
 
 RuntimeError::RuntimeError(int number, QString where)
     : m_number(number), m_where(std::move(where)), m_what(message().toStdString())

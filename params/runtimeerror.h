@@ -8,6 +8,15 @@ namespace Quorvanel {
 
 // A failure that ends the program: the run-time error number, its standard text
 // and where it happened (file, line and the offending text, when known).
+// A path as every message shows it: native separators, and control
+// characters escaped as in values (\t, \x1b), so that a name cannot move the
+// cursor or recolour a terminal.
+QString shownPath(const QString &path);
+
+// Text as a message shows it: control characters escaped, and a backslash as
+// \\ so that the escapes cannot be mistaken for the text.
+QString shownText(const QString &text);
+
 class RuntimeError : public std::exception
 {
 public:

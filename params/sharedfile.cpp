@@ -143,8 +143,6 @@ bool removeEntry(const QString &path)
 }
 
 #ifdef Q_OS_WIN
-namespace {
-
 // Gives `path` the access list of `model`, protected from its folder's where
 // the model's is: the copy is then exactly as private as the file.
 void copyAccessList(const QString &path, const QString &model)
@@ -166,84 +164,7 @@ void copyAccessList(const QString &path, const QString &model)
     ::LocalFree(descriptor);
 }
 
-} // namespace
 #endif
-
-bool createLike(QFile &file, const QString &path, const QString &model)
-{
-    file.setFileName(path);
-#ifdef Q_OS_UNIX
-    // Created for the owner alone; the file's own bits follow once the group is known.
-    const QFile::Permissions first = QFile::ReadOwner | QFile::WriteOwner;
-    // NewOnly creates exclusively: it fails on any entry there, a link included.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, first))
-        return false;
-#else
-    // Not with permissions: Qt would turn them into an access list that lets
-    // everyone read and write. The file's own list follows instead.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return false;
-    copyAccessList(path, model);
-#endif
-#ifdef Q_OS_UNIX
-    struct stat wanted {};
-    struct stat made {};
-    const int fd = file.handle();
-    if (::stat(QFile::encodeName(model).constData(), &wanted) != 0 || ::fstat(fd, &made) != 0)
-        return true;
-    if (made.st_uid != wanted.st_uid || made.st_gid != wanted.st_gid) {
-        if (::fchown(fd, wanted.st_uid, wanted.st_gid) != 0)
-            (void)::fchown(fd, uid_t(-1), wanted.st_gid);
-        ::fstat(fd, &made);
-    }
-    // Members of a group other than the file's must not read its copy.
-    const mode_t groupBits = made.st_gid == wanted.st_gid ? 0070 : 0;
-    (void)::fchmod(fd, wanted.st_mode & (0707 | groupBits));
-#endif
-    return true;
-}
-
-Identity identityOf(const QString &path)
-{
-    Identity identity;
-#ifdef Q_OS_UNIX
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) == 0) {
-        identity.known = true;
-        identity.owner = info.st_uid;
-        identity.group = info.st_gid;
-        identity.mode = info.st_mode & 07777;
-        identity.links = info.st_nlink;
-    }
-#else
-    Q_UNUSED(path);
-#endif
-    return identity;
-}
-
-bool takeIdentity(QFileDevice &file, const Identity &identity)
-{
-#ifdef Q_OS_UNIX
-    if (!identity.known)
-        return false;
-    const int fd = file.handle();
-    struct stat made {};
-    if (::fstat(fd, &made) != 0)
-        return false;
-    if ((made.st_uid != identity.owner || made.st_gid != identity.group)
-        && ::fchown(fd, identity.owner, identity.group) != 0) {
-        return false;
-    }
-    // After the owner: changing it clears the set-user and set-group bits.
-    return ::fchmod(fd, mode_t(identity.mode)) == 0;
-#else
-    // Attributes and access rights cannot be carried over to a new file
-    // here; the caller writes into the existing file instead.
-    Q_UNUSED(file);
-    Q_UNUSED(identity);
-    return false;
-#endif
-}
 
 bool syncToDisk(QFileDevice &file)
 {

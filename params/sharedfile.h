@@ -1,8 +1,8 @@
 #pragma once
 
-// File-system facts and operations that keep parameter files in shared
-// folders intact: what stands at a path, whether two paths are one file, and
-// creating or rewriting a file without changing who may read or write it.
+// File-system facts about paths that keep parameter files in shared folders
+// intact: what stands at a path, and whether two paths are one file. The work
+// on the files themselves is in openedfolder.h.
 
 #include <QString>
 
@@ -38,28 +38,6 @@ bool entryExists(const QString &path);
 // nothing stands there afterwards.
 bool removeEntry(const QString &path);
 
-// Creates `path` new and exclusively for writing, so that an entry planted
-// there meanwhile makes it fail instead of being written through. It gets
-// the permission bits of `model` and, where the process may set them, its
-// owner and group; a group it cannot keep gets no rights. On Windows it gets
-// the access list of `model`.
-bool createLike(QFile &file, const QString &path, const QString &model);
-
-// The owner, group, mode and link count of a file, links followed.
-struct Identity
-{
-    bool known = false;
-    unsigned owner = 0;
-    unsigned group = 0;
-    unsigned mode = 0;
-    unsigned long links = 1;
-};
-Identity identityOf(const QString &path);
-
-// Gives the open, newly written file the owner, group and mode of
-// `identity`. False when the owner or group cannot be set.
-bool takeIdentity(QFileDevice &file, const Identity &identity);
-
 // Forces the file's written bytes to the disk.
 bool syncToDisk(QFileDevice &file);
 
@@ -67,6 +45,9 @@ bool syncToDisk(QFileDevice &file);
 bool folderAllowsCreating(const QString &folder);
 
 #ifdef Q_OS_WIN
+// Gives `path` the access list of `model`: the copy is as private as the file.
+void copyAccessList(const QString &path, const QString &model);
+
 // Puts `replacement` in the place of `target` in one step, and gives it the
 // target's attributes and access list. False, with the target as it was,
 // when that cannot be done.

@@ -342,7 +342,8 @@ void tst_Binding::editsReachTheirLines()
 
     const int n = lineOf(paramByName(param)->param, mode);
     const QList<QByteArray> after = fixture.fileLines();
-    QCOMPARE(after.value(n), line);
+    // The description after the value field stays.
+    QCOMPARE(after.value(n), line.leftJustified(10, ' ') + "! " + param.toLatin1());
     // Every other line is as Cancel writes it, but the recomputed storage volume.
     const QList<QByteArray> before = writeBackBytes(original, asRead, fixture.path).split('\n');
     const int volumeLine = lineOf(Param::StorageVolume, mode);

@@ -85,6 +85,9 @@ private slots:
     void setWritesBackLikeTheWizard();
     void spacingEditsAsInTheWindow_data();
     void spacingEditsAsInTheWindow();
+    void descriptionsKept_data();
+    void descriptionsKept();
+    void layerDescriptionsKept();
     void refusals_data();
     void refusals();
     void usage_data();
@@ -92,6 +95,7 @@ private slots:
     void helpAndVersion();
     void layerCountThereAndBack_data();
     void layerCountThereAndBack();
+    void truncatedFile();
     void readFailures_data();
     void readFailures();
     void writeBackFailure();
@@ -344,7 +348,7 @@ void TestCommandLine::spacingEditsAsInTheWindow()
     const int volumeLine = lineOf(Param::StorageVolume, parseReal(valueField(exampleBytes(name).split('\n')[27])));
     if (!storageVolume.isEmpty()) {
         QList<QByteArray> lines = fromWindow.split('\n');
-        lines[volumeLine] = valueLineText(storageVolume.toDouble()) + '\r';
+        lines[volumeLine] = valueLineText(storageVolume.toDouble(), lines[volumeLine].chopped(1)) + '\r';
         fromWindow = lines.join('\n');
         assignments.append(QStringLiteral("StorageVolume=") + storageVolume);
     }
@@ -364,6 +368,107 @@ void TestCommandLine::spacingEditsAsInTheWindow()
                      QString::number(i + 1) + QLatin1Char(' ') + window.value(i));
     }
     QCOMPARE(fromCli, fromWindow);
+}
+
+// The borehole depth line in each form a host file may give it, written by
+// Cancel, by Complete and by --set: what follows the value field stays byte
+// for byte; a line with nothing after it keeps the bare written form.
+void TestCommandLine::descriptionsKept_data()
+{
+    QTest::addColumn<QByteArray>("old");
+    QTest::addColumn<QString>("how");   // "Cancel", "Complete" or "--set"
+    QTest::addColumn<QString>("value"); // typed or set; empty for Cancel
+    QTest::addColumn<QByteArray>("written");
+
+    const struct
+    {
+        const char *name;
+        const char *old;
+        const char *cancelled;
+        const char *set; // the line after 120 is set
+    } lines[] = {
+        {"no description", "100", " 100 ", " 120 "},
+        {"blanks to the field's end", "100       ", " 100 ", " 120 "},
+        {"description", "100       ! Borehole depth (m)", " 100      ! Borehole depth (m)",
+         " 120      ! Borehole depth (m)"},
+        {"one blank after the field", "100        ", " 100       ", " 120       "},
+        {"description without a blank", "100.000000Depth", " 100      Depth", " 120      Depth"},
+        {"tab and trailing blank", "1E2       \t! m ", " 100      \t! m ", " 120      \t! m "},
+    };
+    for (const auto &line : lines) {
+        QTest::addRow("%s, Cancel", line.name) << QByteArray(line.old) << "Cancel" << QString()
+                                               << QByteArray(line.cancelled);
+        for (const char *how : {"Complete", "--set"})
+            QTest::addRow("%s, %s", line.name, how) << QByteArray(line.old) << how << "120"
+                                                    << QByteArray(line.set);
+    }
+    const QByteArray described("100       ! Borehole depth (m)");
+    QTest::newRow("all ten characters, --set") << described << "--set" << "12345.6789"
+                                               << QByteArray("12345.6789! Borehole depth (m)");
+    QTest::newRow("rounded to fit, --set") << described << "--set" << "3.468409180985592"
+                                           << QByteArray("3.46840918! Borehole depth (m)");
+}
+
+void TestCommandLine::descriptionsKept()
+{
+    QFETCH(QByteArray, old);
+    QFETCH(QString, how);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, written);
+
+    const QString name = QStringLiteral("specified-2layers.dat");
+    QList<QByteArray> lines = exampleBytes(name).split('\n');
+    const int n = lineOf(Param::BoreDepth, 0.15);
+    lines[n] = old + '\r';
+    const QByteArray original = lines.join('\n');
+
+    QByteArray result;
+    if (how == QLatin1String("--set")) {
+        const QString path = m_dir->filePath(name);
+        writeBytes(path, original);
+        const Result set = runCli({"--set", QStringLiteral("BoreDepth=") + value, path});
+        QVERIFY2(set.code == 0, qPrintable(set.err));
+        result = readBytes(path);
+    } else {
+        WindowFixture fixture(original, name);
+        QVERIFY(fixture.show());
+        if (!value.isEmpty())
+            fixture.type(Control::BoreDepthNTB, value);
+        fixture.click(how == QLatin1String("Cancel") ? Control::CancelButton : Control::CompleteButton);
+        QVERIFY2(fixture.messages.texts.isEmpty(), qPrintable(fixture.messages.texts.join('\n')));
+        result = fixture.fileBytes();
+    }
+    QCOMPARE(result.split('\n').value(n), written + '\r');
+}
+
+// A changed layer count: each layer line keeps the description of the line at
+// its place in the old block; the lines of a new layer have none.
+void TestCommandLine::layerDescriptionsKept()
+{
+    const QString path = copyExample(QStringLiteral("specified-2layers.dat"));
+    const QList<QByteArray> before = readBytes(path).split('\n');
+    const int countLine = layerCountLine(Layout::Specified);
+    const Result grown = runCli({"--set", "NumGrndLayer=3", "--set", "LayerThick.3=5", path});
+    QVERIFY2(grown.code == 0, qPrintable(grown.err));
+    const QList<QByteArray> after = readBytes(path).split('\n');
+    QCOMPARE(after.size(), before.size() + 3);
+    QCOMPARE(after[countLine], " 3        ! Number of ground layers\r");
+    for (int k = 1; k <= 6; ++k) {
+        QCOMPARE(after[countLine + k].mid(10), before[countLine + k].mid(10));
+        QVERIFY(after[countLine + k].size() > 11);
+    }
+    QCOMPARE(after[countLine + 7], " 0 \r");
+    QCOMPARE(after[countLine + 9], " 5 \r");
+    for (int i = countLine + 7; i < before.size(); ++i)
+        QCOMPARE(after[i + 3], before[i]);
+
+    const Result shrunk = runCli({"--set", "NumGrndLayer=1", path});
+    QVERIFY2(shrunk.code == 0, qPrintable(shrunk.err));
+    const QList<QByteArray> last = readBytes(path).split('\n');
+    QCOMPARE(last.size(), before.size() - 3);
+    for (int k = 1; k <= 3; ++k)
+        QCOMPARE(last[countLine + k], after[countLine + k]);
+    QCOMPARE(last[countLine + 4], before[countLine + 7]);
 }
 
 void TestCommandLine::refusals_data()
@@ -561,6 +666,47 @@ void TestCommandLine::layerCountThereAndBack()
     const int blockEnd = layerCountLine(layoutOf(set.Mode)) + 3 * layers + 1;
     QCOMPARE(after.mid(blockEnd), before.mid(blockEnd));
     QVERIFY(after.size() > blockEnd);
+}
+
+// A file that ends before FluidCp's line: --print marks the values it lacks,
+// and --set of one of them is refused, naming the value and the last line.
+void TestCommandLine::truncatedFile()
+{
+    const QString name = QStringLiteral("detailed-utube-3layers.dat");
+    const QList<QByteArray> lines = exampleBytes(name).split('\n');
+    const int fluidCpLine = lineOf(Param::FluidCp, -2);
+    const QString path = m_dir->filePath(QStringLiteral("short.dat"));
+    writeBytes(path, lines.mid(0, fluidCpLine).join('\n') + '\n');
+
+    const Result text = runCli({"--print", path});
+    QCOMPARE(text.code, 0);
+    const QMap<QString, QStringList> entries = printed(text.out);
+    QCOMPARE(entries.value(QStringLiteral("FluidCp")).value(3), QStringLiteral("missing"));
+    QCOMPARE(entries.value(QStringLiteral("RefTemp")).value(3), QString());
+    QCOMPARE(entries.value(QStringLiteral("RefTemp")).size(), 3);
+    const Result json = runCli({"--print", "--json", path});
+    QCOMPARE(json.code, 0);
+    const QJsonObject parameters = QJsonDocument::fromJson(json.out.toUtf8()).object().value("parameters").toObject();
+    QCOMPARE(parameters.value("FluidCp").toObject().value("missing").toBool(), true);
+    QVERIFY(!parameters.value("RefTemp").toObject().contains("missing"));
+
+    const QByteArray before = readBytes(path);
+    const Result set = runCli({"--set", "RefTemp=25", "--set", "FluidCp=4.2", path});
+    QCOMPARE(set.code, 2);
+    QVERIFY2(set.err.contains(QStringLiteral("FluidCp=4.2: the file %1 has no line for FluidCp (line %2): it "
+                                             "ends at line %3, \"%4\"")
+                                  .arg(QDir::toNativeSeparators(path))
+                                  .arg(fluidCpLine + 1)
+                                  .arg(fluidCpLine)
+                                  .arg(QString::fromLatin1(lines[fluidCpLine - 1].chopped(1)))),
+             qPrintable(set.err));
+    QVERIFY(!set.err.contains(QLatin1String("RefTemp=25:")));
+    QCOMPARE(readBytes(path), before);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("short.dat")});
+
+    // A value the file has is still set.
+    const Result kept = runCli({"--set", "RefTemp=25", path});
+    QVERIFY2(kept.code == 0, qPrintable(kept.err));
 }
 
 void TestCommandLine::readFailures_data()

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 #ifdef Q_OS_UNIX
 #include <grp.h>
 #include <pwd.h>
@@ -32,6 +34,8 @@ private slots:
     void readFailures();
     void openFailures_data();
     void openFailures();
+    void controlCharactersInNames_data();
+    void controlCharactersInNames();
 };
 
 void tst_ErrorTexts::readFailures_data()
@@ -154,6 +158,77 @@ void tst_ErrorTexts::openFailures()
 #else
     QSKIP("permission bits as POSIX has them");
 #endif
+}
+
+void tst_ErrorTexts::controlCharactersInNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("command"); // --check or --set
+    QTest::addColumn<bool>("exists");     // a file with a bad value line; else missing
+
+    const struct
+    {
+        const char *row;
+        QString name;
+        const char *shown;
+    } names[] = {
+        {"escape sequence", QStringLiteral("\x1b[31mred.dat"), "\\x1b[31mred.dat"},
+        {"tab", QStringLiteral("a\tb.dat"), "a\\tb.dat"},
+        {"line end", QStringLiteral("a\nb.dat"), "a\\nb.dat"},
+        {"C1 control", QStringLiteral("a") + QChar(0x9b) + QStringLiteral("2Jb.dat"), "a\\x9b2Jb.dat"},
+    };
+    for (const auto &name : names) {
+        QTest::addRow("%s, --check of a bad line", name.row) << name.name << name.shown << "--check" << true;
+        QTest::addRow("%s, --set of a bad line", name.row) << name.name << name.shown << "--set" << true;
+        QTest::addRow("%s, missing", name.row) << name.name << name.shown << "--check" << false;
+    }
+}
+
+// A name reaches standard error and the boxes only escaped, as values do.
+void tst_ErrorTexts::controlCharactersInNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    QFETCH(QString, command);
+    QFETCH(bool, exists);
+
+#ifdef Q_OS_WIN
+    if (std::any_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x20; }))
+        QSKIP("Windows file names cannot hold control characters below 0x20");
+#endif
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    if (exists) {
+        QList<QByteArray> lines = readBytes(QStringLiteral(QUORVANEL_EXAMPLES "/specified-2layers.dat")).split('\n');
+        lines[19] = "12.5 kJ\r";
+        writeBytes(path, lines.join('\n'));
+    }
+    QProcess process;
+    const QStringList arguments = command == QLatin1String("--set")
+        ? QStringList{command, QStringLiteral("BoreDepth=120"), path}
+        : QStringList{command, path};
+    process.start(QStringLiteral(QUORVANEL_PROGRAM_QUORVANEL_CLI), arguments);
+    QVERIFY(process.waitForFinished(20000));
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(process.exitCode(), exists ? 13 : 53);
+    QVERIFY2(err.contains(QDir::toNativeSeparators(dir.path()) + QDir::separator() + shown), qPrintable(err));
+    for (const QChar c : err) {
+        const char16_t u = c.unicode();
+        // Line ends only: the console on Windows ends them with CR LF.
+        QVERIFY2(u == '\n' || u == '\r' || (u >= 0x20 && (u < 0x7f || u >= 0xa0)),
+                 qPrintable(err.toUtf8().toPercentEncoding()));
+    }
+
+    // The box shows the same text as standard error.
+    ParameterSet set;
+    try {
+        readParameterFileOnly(path, path + QStringLiteral(".bak"), set);
+        QFAIL("read without an error");
+    } catch (const RuntimeError &error) {
+        QVERIFY2(error.message().contains(shown), qPrintable(error.message()));
+        QVERIFY(!error.message().contains(name));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_ErrorTexts)

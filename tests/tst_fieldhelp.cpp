@@ -327,6 +327,8 @@ void tst_FieldHelp::hintGoesWithItsPage()
     WindowFixture fixture(parameterFileFor(typicalSet(0.15, 2)));
     QVERIFY(fixture.show());
     fixture.type(Control::BoreDepthNTB, QStringLiteral("150000"));
+    // Left by Tab: a refusal on the way to Next would stop it.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     fixture.click(Control::NextButton);
     RangeHint *note = RangeHint::of(fixture.window.get());
     QVERIFY(note);

@@ -67,7 +67,7 @@ static void verifyLayerBlock(const WindowFixture &fixture, const QByteArray &ori
     const QList<QByteArray> before = original.split('\n');
     const QList<QByteArray> after = fixture.fileBytes().split('\n');
     const int oldCount = int(parseReal(valueField(before[countLine])));
-    QCOMPARE(after[countLine].trimmed(), QByteArray::number(count));
+    QCOMPARE(valueField(after[countLine]).trimmed(), QByteArray::number(count));
     QCOMPARE(after.size() - 3 * count, before.size() - 3 * oldCount);
     for (int i = countLine + 1 + 3 * oldCount; i < before.size(); ++i)
         QCOMPARE(after[i - 3 * oldCount + 3 * count], before[i]);

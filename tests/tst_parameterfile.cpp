@@ -1,6 +1,7 @@
 #include "asnobody.h"
 #include "editsession.h"
 #include "filebytes.h"
+#include "filesizelimit.h"
 #include "readonly.h"
 #include "runtimeerrors.h"
 #include "linetable.h"
@@ -12,7 +13,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -120,26 +120,6 @@ QList<double> allValues(const ParameterSet &set)
     return values;
 }
 
-// Fails every write once `left` bytes have gone through, as a full disk would.
-class FailingSaveFile : public QSaveFile
-{
-public:
-    explicit FailingSaveFile(qint64 left) : m_left(left) {}
-
-protected:
-    qint64 writeData(const char *data, qint64 length) override
-    {
-        const qint64 passed = qMin(length, m_left);
-        if (passed > 0 && QSaveFile::writeData(data, passed) != passed)
-            return -1;
-        m_left -= passed;
-        return passed < length ? -1 : length;
-    }
-
-private:
-    qint64 m_left;
-};
-
 const char *const Examples[] = {
     "specified-2layers.dat",
     "specified-fileres.dat",
@@ -191,6 +171,8 @@ private slots:
     void computedValuesFitTheField();
     void writeBackFailures_data();
     void writeBackFailures();
+    void diskFullAtStart_data();
+    void diskFullAtStart();
     void writeFailsAfterBytes_data();
     void writeFailsAfterBytes();
     void writeBackReadOnly_data();
@@ -636,17 +618,17 @@ void TestParameterFile::writtenLines_data()
     QTest::addColumn<int>("line");
     QTest::addColumn<QByteArray>("text");
 
-    QTest::newRow("value line") << 0.15 << 2 << 19 << QByteArray(" 19.25 ");
-    QTest::newRow("integer line") << 0.15 << 2 << 21 << QByteArray(" 21 ");
+    QTest::newRow("value line") << 0.15 << 2 << 19 << QByteArray(" 19.25    ! BoreDepth");
+    QTest::newRow("integer line") << 0.15 << 2 << 21 << QByteArray(" 21       ! NumBore");
     QTest::newRow("layer header") << 0.15 << 2 << 16 << QByteArray("2 39 41");
     QTest::newRow("specified count") << 0.15 << 2 << 17 << QByteArray(" 38 ");
     QTest::newRow("detailed count") << -2.0 << 3 << 17 << QByteArray(" 50 ");
     QTest::newRow("no layers header") << -2.0 << 0 << 16 << QByteArray("0 39 41");
     QTest::newRow("no layers specified") << 0.15 << 0 << 17 << QByteArray(" 32 ");
     QTest::newRow("no layers detailed") << -2.0 << 0 << 17 << QByteArray(" 41 ");
-    QTest::newRow("concentric Mode") << -11.0 << 1 << 28 << QByteArray("-11 ");
-    QTest::newRow("concentric trio") << -11.0 << 1 << 29 << QByteArray(" 29.25 ");
-    QTest::newRow("first layer value") << 0.15 << 2 << 48 << QByteArray(" 1000.5 ");
+    QTest::newRow("concentric Mode") << -11.0 << 1 << 28 << QByteArray("-11       ! Mode");
+    QTest::newRow("concentric trio") << -11.0 << 1 << 29 << QByteArray(" 29.25    ! OutRadInPipe");
+    QTest::newRow("first layer value") << 0.15 << 2 << 48 << QByteArray(" 1000.5   ! layer value");
     QTest::newRow("copied line") << 0.15 << 2 << 13 << QByteArray("note 13");
     QTest::newRow("after the block") << 0.15 << 2 << 54 << QByteArray("after the layers 0");
 }
@@ -683,7 +665,7 @@ void TestParameterFile::copiedBytesPassUnchanged()
         QCOMPARE(after[n], before[n]);
     QCOMPARE(after[16], QByteArray("1 39 41"));
     QCOMPARE(after[17], QByteArray(" 35 "));
-    QCOMPARE(after[20], QByteArray(" 1.5 "));
+    QCOMPARE(after[20], QByteArray(" 1.5      ! header depth"));
 }
 
 void TestParameterFile::lineEndsAnywhere_data()
@@ -838,8 +820,8 @@ void TestParameterFile::writeBackFailures_data()
     QTest::addColumn<QString>("where");
 
     QTest::newRow("backup missing") << "backup missing" << 53 << "backup file";
-    QTest::newRow("folder vanished") << "folder vanished" << 76 << "gone";
-    QTest::newRow("parameter path is a folder") << "folder" << 75 << "folder.dat";
+    QTest::newRow("file renamed away") << "renamed" << 75 << "now leads to nothing";
+    QTest::newRow("parameter path is a folder now") << "folder" << 75 << "now leads to a folder";
     QTest::newRow("U-tube to specified") << "Mode 0.5" << 5 << "the specified layout";
     QTest::newRow("U-tube to concentric") << "Mode -11" << 5 << "concentric";
     QTest::newRow("U-tube to file resistance") << "Mode -12" << 5 << "line 29 of";
@@ -856,14 +838,18 @@ void TestParameterFile::writeBackFailures()
     const QByteArray original = readBytes(path);
     m_session->open(quoted(path));
     const QByteArray backup = readBytes(m_session->backupPath());
-    QString target = path;
+    // Where the file's bytes are afterwards.
+    QString kept = path;
     if (failure == QLatin1String("backup missing"))
         QVERIFY(QFile::remove(m_session->backupPath()));
-    if (failure == QLatin1String("folder vanished"))
-        target = m_dir->filePath(QStringLiteral("gone/store.dat"));
+    if (failure == QLatin1String("renamed")) {
+        kept = path + QStringLiteral(".moved");
+        QVERIFY(QFile::rename(path, kept));
+    }
     if (failure == QLatin1String("folder")) {
-        target = m_dir->filePath(QStringLiteral("folder.dat"));
-        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder.dat")));
+        kept = path + QStringLiteral(".moved");
+        QVERIFY(QFile::rename(path, kept));
+        QVERIFY(QDir(m_dir->path()).mkdir(QFileInfo(path).fileName()));
     }
     if (failure.startsWith(QLatin1String("Mode ")))
         m_session->params().Mode = failure.mid(5).toDouble();
@@ -871,14 +857,52 @@ void TestParameterFile::writeBackFailures()
         m_session->params().LayerHtCap.pop_back();
 
     QString found;
-    const int error = errorNumber(
-        [&] { writeParameterFile(target, m_session->backupPath(), m_session->params()); }, &found);
+    const int error = errorNumber([&] { writeParameterFile(m_session->opened(), m_session->params()); }, &found);
     QCOMPARE(error, number);
     QVERIFY2(found.contains(where), qPrintable(found));
-    QCOMPARE(readBytes(path), original);
+    QCOMPARE(readBytes(kept), original);
     if (failure != QLatin1String("backup missing"))
         QCOMPARE(readBytes(m_session->backupPath()), backup);
-    QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("gone"))));
+    // Nothing new beside them: the file (or what took its place), the backup and the lock.
+    const int entries = 3 - int(failure == QLatin1String("backup missing")) + int(kept != path);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).size(),
+             entries - int(failure == QLatin1String("renamed")));
+}
+
+void TestParameterFile::diskFullAtStart_data()
+{
+    // Bytes a file may have: the lock file's few always fit. -1: all of the backup but the last.
+    QTest::addColumn<qint64>("room");
+    QTest::newRow("a line or two") << qint64(100);
+    QTest::newRow("a few lines") << qint64(300);
+    QTest::newRow("all but the last byte") << qint64(-1);
+}
+
+// A disk that fills up while the backup is written: start-up stops with the
+// disk full, and no part of the backup is left behind.
+void TestParameterFile::diskFullAtStart()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(qint64, room);
+    const QString path = copyExample(QStringLiteral("specified-2layers.dat"));
+    const QByteArray original = readBytes(path);
+    QString message;
+    int number = 0;
+    {
+        FileSizeLimit limit(room < 0 ? original.size() - 1 : room);
+        QVERIFY(limit.isSet());
+        number = errorNumber([&] { m_session->open(quoted(path)); }, nullptr, &message);
+    }
+    m_session->end();
+    QCOMPARE(number, int(RuntimeError::DiskFull));
+    QVERIFY2(message.contains(QLatin1String("the disk is full")), qPrintable(message));
+    QVERIFY2(message.contains(QLatin1String("No part of the backup was left behind")), qPrintable(message));
+    QCOMPARE(readBytes(path), original);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("specified-2layers.dat")});
+#else
+    QSKIP("a file size limit needs setrlimit");
+#endif
 }
 
 void TestParameterFile::writeFailsAfterBytes_data()
@@ -901,11 +925,17 @@ void TestParameterFile::writeFailsAfterBytes()
     const qint64 size = writeBackBytes(backup, m_session->params(), {}).size();
     QVERIFY(bytes < size);
 
-    FailingSaveFile out(bytes < 0 ? size - 1 : bytes);
-    const int number = errorNumber([&] {
-        writeParameterFile(m_session->paramPath(), m_session->backupPath(), m_session->params(), out);
-    });
-    QCOMPARE(number, int(RuntimeError::DeviceIOError));
+    int number = 0;
+#ifdef Q_OS_UNIX
+    {
+        FileSizeLimit limit(bytes < 0 ? size - 1 : bytes);
+        QVERIFY(limit.isSet());
+        number = errorNumber([&] { writeParameterFile(m_session->opened(), m_session->params()); });
+    }
+#else
+    QSKIP("a file size limit needs setrlimit");
+#endif
+    QCOMPARE(number, int(RuntimeError::DiskFull));
     QCOMPARE(readBytes(path), original);
     QCOMPARE(readBytes(m_session->backupPath()), backup);
     // The run ends on the error, which releases its lock.
@@ -932,10 +962,8 @@ void TestParameterFile::writeBackReadOnly()
     const QByteArray original = joinLines(parameterLines(-2, 2));
     writeBytes(path, original);
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("backups")));
-    writeBytes(backupPath, original);
     ParameterSet set;
-    QByteArray copy;
-    readParameters(original, set, copy, {});
+    const OpenedFiles opened = readParameterFile(path, backupPath, set);
 
     const QString lockedPath = m_dir->filePath(locked);
     int error = 0;
@@ -943,7 +971,7 @@ void TestParameterFile::writeBackReadOnly()
         const ReadOnly readOnly(lockedPath);
         if (writesGoThrough(lockedPath))
             QSKIP("writing goes through the read-only mark here (root, or a folder on Windows)");
-        error = errorNumber([&] { writeParameterFile(path, backupPath, set); });
+        error = errorNumber([&] { writeParameterFile(opened, set); });
     }
     QCOMPARE(error, int(RuntimeError::PermissionDenied));
     QCOMPARE(readBytes(path), written ? writeBackBytes(original, set, {}) : original);

@@ -363,7 +363,7 @@ void TestSharedFolder::permissionBits()
     QCOMPARE(statOf(file).mode, mode);
     QCOMPARE(QFileInfo(path).isSymLink(), throughLink);
     if (expected == 0)
-        QVERIFY(readBytes(file).contains("\r\n 120 \r\n"));
+        QVERIFY(readBytes(file).contains("\r\n 120      ! Borehole depth (m)\r\n"));
 #else
     QSKIP("permission bits as POSIX has them");
 #endif
@@ -425,7 +425,7 @@ void TestSharedFolder::ownerAndGroup()
     QCOMPARE(after.owner, uid);
     QCOMPARE(after.group, nogroup());
     QCOMPARE(after.mode, mode);
-    QVERIFY(readBytes(path).contains("\r\n 120 \r\n"));
+    QVERIFY(readBytes(path).contains("\r\n 120      ! Borehole depth (m)\r\n"));
     if (otherLink)
         QCOMPARE(readBytes(second), readBytes(path));
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
@@ -519,7 +519,7 @@ void TestSharedFolder::secondEditor()
         QCOMPARE(folderState(m_dir->path()), before);
         QCOMPARE(holder.process.state(), QProcess::Running);
     } else {
-        QVERIFY(readBytes(otherPath).contains("\r\n 120 \r\n"));
+        QVERIFY(readBytes(otherPath).contains("\r\n 120      ! Borehole depth (m)\r\n"));
         QVERIFY(!QFileInfo::exists(lock));
     }
 }
@@ -549,7 +549,7 @@ void TestSharedFolder::startUpInTwoSteps_data()
 {
     QTest::addColumn<int>("badLine");   // -1: every line reads
     QTest::addColumn<bool>("lockHeld"); // by another editor in this process
-    QTest::addColumn<int>("number");    // what FinishStartUp throws
+    QTest::addColumn<int>("number");    // what start-up throws
 
     QTest::newRow("whole file") << -1 << false << 0;
     QTest::newRow("error in a line") << 20 << false << int(RuntimeError::TypeMismatch);
@@ -557,8 +557,9 @@ void TestSharedFolder::startUpInTwoSteps_data()
     QTest::newRow("lock held, error in a line") << 20 << true << int(RuntimeError::PermissionDenied);
 }
 
-// Between the two steps the values are there for the window to be built, and
-// nothing is written; the second step writes and throws as one StartUp does.
+// Between the two steps the values are there for the window to be built
+// while the backup is written; the second step throws as one open() does. A
+// lock held elsewhere stops the read before anything is read.
 void TestSharedFolder::startUpInTwoSteps()
 {
     QFETCH(int, badLine);
@@ -574,18 +575,20 @@ void TestSharedFolder::startUpInTwoSteps()
         QVERIFY(other.tryLock(0));
 
     m_session->beginOpen(quoted(path));
+    if (lockHeld) {
+        QCOMPARE(errorNumber([&] { m_session->readAll(); }), number);
+        QVERIFY(!m_session->holdsLock());
+        QCOMPARE(m_session->params().BoreDepth, 0.0);
+        QVERIFY(!QFileInfo::exists(backup));
+        QCOMPARE(readBytes(path), joinLines(lines));
+        return;
+    }
     QCOMPARE(m_session->readAll(), badLine < 0);
     QCOMPARE(m_session->params().BoreDepth, 100.0);
-    QVERIFY(!QFileInfo::exists(backup));
 
     QCOMPARE(errorNumber([&] { m_session->finishOpen(); }), number);
-    QCOMPARE(m_session->holdsLock(), !lockHeld);
-    if (lockHeld) {
-        QVERIFY(!QFileInfo::exists(backup));
-        QCOMPARE(m_session->params().BoreDepth, 0.0);
-    } else {
-        QCOMPARE(readBytes(backup), joinLines(badLine < 0 ? lines : lines.mid(0, badLine + 1)));
-    }
+    QVERIFY(m_session->holdsLock());
+    QCOMPARE(readBytes(backup), joinLines(badLine < 0 ? lines : lines.mid(0, badLine + 1)));
     QCOMPARE(readBytes(path), joinLines(lines));
 }
 

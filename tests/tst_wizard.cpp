@@ -3,6 +3,7 @@
 #include "fieldhelp.h"
 #include "kinddisplay.h"
 #include "layouttable.h"
+#include "rangehint.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -41,6 +42,9 @@ private slots:
     void cancelWritesBackAndCloses();
     void cancelKeepsValuesThatFillTheField();
     void closeBoxWritesNothing();
+    void truncatedFileSaysSo();
+    void refusedValueStopsTheButton_data();
+    void refusedValueStopsTheButton();
     void writeFailureKeepsWindowAndEndsProgram();
     void firstRunGeometry();
     void geometryIsRemembered_data();
@@ -170,8 +174,9 @@ void tst_Wizard::pageTwoFrame()
     fixture.click(Control::NextButton);
     QCOMPARE(visibleFrame(*fixture.window), frame);
 
-    // An edited Mode takes effect only in write-back: the page stays.
-    fixture.type(controlNamed(modeField), QStringLiteral("3"));
+    // An edited Mode takes effect only in write-back: the page stays. The
+    // value is one the kind takes: an assignment number is 12 or more.
+    fixture.type(controlNamed(modeField), mode <= -12 ? QStringLiteral("15") : QStringLiteral("3"));
     fixture.click(Control::NextButton);
     fixture.click(Control::BackButton);
     QCOMPARE(fixture.window->pageNumber(), 2);
@@ -420,6 +425,66 @@ void tst_Wizard::wholeWindowAtEverySize()
     }
 }
 
+void tst_Wizard::refusedValueStopsTheButton_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("fieldName");
+    QTest::addColumn<double>("kept");    // the field's value, which the refusal keeps
+    QTest::addColumn<bool>("leftByTab"); // the field was left for another first
+    QTest::addColumn<bool>("runs");
+
+    QTest::newRow("Complete") << "CompleteButton" << 1 << "NumBoreNTB" << 48.0 << false << false;
+    QTest::newRow("Next") << "NextButton" << 1 << "NumBoreNTB" << 48.0 << false << false;
+    QTest::newRow("Back") << "BackButton" << 3 << "NumSimYrNTB" << 5.0 << false << false;
+    QTest::newRow("Complete after the field was left by Tab")
+        << "CompleteButton" << 1 << "NumBoreNTB" << 48.0 << true << true;
+}
+
+// A typed value that leaving the field refuses stops the button that was
+// pressed to leave it: the note shows, the focus stays, nothing is written.
+void tst_Wizard::refusedValueStopsTheButton()
+{
+    QFETCH(QString, button);
+    QFETCH(int, page);
+    QFETCH(QString, fieldName);
+    QFETCH(double, kept);
+    QFETCH(bool, leftByTab);
+    QFETCH(bool, runs);
+
+    const QByteArray original = parameterFileFor(typicalSet(0.15, 2));
+    WindowFixture fixture(original);
+    QVERIFY(fixture.show());
+    fixture.goToPage(page);
+    NumberTextBox *box = fixture.field(controlNamed(fieldName));
+    fixture.type(controlNamed(fieldName), QStringLiteral("0"));
+    if (leftByTab) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_VERIFY(QApplication::focusWidget() != box->lineEdit());
+    }
+    fixture.click(controlNamed(button));
+
+    QCOMPARE(box->value(), kept);
+    if (runs) {
+        QVERIFY(!fixture.window->isVisible());
+        QCOMPARE(fixture.reread().NumBore, qint16(48));
+        return;
+    }
+    QVERIFY(fixture.window->isVisible());
+    QCOMPARE(fixture.window->pageNumber(), page);
+    QTRY_COMPARE(QApplication::focusWidget(), box->lineEdit());
+    QCOMPARE(fixture.fileBytes(), original);
+    QVERIFY(fixture.backupExists());
+    const RangeHint *note = RangeHint::of(fixture.window.get());
+    QVERIFY(note && note->isVisible());
+
+    // The next press goes through.
+    fixture.click(controlNamed(button));
+    QCOMPARE(fixture.window->isVisible(), button != QLatin1String("CompleteButton"));
+    if (button != QLatin1String("CompleteButton"))
+        QVERIFY(fixture.window->pageNumber() != page);
+}
+
 void tst_Wizard::cancelWritesBackAndCloses()
 {
     ParameterSet set = typicalSet(0.15, 2);
@@ -431,7 +496,7 @@ void tst_Wizard::cancelWritesBackAndCloses()
 
     QVERIFY(!fixture.window->isVisible());
     QVERIFY(!fixture.backupExists());
-    // The values stay as read; only the descriptions after them are gone.
+    // The values stay as read, and the descriptions after them.
     const ParameterSet written = fixture.reread();
     QCOMPARE(written.BoreDepth, 100.0);
     QCOMPARE(fixture.fileBytes(), writeBackBytes(original, set, fixture.path));
@@ -464,6 +529,34 @@ void tst_Wizard::cancelKeepsValuesThatFillTheField()
     QVERIFY(again.show());
     again.click(Control::CancelButton);
     QCOMPARE(again.fileBytes(), once);
+}
+
+// A file that ends before its last value line: one box at start says where
+// it ends and what it lacks; Complete then writes only the lines it has.
+void tst_Wizard::truncatedFileSaysSo()
+{
+    const QList<QByteArray> lines = parameterFileFor(typicalSet(0.15, 2)).split('\n');
+    const int fluidDensLine = lineOf(Param::FluidDens, 0.15);
+    const QByteArray original = lines.mid(0, fluidDensLine).join('\n') + '\n';
+    WindowFixture fixture(original);
+    QCOMPARE(fixture.messages.texts.size(), 1);
+    const QString message = fixture.messages.texts.first();
+    QVERIFY2(message.contains(QStringLiteral("ends at line %1").arg(fluidDensLine)), qPrintable(message));
+    const int lacking = int(missingParams(fluidDensLine, 0.15).size());
+    QVERIFY(lacking > 5);
+    QVERIFY2(message.contains(QStringLiteral("lacks %1 of the window's values").arg(lacking)), qPrintable(message));
+    QVERIFY2(message.contains(QLatin1String("FluidDens")), qPrintable(message));
+    QVERIFY2(message.contains(QLatin1String("show 0")), qPrintable(message));
+    QVERIFY2(message.contains(QLatin1String("Complete writes only the lines that the file has")), qPrintable(message));
+
+    QVERIFY(fixture.show());
+    fixture.click(Control::CompleteButton);
+    QVERIFY(!fixture.window->isVisible());
+    QCOMPARE(fixture.fileBytes().count('\n'), original.count('\n'));
+
+    // A whole file says nothing.
+    WindowFixture whole(lines.join('\n'));
+    QVERIFY(whole.messages.texts.isEmpty());
 }
 
 void tst_Wizard::closeBoxWritesNothing()

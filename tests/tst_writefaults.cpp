@@ -12,6 +12,7 @@
 #include "runtimeerror.h"
 
 #include <QDir>
+#include <QMap>
 #include <QFileInfo>
 
 #include <functional>
@@ -207,7 +208,28 @@ void TestWriteFaults::writeBack()
              qPrintable(message));
     QVERIFY2(message.contains(QDir::toNativeSeparators(QDir(folder).filePath(named))),
              qPrintable(message));
+    // In plain words: what failed, and what is safe.
+    const QMap<Fault, QString> says{{Fault::ReadOnlyFile, QStringLiteral("does not allow writing")},
+                                    {Fault::ReadOnlyFolder, QStringLiteral("does not allow writing")},
+                                    {Fault::FolderRemoved, QStringLiteral("no longer exists")},
+                                    {Fault::BackupDeleted, QStringLiteral("was removed")},
+                                    {Fault::DiskFull, QStringLiteral("the disk is full")}};
+    QVERIFY2(message.contains(says.value(fault)), qPrintable(message));
+    if (parameterFile == Outcome::Unchanged)
+        QVERIFY2(message.contains(QLatin1String("is unchanged")), qPrintable(message));
+    if (backupStays)
+        QVERIFY2(message.contains(QLatin1String("holds the original")), qPrintable(message));
     QVERIFY(fixture.window->isVisible());
+    QCOMPARE(fixture.window->exitCode(), number);
+
+    // Once the fault is gone, the same press goes through with the same values.
+    if (backupStays) {
+        fixture.click(controlNamed(button));
+        QVERIFY(!fixture.window->isVisible());
+        QCOMPARE(readBytes(fixture.path), written);
+        QCOMPARE(fixture.window->exitCode(), 0);
+        QVERIFY(!fixture.backupExists());
+    }
 }
 
 int main(int argc, char *argv[])

@@ -1,5 +1,6 @@
 #include "messages.h"
 
+#include <QPushButton>
 #include <QWidget>
 
 namespace Quorvanel {
@@ -23,7 +24,40 @@ QString &currentInformative()
     return informative;
 }
 
+Messages::Chooser &currentChooser()
+{
+    static Messages::Chooser chooser;
+    return chooser;
+}
+
 } // namespace
+
+int Messages::choose(QWidget *parent, const QString &text, const QString &informative,
+                     const QStringList &choices, int escape)
+{
+    if (const Chooser chooser = currentChooser())
+        return chooser(parent, text, choices);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Quorvanel"), text, QMessageBox::NoButton,
+                    parent ? parent->window() : nullptr);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setInformativeText(informative);
+    QList<QAbstractButton *> buttons;
+    for (const QString &choice : choices)
+        buttons.append(box.addButton(choice, QMessageBox::AcceptRole));
+    box.setDefaultButton(qobject_cast<QPushButton *>(buttons.value(0)));
+    if (escape >= 0 && escape < buttons.size())
+        box.setEscapeButton(buttons[escape]);
+    box.exec();
+    const int taken = int(buttons.indexOf(box.clickedButton()));
+    return taken < 0 ? escape : taken;
+}
+
+Messages::Chooser Messages::setChooser(Chooser chooser)
+{
+    Chooser previous = currentChooser();
+    currentChooser() = std::move(chooser);
+    return previous;
+}
 
 std::unique_ptr<QMessageBox> Messages::makeBox(QWidget *parent, const QString &text, QMessageBox::Icon icon)
 {

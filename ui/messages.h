@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -34,6 +35,14 @@ public:
 private:
     QString m_previous;
 };
+
+// A modal question with one button per choice, the first the default.
+// Returns the index of the choice taken; `escape` when the box is closed.
+// Tests install a chooser that answers instead of blocking.
+using Chooser = std::function<int(QWidget *parent, const QString &text, const QStringList &choices)>;
+int choose(QWidget *parent, const QString &text, const QString &informative,
+           const QStringList &choices, int escape);
+Chooser setChooser(Chooser chooser);
 
 // The informative line of the innermost Context; empty outside any.
 QString informativeText();

@@ -12,6 +12,8 @@
 
 #include <QLabel>
 
+#include <optional>
+
 namespace Quorvanel {
 
 namespace {
@@ -48,7 +50,15 @@ void WizardWindow::showValues()
             control(each)->setVisible(false);
     }
 
+    // The 0 of a value whose line the file lacks gets no range message: the
+    // one box about the short file says it.
+    const QList<Param> missing = m_session.opened().paramFolder
+        ? missingParams(m_session.opened().lineCount, set.Mode)
+        : QList<Param>();
     for (const ValueStep &step : valueSteps(kind)) {
+        std::optional<Messages::Deferral> quiet;
+        if (missing.contains(step.param))
+            quiet.emplace();
         const StepControls controls = stepControls(step);
         const ShownValue shown = shownValue(step, set);
         if (controls.list)

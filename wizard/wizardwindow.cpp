@@ -1,6 +1,7 @@
 #include "wizardwindow.h"
 
 #include "errorreport.h"
+#include "messages.h"
 #include "layouttable.h"
 #include "moderules.h"
 #include "numbertextbox.h"
@@ -86,8 +87,39 @@ WizardWindow::WizardWindow(EditSession &session, QWidget *parent)
                       GroundLayerFrameIndex, InputFrameIndex})
         m_frames[index]->setVisible(false);
 
+    if (!m_session.readAll())
+        return;
+    m_readValues = m_params;
     showValues();
     describeControls();
+    tellMissingValues();
+}
+
+void WizardWindow::tellMissingValues()
+{
+    // Values that no file gave have nothing to tell about.
+    if (!m_session.opened().paramFolder)
+        return;
+    const QList<Param> missing = missingParams(m_session.opened().lineCount, m_params.Mode);
+    if (missing.isEmpty())
+        return;
+    QStringList names;
+    for (const Param param : missing)
+        names.append(QString::fromLatin1(paramInfo(param).name));
+    Messages::show(this,
+                   QStringLiteral("The parameter file %1 ends at line %2, so it lacks %3 of the "
+                                  "window's values: %4. Their fields show 0, and Complete writes "
+                                  "only the lines that the file has.")
+                       .arg(shownPath(m_session.paramPath()))
+                       .arg(m_session.opened().lineCount)
+                       .arg(missing.size())
+                       .arg(names.join(QStringLiteral(", "))),
+                   QMessageBox::Information);
+}
+
+WizardWindow::~WizardWindow()
+{
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
 }
 
 void WizardWindow::describeControls()
@@ -161,6 +193,8 @@ void WizardWindow::buildControls()
             const Row &row = layout.rows[r];
             if (row.kind == ControlKind::Picture && row.picture)
                 describePicture(row.control, QString::fromLatin1(row.picture));
+            if (NumberTextBox *box = row.kind == ControlKind::Field ? field(row.control) : nullptr)
+                connect(box, &NumberTextBox::refused, this, [this, box] { m_refused = box; });
         }
     }
 
@@ -175,6 +209,7 @@ void WizardWindow::buildControls()
     connect(combo(Control::InsulIndCB), &SelectCombo::chosen,
             this, &WizardWindow::onInsulationChosen);
     connectLayerEditor();
+    connect(qApp, &QApplication::focusChanged, this, &WizardWindow::focusMoved);
 }
 
 // The controls that Tab walks on the page on view: from top to bottom, left
@@ -282,8 +317,29 @@ void WizardWindow::showPage()
     }
 }
 
+void WizardWindow::focusMoved(QWidget *old, QWidget *now)
+{
+    Q_UNUSED(old);
+    const bool button = now == control(Control::BackButton) || now == control(Control::NextButton)
+        || now == control(Control::CompleteButton) || now == control(Control::CancelButton);
+    m_refusedForButton = button ? m_refused : nullptr;
+    m_refused = nullptr;
+}
+
+bool WizardWindow::refusedOnTheWay()
+{
+    NumberTextBox *refused = m_refusedForButton;
+    m_refusedForButton = nullptr;
+    if (!refused)
+        return false;
+    refused->lineEdit()->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 void WizardWindow::onNextClicked()
 {
+    if (refusedOnTheWay())
+        return;
     if (m_page != 5) {
         ++m_page;
         showPage();
@@ -294,6 +350,8 @@ void WizardWindow::onNextClicked()
 
 void WizardWindow::onBackClicked()
 {
+    if (refusedOnTheWay())
+        return;
     if (m_page != 1) {
         --m_page;
         showPage();
@@ -304,23 +362,60 @@ void WizardWindow::onBackClicked()
 
 void WizardWindow::onCompleteClicked()
 {
-    if (collectValues() && writeBack())
+    if (refusedOnTheWay())
+        return;
+    if (collectValues() && writeBack(m_params))
         close();
 }
 
 void WizardWindow::onCancelClicked()
 {
-    if (writeBack())
+    if (writeBack(m_readValues))
         close();
 }
 
-bool WizardWindow::writeBack()
+bool WizardWindow::writeBack(const ParameterSet &values)
 {
+    enum Choice { WriteMine, KeepTheirs, BackToWindow };
     try {
-        m_session.writeBack();
+        const DiskCheck check = m_session.checkOnDisk();
+        if (check.changed) {
+            const int choice = Messages::choose(
+                this,
+                QStringLiteral("The parameter file %1 was changed on disk since the window opened.")
+                    .arg(shownPath(m_session.paramPath())),
+                QStringLiteral("Write my values: the other change is lost; the backup file %1 keeps "
+                               "the file as it was read at start.\n"
+                               "Keep the file: the window closes and the file stays as it is now; "
+                               "the backup stays.\n"
+                               "Back to the window: nothing is written.")
+                    .arg(shownPath(m_session.backupPath())),
+                {QStringLiteral("Write my values"), QStringLiteral("Keep the file"),
+                 QStringLiteral("Back to the window")},
+                BackToWindow);
+            if (choice == KeepTheirs) {
+                m_exitCode = 0;
+                return true;
+            }
+            if (choice != WriteMine)
+                return false;
+        }
+        m_session.writeBack(values, check);
+        m_exitCode = 0;
+        return true;
+    } catch (const AfterWriteError &error) {
+        // Written: only the backup is left to see to, which the message names.
+        showRuntimeError(this, error);
+        m_exitCode = error.number();
         return true;
     } catch (const RuntimeError &error) {
-        showRuntimeError(this, error);
+        {
+            const Messages::Context context(
+                QStringLiteral("Your values are still in the window: put right what the message "
+                               "names and press the button again, or close the window."));
+            showRuntimeError(this, error);
+        }
+        m_exitCode = error.number();
         emit programFailed(error.number());
         return false;
     }

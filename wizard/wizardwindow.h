@@ -7,6 +7,7 @@
 #include "linetable.h"
 #include "scaledlayout.h"
 
+#include <QPointer>
 #include <QRect>
 #include <QWidget>
 
@@ -29,12 +30,22 @@ class WizardWindow : public QWidget
 
 public:
     // Runs the creation steps: page 1, the remembered geometry, and every
-    // field loaded from the session's values, which the window edits.
+    // field loaded from the session's values, which the window edits. The
+    // controls are built while the session's values are still being read;
+    // the errors of that read are thrown here. A read that stopped at a line
+    // leaves the fields empty: start-up reports that line and shows no window.
     explicit WizardWindow(EditSession &session, QWidget *parent = nullptr);
+    // Hears no more focus moves: its controls move the focus as they go.
+    ~WizardWindow() override;
 
-    // The session's write-back; on failure the run-time error is shown,
-    // programFailed() is emitted and false returned.
-    bool writeBack();
+    // Writes `values` back and returns whether the window may close. A file
+    // changed on disk since it was read is written only when the user says
+    // so. On failure the run-time error is shown, programFailed() is emitted,
+    // and the window stays with every edit; false is returned.
+    bool writeBack(const ParameterSet &values);
+    // The exit code once the window is closed: the number of the last write
+    // that failed, 0 when none did or a later one went through.
+    int exitCode() const { return m_exitCode; }
     void showValues();
     // Collects every field into the session's values. When a field holds a value the
     // file cannot take, says so, puts the focus there, changes nothing and
@@ -53,8 +64,8 @@ public:
     QLabel *label(Control control) const;
 
 signals:
-    // The write-back failed and its error has been shown: the program ends
-    // with this exit code.
+    // The write-back failed and its error has been shown; closing the window
+    // now ends the program with this exit code.
     void programFailed(int exitCode);
     // The window is closed: the editing session is over, and another editor
     // may start on the file.
@@ -79,6 +90,12 @@ private:
     // The accessible name and description of a picture box showing `resource`.
     void describePicture(Control pictureBox, const QString &resource);
 
+    // The focus moved from `old` to `now`, after both had their events.
+    void focusMoved(QWidget *old, QWidget *now);
+    // Whether leaving a field for this button refused the typed value: the
+    // focus then goes back to the field, and the button's action must not run.
+    bool refusedOnTheWay();
+
     void onBackClicked();
     void onNextClicked();
     void onCompleteClicked();
@@ -89,6 +106,8 @@ private:
     // says which field and what becomes of the file's value.
     void loadValue(Control control, double value,
                    FieldHelp::LoadKind kind = FieldHelp::LoadKind::Collected);
+    // Says once, at start, which values a file that ends early lacks.
+    void tellMissingValues();
     // Tooltips, accessible names and descriptions from the layout rows.
     void describeControls();
 
@@ -109,10 +128,17 @@ private:
     QWidget *m_pages = nullptr; // the frames and the buttons
     EditSession &m_session;
     ParameterSet &m_params;
+    // The values as read, which Cancel writes back whatever Complete collected.
+    ParameterSet m_readValues;
+    int m_exitCode = 0;
     int m_page = 1;
     std::vector<Layer> m_layers;
     int m_layerCount = 0; // the count the layer list was last built for
     std::array<QWidget *, ControlCount> m_controls{};
+    // The field whose typed value was refused in the focus move under way,
+    // and the one refused on the way to the button that has the focus.
+    QPointer<NumberTextBox> m_refused;
+    QPointer<NumberTextBox> m_refusedForButton;
     QGroupBox *m_frames[FrameCount] = {};
     // Where the stored geometry put the window, and whether that is as stored.
     QRect m_restoredGeometry;

@@ -256,8 +256,9 @@ differing_lines()
 }
 
 # Run 1: Cancel writes back the values as read. Value lines take the written
-# form (a space or minus, the number, a space; a positive number that needs all
-# 10 characters starts in the first column), every other line is copied.
+# form (a space or minus, the number, padded to the 10 characters of the value
+# field; a positive number that needs all 10 starts in the first column), and
+# the description after the field stays; every other line is copied.
 cp "$file" "$tmp/original"
 start_program "1: Cancel"
 press "$Cancel"
@@ -271,7 +272,9 @@ LC_ALL=C awk '
     $0 == old[FNR] { next }
     {
         was = trim(substr(old[FNR], 1, 10))
-        if (was !~ /^-?[0-9]*\.?[0-9]+([eE][-+]?[0-9]+)?$/ || $0 !~ /^[ -]?[0-9.][0-9.E+-]* $/ || $0 + 0 != was + 0) {
+        now = substr($0, 1, 10)
+        if (was !~ /^-?[0-9]*\.?[0-9]+([eE][-+]?[0-9]+)?$/ || now !~ /^[ -]?[0-9.][0-9.E+-]* *$/ || now + 0 != was + 0 \
+            || substr($0, 11) != substr(old[FNR], 11)) {
             printf "line %d: \"%s\" became \"%s\"\n", FNR, old[FNR], $0
             bad = 1
         }
@@ -297,7 +300,7 @@ wait_for_exit
 changed=$(differing_lines "$tmp/before-complete" "$file")
 [ "$changed" = "$HeaderDepthLine" ] || fail "Complete changed lines '${changed//$'\n'/ }', expected $HeaderDepthLine"
 line=$(sed -n "${HeaderDepthLine}p" "$file")
-[ "$line" = $' 2.75 \r' ] || fail "the header depth line reads '$line', expected ' 2.75 '"
+[ "$line" = $' 2.75     ! Header depth (m)\r' ] || fail "the header depth line reads '$line', expected ' 2.75' and its description"
 
 # Run 3: the close box writes nothing and leaves the backup beside the file.
 # The window manager's close key asks the window to close, as its close box does.
@@ -396,7 +399,8 @@ was=$(sed -n "${BoreDepthLine}p" "$tmp/before-refused" | cut -c1-10 | tr -d ' ')
 awk -v now="$line" -v was="$was" 'BEGIN { exit !(now + 0 == was + 0) }' \
     || fail "the refused borehole depth $was became '$line'"
 line=$(sed -n "${NumBoreLine}p" "$file")
-[ "$line" = $' 60 \r' ] || fail "the click on the field under the note did not reach it: boreholes line '$line'"
+[ "$(cut -c1-10 <<<"$line" | tr -d ' ')" = 60 ] \
+    || fail "the click on the field under the note did not reach it: boreholes line '$line'"
 
 # Run 12: a display that cannot be opened: one line that says so, exit 1,
 # nothing read or written.
