@@ -72,6 +72,18 @@ struct ChoiceRecorder
 };
 
 #ifdef QUORVANEL_PROGRAM_FAULTINJECT
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool Sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool Sanitized = true;
+#else
+constexpr bool Sanitized = false;
+#endif
+#else
+constexpr bool Sanitized = false;
+#endif
+
 // The console program held inside one of its calls on the files of `folder`,
 // the `which`-th call named `name` as the injector counts them.
 struct HeldCli
@@ -333,6 +345,8 @@ void TestOtherWriters::setAgainstAChange()
 #ifndef QUORVANEL_PROGRAM_FAULTINJECT
     QSKIP("holding the program inside a call needs the preloaded injector");
 #else
+    if (Sanitized)
+        QSKIP("AddressSanitizer must come first in the process and refuses a preloaded library");
     QFETCH(QString, call);
     QFETCH(int, which);
     QTemporaryDir root;
@@ -363,6 +377,8 @@ void TestOtherWriters::lockBeforeRead()
 #ifndef QUORVANEL_PROGRAM_FAULTINJECT
     QSKIP("holding the program inside a call needs the preloaded injector");
 #else
+    if (Sanitized)
+        QSKIP("AddressSanitizer must come first in the process and refuses a preloaded library");
     QTemporaryDir root;
     const QString folder = root.filePath(QStringLiteral("work"));
     QVERIFY(QDir().mkdir(folder));

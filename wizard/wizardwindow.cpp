@@ -91,6 +91,21 @@ WizardWindow::WizardWindow(EditSession &session, QWidget *parent)
     tellMissingValues();
 }
 
+// ~QWidget closes the window and deletes the controls after this class's part
+// is gone: the focus moving then, or a field's text changing as it is left,
+// must not call into it.
+WizardWindow::~WizardWindow()
+{
+    disconnect(qApp, nullptr, this, nullptr);
+    for (QWidget *widget : m_controls) {
+        if (!widget)
+            continue;
+        disconnect(widget, nullptr, this, nullptr);
+        if (auto *box = qobject_cast<NumberTextBox *>(widget))
+            disconnect(box->lineEdit(), nullptr, this, nullptr);
+    }
+}
+
 void WizardWindow::tellMissingValues()
 {
     // Values that no file gave have nothing to tell about.

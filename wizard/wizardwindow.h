@@ -37,6 +37,7 @@ public:
     // the errors of that read are thrown here. A read that stopped at a line
     // leaves the fields empty: start-up reports that line and shows no window.
     explicit WizardWindow(EditSession &session, QWidget *parent = nullptr);
+    ~WizardWindow() override;
 
     // Writes `values` back and returns whether the window may close. A file
     // changed on disk since it was read is written only when the user says
