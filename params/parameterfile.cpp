@@ -600,11 +600,14 @@ QByteArray writeBackBytes(const QByteArray &backup, const ParameterSet &set, con
     constexpr qsizetype LongestValueLine = 16;
     QByteArray out;
     out.reserve(backup.size() + LongestValueLine * (head.size() + LayerArrayCount * qsizetype(layerCount)));
+    // A file that ends before its layer count gave no count to compute lines 16
+    // and 17 from: they stay as the file has them.
+    const bool countRead = head.size() > countLine;
     for (int n = 0; n < head.size(); ++n) {
         const std::optional<Param> param = paramAtLine(n, set.Mode);
-        if (n == LayerHeaderLine)
+        if (n == LayerHeaderLine && countRead)
             out += layerHeaderText(set.NumGrndLayer);
-        else if (n == ParamLineCountLine)
+        else if (n == ParamLineCountLine && countRead)
             out += valueLineText(paramLineCount(set.NumGrndLayer, layout), head[n]);
         else if (param)
             out += valueLineText(valueOf(set, *param), head[n]);
@@ -612,7 +615,7 @@ QByteArray writeBackBytes(const QByteArray &backup, const ParameterSet &set, con
             out += head[n];
         out += LineEnd;
     }
-    if (head.size() <= countLine)
+    if (!countRead)
         return out;
 
     // The new block replaces the old one whatever their lengths; the lines
