@@ -223,6 +223,14 @@ void NumberTextBox::showText(const QString &text, double value)
     m_shownValue = value;
 }
 
+double NumberTextBox::typedValue() const
+{
+    if (m_text->text() == m_shownText)
+        return m_shownValue;
+    const double typed = leadingNumber(m_text->text());
+    return typed < m_minimum || typed > m_maximum ? m_value : typed;
+}
+
 void NumberTextBox::leave()
 {
     const double typed = leadingNumber(m_text->text());

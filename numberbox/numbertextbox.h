@@ -34,6 +34,9 @@ public:
     void setDigits(int digits);
 
     QLineEdit *lineEdit() const { return m_text; }
+    // What leaving the field now would make its value: the number typed so
+    // far when it lies within the limits, else the value it has.
+    double typedValue() const;
 
     // The height the text box leaves free below it, in pixels, for a field
     // laid out at another scale than the twips'; below 0: FieldTextMarginTwips.

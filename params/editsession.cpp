@@ -8,7 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QStorageInfo>
 #include <QSysInfo>
+
+#include <cerrno>
 
 namespace Quorvanel {
 
@@ -86,6 +89,8 @@ std::unique_ptr<QLockFile> lockEditing(const QString &paramPath, const QString &
     lock->setStaleLockTime(0);
     if (lock->tryLock(0))
         return lock;
+    // What the lock's own write met: QLockFile reports a full disk only as an unknown error.
+    const int lockErrno = errno;
     // removeStaleLockFile takes it away only when no one holds it.
     if (lock->error() == QLockFile::LockFailedError && inOwnProcessNumber(*lock)
         && lock->removeStaleLockFile() && lock->tryLock(0)) {
@@ -115,6 +120,17 @@ std::unique_ptr<QLockFile> lockEditing(const QString &paramPath, const QString &
                                           "into a folder of your own.")
                                .arg(where, shownPath(QFileInfo(lockPath).absolutePath())));
     default:
+        if (lockErrno == ENOSPC || lockErrno == EFBIG
+#ifdef EDQUOT
+            || lockErrno == EDQUOT
+#endif
+            || QStorageInfo(QFileInfo(lockPath).absolutePath()).bytesAvailable() == 0) {
+            throw RuntimeError(RuntimeError::DiskFull,
+                               QStringLiteral("The lock file %1 cannot be created: the disk is "
+                                              "full; nothing was written. Make room on the disk, "
+                                              "then start again.")
+                                   .arg(where));
+        }
         throw RuntimeError(RuntimeError::PathFileAccessError,
                            QStringLiteral("The lock file %1 cannot be created; nothing was "
                                           "written.")

@@ -80,6 +80,8 @@ private slots:
 
     void readOnlyCommands_data();
     void readOnlyCommands();
+    void checkNotes_data();
+    void checkNotes();
     void setThenPrint_data();
     void setThenPrint();
     void setWritesBackLikeTheWizard();
@@ -129,27 +131,27 @@ void TestCommandLine::readOnlyCommands_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("layers");
-    QTest::addColumn<QStringList>("probes"); // name, value, unit and line as printed
+    QTest::addColumn<QStringList>("probes"); // name, value, unit and line (from 1) as printed
 
     QTest::newRow("specified") << "specified-2layers.dat" << 2
-        << QStringList{"BoreDepth\t100\tm\t19", "Mode\t0.15\tK h m/kJ\t28",
-                       "PipePipeHtTrans\t5\t\t29", "InsulInd\t1\t\t32",
-                       "OutRadUTube\t0\tm\t-", "NumGrndLayer\t2\t\t47",
-                       "LayerThermCond.1\t7.2\tkJ/hr m K\t48", "LayerThermCond.2\t9\tkJ/hr m K\t51",
-                       "LayerThick.2\t80\tm\t53", "BoreSpace\t3.46840918098559\tm\t-"};
+        << QStringList{"BoreDepth\t100\tm\t20", "Mode\t0.15\tK h m/kJ\t29",
+                       "PipePipeHtTrans\t5\t\t30", "InsulInd\t1\t\t33",
+                       "OutRadUTube\t0\tm\t-", "NumGrndLayer\t2\t\t48",
+                       "LayerThermCond.1\t7.2\tkJ/hr m K\t49", "LayerThermCond.2\t9\tkJ/hr m K\t52",
+                       "LayerThick.2\t80\tm\t54", "BoreSpace\t3.46840918098559\tm\t-"};
     QTest::newRow("file resistance") << "specified-fileres.dat" << 1
-        << QStringList{"Mode\t-12\t\t28", "PipePipeHtTrans\t-3\t\t29",
-                       "LayerThermCond.1\t8.64\tkJ/hr m K\t48"};
+        << QStringList{"Mode\t-12\t\t29", "PipePipeHtTrans\t-3\t\t30",
+                       "LayerThermCond.1\t8.64\tkJ/hr m K\t49"};
     QTest::newRow("U-tube") << "detailed-utube-3layers.dat" << 3
-        << QStringList{"OutRadUTube\t0.016\tm\t29", "InRadOutPipe\t0\tm\t-",
-                       "PipePipeHtTrans\t0\t\t38", "InsulInd\t0\t\t41", "NumGrndLayer\t3\t\t56",
-                       "LayerHtCap.3\t2500\tkJ/m3 K\t64", "Mode\t-2\t\t28"};
+        << QStringList{"OutRadUTube\t0.016\tm\t30", "InRadOutPipe\t0\tm\t-",
+                       "PipePipeHtTrans\t0\t\t39", "InsulInd\t0\t\t42", "NumGrndLayer\t3\t\t57",
+                       "LayerHtCap.3\t2500\tkJ/m3 K\t65", "Mode\t-2\t\t29"};
     QTest::newRow("concentric") << "detailed-concentric-4layers.dat" << 4
-        << QStringList{"OutRadInPipe\t0.02\tm\t29", "InRadOutPipe\t0.04\tm\t31",
-                       "OutRadUTube\t0\tm\t-", "LayerThick.4\t75\tm\t68", "Mode\t-11\t\t28",
+        << QStringList{"OutRadInPipe\t0.02\tm\t30", "InRadOutPipe\t0.04\tm\t32",
+                       "OutRadUTube\t0\tm\t-", "LayerThick.4\t75\tm\t69", "Mode\t-11\t\t29",
                        "BoreSpace\t3.03956151533412\tm\t-"};
     QTest::newRow("one layer") << "detailed-utube-1layer.dat" << 1
-        << QStringList{"StorageVolume\t9600\tm3\t18", "LayerThick.1\t60\tm\t59"};
+        << QStringList{"StorageVolume\t9600\tm3\t19", "LayerThick.1\t60\tm\t60"};
 }
 
 // --print, --print --json and --check read the file and leave the folder as it was.
@@ -198,6 +200,89 @@ void TestCommandLine::readOnlyCommands()
     const Result check = runCli({"--check", path});
     QCOMPARE(check.code, 0);
     QCOMPARE(check.out + check.err, QString());
+    QCOMPARE(folderState(m_dir->path()), before);
+}
+
+void TestCommandLine::checkNotes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("assignments"); // made with --set first
+    QTest::addColumn<QStringList>("rules");
+    QTest::addColumn<int>("strictCode");
+
+    QTest::newRow("sound file") << "detailed-concentric-4layers.dat" << QStringList{} << QStringList{} << 0;
+    QTest::newRow("unusual only") << "specified-fileres.dat" << QStringList{"NumBoreSeries=6"}
+                                  << QStringList{"series-not-divisor"} << 0;
+    QTest::newRow("impossible and unusual") << "detailed-utube-3layers.dat"
+        << QStringList{"CenCenHfDis=0.045", "StorThermCond=1.5", "LayerThick.3=40"}
+        << QStringList{"pipe-outside-borehole", "layers-short", "looks-like-watts"} << 3;
+    QTest::newRow("layer and spacing") << "detailed-utube-1layer.dat"
+        << QStringList{"LayerHtCap.1=0", "BoreSpace=0.1"}
+        << QStringList{"spacing-below-diameter", "layer-empty"} << 3;
+}
+
+// --check reads, then prints the notes; --strict fails only on an impossible
+// one; --json gives the same notes, fields named as --print names them, and
+// the derived values that --print --json gives too.
+void TestCommandLine::checkNotes()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, assignments);
+    QFETCH(QStringList, rules);
+    QFETCH(int, strictCode);
+    const QString path = copyExample(name);
+    if (!assignments.isEmpty()) {
+        QStringList arguments;
+        for (const QString &assignment : assignments)
+            arguments << "--set" << assignment;
+        QCOMPARE(runCli(arguments << path).code, 0);
+    }
+    const QByteArray bytes = readBytes(path);
+    const auto before = folderState(m_dir->path());
+
+    const Result text = runCli({"--check", path});
+    QCOMPARE(text.code, 0);
+    QCOMPARE(text.err, QString());
+    QStringList lines = text.out.split(QLatin1Char('\n'));
+    QCOMPARE(lines.takeLast(), QString());
+    QCOMPARE(lines.size(), rules.size());
+    for (int i = 0; i < lines.size(); ++i)
+        QVERIFY2(lines[i].startsWith("note: " + rules[i] + ": "), qPrintable(lines[i]));
+
+    const Result strict = runCli({"--check", "--strict", path});
+    QCOMPARE(strict.code, strictCode);
+    QCOMPARE(strict.out, text.out);
+
+    const Result json = runCli({"--check", "--json", path});
+    QCOMPARE(json.code, 0);
+    const QJsonObject root = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    const QJsonArray notes = root.value("notes").toArray();
+    QCOMPARE(notes.size(), rules.size());
+    const QMap<QString, QStringList> names = printed(runCli({"--print", path}).out);
+    for (int i = 0; i < notes.size(); ++i) {
+        const QJsonObject note = notes.at(i).toObject();
+        QCOMPARE(note.value("rule").toString(), rules[i]);
+        QCOMPARE("note: " + rules[i] + ": " + note.value("message").toString(), lines[i]);
+        const bool impossible = note.value("kind").toString() == "impossible";
+        QVERIFY(impossible || note.value("kind").toString() == "unusual");
+        if (impossible)
+            QCOMPARE(strictCode, CommandLine::ImpossibleNotes);
+        const QJsonArray fields = note.value("fields").toArray();
+        QVERIFY(!fields.isEmpty());
+        for (const QJsonValue &field : fields)
+            QVERIFY2(names.contains(field.toString()), qPrintable(field.toString()));
+    }
+    const QJsonObject derived = root.value("derived").toObject();
+    QCOMPARE(derived.value("StorageHeight").toObject().value("value").toDouble(),
+             names.value("BoreDepth").value(0).toDouble());
+    QCOMPARE(derived.value("BoreSpacing").toObject().value("value").toDouble(),
+             names.value("BoreSpace").value(0).toDouble());
+    QCOMPARE(derived.value("si").toObject().value("StorThermCond").toObject().value("unit").toString(),
+             QStringLiteral("W/(m\u00b7K)"));
+    const QJsonObject printJson = QJsonDocument::fromJson(runCli({"--print", "--json", path}).out.toUtf8()).object();
+    QCOMPARE(printJson.value("derived").toObject(), derived);
+
+    QCOMPARE(readBytes(path), bytes);
     QCOMPARE(folderState(m_dir->path()), before);
 }
 
@@ -497,9 +582,10 @@ void TestCommandLine::refusals_data()
                                       << "\"12m\" is not a number";
     QTest::newRow("no value") << specified << QStringList{"BoreDepth="} << "\"\" is not a number";
     QTest::newRow("beyond a real") << specified << QStringList{"BoreDepth=1E999"}
-                                   << "\"1E999\" is not a number";
+        << "BoreDepth=1E999: 1E999 is out of range: it is too large for a real; BoreDepth must be "
+           "from 0 to 99999 m.";
     QTest::newRow("below the field") << specified << QStringList{"BoreDepth=-0.001"}
-                                     << "BoreDepth=-0.001: BoreDepth must be from 0 to 99999 m.";
+                                     << "BoreDepth=-0.001: -0.001 is out of range: BoreDepth must be from 0 to 99999 m.";
     QTest::newRow("above the field") << specified << QStringList{"NumSimYr=100.4"}
         << "NumSimYr must be from 1 to 100, rounded to a whole number.";
     QTest::newRow("16-bit integer") << specified << QStringList{"NumBore=40000"}
@@ -556,7 +642,7 @@ void TestCommandLine::refusals_data()
            "NumBore 1 and BoreDepth 0).";
     QTest::newRow("one bad value stops the good ones")
         << specified << QStringList{"BoreDepth=120", "NumSimYr=0", "LayerThick.1=5"}
-        << "NumSimYr=0: NumSimYr must be from 1 to 100";
+        << "NumSimYr=0: 0 is out of range: NumSimYr must be from 1 to 100";
 }
 
 // A refusal names the parameter and its range and changes nothing at all.
@@ -586,9 +672,11 @@ void TestCommandLine::usage_data()
 
     QTest::newRow("no command") << QStringList{"--json", "%1"} << "Give one of --print, --set";
     QTest::newRow("two commands") << QStringList{"--print", "--check", "%1"} << "Give one of";
-    QTest::newRow("json without print") << QStringList{"--check", "--json", "%1"}
-                                        << "--json goes with --print.";
-    QTest::newRow("no file") << QStringList{"--print"} << "found 0";
+    QTest::newRow("json with set") << QStringList{"--set", "BoreDepth=1", "--json", "%1"}
+                                   << "--json goes with --print, --check or --diff.";
+    QTest::newRow("strict without check") << QStringList{"--print", "--strict", "%1"}
+                                          << "--strict goes with --check.";
+    QTest::newRow("no file") << QStringList{"--print"} << "Give the parameter file as a FILE";
     QTest::newRow("two files") << QStringList{"--print", "%1", "%1"} << "found 2";
     QTest::newRow("unknown option") << QStringList{"--frobnicate", "%1"} << "frobnicate";
     QTest::newRow("single dash") << QStringList{"-print", "%1"} << "Unknown option";
@@ -856,7 +944,7 @@ void TestCommandLine::realExecutable_data()
         };
         row("version") << program << QStringList{"--version"} << 0
                        << QStringLiteral("Quorvanel " QUORVANEL_VERSION "\n") << "" << "100";
-        row("print") << program << QStringList{"--print", "%1"} << 0 << "BoreDepth\t100\tm\t19\n"
+        row("print") << program << QStringList{"--print", "%1"} << 0 << "BoreDepth\t100\tm\t20\n"
                      << "" << "100";
         row("json") << program << QStringList{"--print", "--json", "%1"} << 0 << "\"parameters\": {"
                     << "" << "100";
@@ -864,6 +952,8 @@ void TestCommandLine::realExecutable_data()
                    << "120";
         row("refused") << program << QStringList{"--set=BoreDepth=-1", "%1"} << 2 << ""
                        << "BoreDepth must be from 0 to 99999 m." << "100";
+        row("strict check of a sound file") << program << QStringList{"--check", "--strict", "%1"}
+                                            << 0 << "" << "" << "100";
         row("check a missing file") << program << QStringList{"--check", "%1.gone"} << 53 << ""
                                     << "Run-time error '53': File not found" << "100";
     }

@@ -11,8 +11,10 @@
 
 #include <QDirIterator>
 #include <QProcess>
+#include <QTimer>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -70,6 +72,18 @@ struct ChoiceRecorder
 };
 
 #ifdef QUORVANEL_PROGRAM_FAULTINJECT
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool Sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool Sanitized = true;
+#else
+constexpr bool Sanitized = false;
+#endif
+#else
+constexpr bool Sanitized = false;
+#endif
+
 // The console program held inside one of its calls on the files of `folder`,
 // the `which`-th call named `name` as the injector counts them.
 struct HeldCli
@@ -134,6 +148,7 @@ private slots:
     void swappedForALink();
     void changedByAnotherProgram_data();
     void changedByAnotherProgram();
+    void enterInTheChoiceWritesNothing();
     void setAgainstAChange_data();
     void setAgainstAChange();
     void lockBeforeRead();
@@ -214,10 +229,13 @@ void TestOtherWriters::changedByAnotherProgram_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("answer"); // 0 write my values, 1 keep the file, 2 back to the window
+    // A change of the same size whose time is set back: only the bytes tell.
+    QTest::addColumn<bool>("sameSizeAndTime");
     for (const char *button : {"CompleteButton", "CancelButton"}) {
-        QTest::addRow("%s, write my values", button) << button << 0;
-        QTest::addRow("%s, keep the file", button) << button << 1;
-        QTest::addRow("%s, back to the window", button) << button << 2;
+        QTest::addRow("%s, write my values", button) << button << 0 << false;
+        QTest::addRow("%s, keep the file", button) << button << 1 << false;
+        QTest::addRow("%s, back to the window", button) << button << 2 << false;
+        QTest::addRow("%s, same size and time, keep the file", button) << button << 1 << true;
     }
 }
 
@@ -227,6 +245,7 @@ void TestOtherWriters::changedByAnotherProgram()
 {
     QFETCH(QString, button);
     QFETCH(int, answer);
+    QFETCH(bool, sameSizeAndTime);
     const QByteArray original = example();
     WindowFixture fixture(original, QStringLiteral("x.dat"));
     QVERIFY(fixture.show());
@@ -237,9 +256,21 @@ void TestOtherWriters::changedByAnotherProgram()
         fixture.type(Control::BoreDepthNTB, QStringLiteral("120"));
 
     QList<QByteArray> lines = original.split('\n');
-    lines[1] = "Edited elsewhere\r";
-    QByteArray theirs = lines.join('\n') + "appended elsewhere\r\n";
+    lines[1] = sameSizeAndTime ? QByteArray(lines[1].size() - 1, 'e') + '\r' : "Edited elsewhere\r";
+    QByteArray theirs = lines.join('\n') + (sameSizeAndTime ? "" : "appended elsewhere\r\n");
+#ifdef Q_OS_UNIX
+    struct stat before {};
+    QCOMPARE(::stat(QFile::encodeName(fixture.path).constData(), &before), 0);
     writeBytes(fixture.path, theirs);
+    if (sameSizeAndTime) {
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(fixture.path).constData(), times, 0), 0);
+    }
+#else
+    if (sameSizeAndTime)
+        QSKIP("setting a file's time back to the nanosecond needs utimensat");
+    writeBytes(fixture.path, theirs);
+#endif
     fixture.click(controlNamed(button));
 
     QCOMPARE(choices.asked.size(), 1);
@@ -271,6 +302,32 @@ void TestOtherWriters::changedByAnotherProgram()
     }
 }
 
+// The real box: Enter, pressed out of habit, must not throw away another
+// program's change; it goes back to the window.
+void TestOtherWriters::enterInTheChoiceWritesNothing()
+{
+    const QByteArray original = example();
+    WindowFixture fixture(original, QStringLiteral("x.dat"));
+    QVERIFY(fixture.show());
+    fixture.type(Control::BoreDepthNTB, QStringLiteral("120"));
+    const QByteArray theirs = original + "appended elsewhere\r\n";
+    writeBytes(fixture.path, theirs);
+    bool pressed = false;
+    QTimer enter;
+    QObject::connect(&enter, &QTimer::timeout, [&] {
+        if (QWidget *box = QApplication::activeModalWidget()) {
+            enter.stop();
+            pressed = true;
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    enter.start(20);
+    fixture.click(Control::CompleteButton);
+    QVERIFY(pressed);
+    QCOMPARE(fixture.fileBytes(), theirs);
+    QVERIFY(fixture.window->isVisible());
+}
+
 void TestOtherWriters::setAgainstAChange_data()
 {
     QTest::addColumn<QString>("call"); // the call of --set during which the file changes
@@ -288,6 +345,8 @@ void TestOtherWriters::setAgainstAChange()
 #ifndef QUORVANEL_PROGRAM_FAULTINJECT
     QSKIP("holding the program inside a call needs the preloaded injector");
 #else
+    if (Sanitized)
+        QSKIP("AddressSanitizer must come first in the process and refuses a preloaded library");
     QFETCH(QString, call);
     QFETCH(int, which);
     QTemporaryDir root;
@@ -318,6 +377,8 @@ void TestOtherWriters::lockBeforeRead()
 #ifndef QUORVANEL_PROGRAM_FAULTINJECT
     QSKIP("holding the program inside a call needs the preloaded injector");
 #else
+    if (Sanitized)
+        QSKIP("AddressSanitizer must come first in the process and refuses a preloaded library");
     QTemporaryDir root;
     const QString folder = root.filePath(QStringLiteral("work"));
     QVERIFY(QDir().mkdir(folder));

@@ -158,6 +158,8 @@ private slots:
     void nativePaths_data();
     void nativePaths();
     void tooManyLines();
+    void tooManyLinesInAFile_data();
+    void tooManyLinesInAFile();
 
     void writtenLines_data();
     void writtenLines();
@@ -611,6 +613,50 @@ void TestParameterFile::tooManyLines()
     QCOMPARE(errorNumber([&] { readParameters(joinLines(lines), set, backup, {}); }), 0);
 }
 
+void TestParameterFile::tooManyLinesInAFile_data()
+{
+    QTest::addColumn<QByteArray>("end");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("number");
+
+    for (const char *end : {"\r\n", "\r", "\n"}) {
+        QTest::addRow("%s, as many as can be counted", end == QByteArrayView("\r\n") ? "CR LF" : end[0] == '\r' ? "CR" : "LF")
+            << QByteArray(end) << 32767 << 0;
+        QTest::addRow("%s, one more", end == QByteArrayView("\r\n") ? "CR LF" : end[0] == '\r' ? "CR" : "LF")
+            << QByteArray(end) << 32768 << int(RuntimeError::Overflow);
+    }
+}
+
+// The file is read in pieces and its lines counted as they come; a
+// line end that a piece cuts in two counts once, a CR at a piece's end that
+// no LF follows counts too.
+void TestParameterFile::tooManyLinesInAFile()
+{
+    QFETCH(QByteArray, end);
+    QFETCH(int, count);
+    QFETCH(int, number);
+    QByteArray content;
+    for (const QByteArray &line : parameterLines(0.15, 1))
+        content += line + end;
+    int lines = int(parameterLines(0.15, 1).size());
+    // A long line whose end's first byte is the last of the first MiB, where pieces end.
+    content += QByteArray((1 << 20) - 1 - content.size(), 'x') + end;
+    ++lines;
+    for (; lines < count; ++lines)
+        content += "copied " + QByteArray::number(lines).rightJustified(90, '.') + end;
+    const QString path = m_dir->filePath(QStringLiteral("store.dat"));
+    writeBytes(path, content);
+
+    ParameterSet set;
+    QString where;
+    QCOMPARE(errorNumber([&] { readParameterFileOnly(path, m_dir->filePath("store.bak"), set); }, &where),
+             number);
+    if (number != 0)
+        QVERIFY2(where.startsWith(QStringLiteral("line 32768 of %1: \"copied ...\"")
+                                      .arg(QDir::toNativeSeparators(path))),
+                 qPrintable(where));
+}
+
 void TestParameterFile::writtenLines_data()
 {
     QTest::addColumn<double>("mode");
@@ -738,12 +784,13 @@ void TestParameterFile::backupEndsEarly()
     ParameterSet set;
     QByteArray backup;
     readParameters(joinLines(lines), set, backup, {});
-    set.setLayerCount(2);
+    set.setLayerCount(3);
     const QList<QByteArray> written = ::splitLines(writeBackBytes(backup, set, {}));
     QCOMPARE(written.size(), lineCount);
     QCOMPARE(written[13], lines[13]);
-    if (lineCount > 16)
-        QCOMPARE(written[16], QByteArray("2 39 41"));
+    // No count was read, so the lines computed from it stay as the file has them.
+    for (int n = 16; n < qMin(lineCount, 18); ++n)
+        QCOMPARE(written[n], lines[n]);
 }
 
 void TestParameterFile::changedLayerCount_data()
@@ -871,19 +918,24 @@ void TestParameterFile::writeBackFailures()
 
 void TestParameterFile::diskFullAtStart_data()
 {
-    // Bytes a file may have: the lock file's few always fit. -1: all of the backup but the last.
+    // Bytes a file may have: 0 leaves no room even for the lock file. -1: all of the backup but the last.
     QTest::addColumn<qint64>("room");
-    QTest::newRow("a line or two") << qint64(100);
-    QTest::newRow("a few lines") << qint64(300);
-    QTest::newRow("all but the last byte") << qint64(-1);
+    QTest::addColumn<QString>("told"); // what the message says was left
+    const QString noBackup = QStringLiteral("No part of the backup was left behind");
+    QTest::newRow("no room for the lock") << qint64(0) << QStringLiteral("nothing was written");
+    QTest::newRow("a line or two") << qint64(100) << noBackup;
+    QTest::newRow("a few lines") << qint64(300) << noBackup;
+    QTest::newRow("all but the last byte") << qint64(-1) << noBackup;
 }
 
 // A disk that fills up while the backup is written: start-up stops with the
-// disk full, and no part of the backup is left behind.
+// disk full, and no part of the backup is left behind; a disk with no room
+// even for the lock says that it is full.
 void TestParameterFile::diskFullAtStart()
 {
 #ifdef Q_OS_UNIX
     QFETCH(qint64, room);
+    QFETCH(QString, told);
     const QString path = copyExample(QStringLiteral("specified-2layers.dat"));
     const QByteArray original = readBytes(path);
     QString message;
@@ -896,7 +948,7 @@ void TestParameterFile::diskFullAtStart()
     m_session->end();
     QCOMPARE(number, int(RuntimeError::DiskFull));
     QVERIFY2(message.contains(QLatin1String("the disk is full")), qPrintable(message));
-    QVERIFY2(message.contains(QLatin1String("No part of the backup was left behind")), qPrintable(message));
+    QVERIFY2(message.contains(told), qPrintable(message));
     QCOMPARE(readBytes(path), original);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("specified-2layers.dat")});

@@ -44,9 +44,12 @@ int Messages::choose(QWidget *parent, const QString &text, const QString &inform
     QList<QAbstractButton *> buttons;
     for (const QString &choice : choices)
         buttons.append(box.addButton(choice, QMessageBox::AcceptRole));
-    box.setDefaultButton(qobject_cast<QPushButton *>(buttons.value(0)));
-    if (escape >= 0 && escape < buttons.size())
+    // Enter takes the choice that Esc takes, so that a key pressed out of habit
+    // answers nothing the user did not read.
+    if (escape >= 0 && escape < buttons.size()) {
+        box.setDefaultButton(qobject_cast<QPushButton *>(buttons[escape]));
         box.setEscapeButton(buttons[escape]);
+    }
     box.exec();
     const int taken = int(buttons.indexOf(box.clickedButton()));
     return taken < 0 ? escape : taken;

@@ -36,8 +36,8 @@ private:
     QString m_previous;
 };
 
-// A modal question with one button per choice, the first the default.
-// Returns the index of the choice taken; `escape` when the box is closed.
+// A modal question with one button per choice. Returns the index of the choice
+// taken; `escape` when the box is closed, and Enter takes `escape` too.
 // Tests install a chooser that answers instead of blocking.
 using Chooser = std::function<int(QWidget *parent, const QString &text, const QStringList &choices)>;
 int choose(QWidget *parent, const QString &text, const QString &informative,

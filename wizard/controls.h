@@ -4,7 +4,7 @@
 // The list stands once; the enumeration and the names are both made from it.
 #define QUORVANEL_CONTROLS(X) \
     /* Buttons */ \
-    X(BackButton) X(NextButton) X(CompleteButton) X(CancelButton) \
+    X(BackButton) X(NextButton) X(CompleteButton) X(CancelButton) X(NotesButton) \
     /* StorageVolumeFrame */ \
     X(StorageVolumeFrame) X(NumBoreNTB) X(NumBoreLabel) X(BoreDepthNTB) X(BoreDepthLabel) \
     X(BoreDepthUnit) X(BoreSpaceNTB) X(BoreSpaceLabel) X(BoreSpaceUnit) X(HeaderDepthNTB) \

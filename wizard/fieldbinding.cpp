@@ -23,13 +23,6 @@ Control controlFor(FieldKey key, GeometryForm form)
     return rowFor(key, form)->control;
 }
 
-// A value the file cannot take, found while collecting.
-struct Refusal
-{
-    Control field = Control::None;
-    QString text;
-};
-
 } // namespace
 
 void WizardWindow::showValues()
@@ -81,10 +74,11 @@ void WizardWindow::loadValue(Control target, double value, FieldHelp::LoadKind k
     field(target)->setValue(value);
 }
 
-bool WizardWindow::collectValues()
+template <typename ValueOf>
+WizardWindow::Refusal WizardWindow::collectInto(ParameterSet &set, ValueOf valueOf,
+                                                const std::vector<Layer> &layers) const
 {
-    ParameterSet set = m_params;
-    const double modeRead = set.Mode;
+    const double modeRead = m_params.Mode;
     const GeometryForm form = geometryFormOf(kindOf(modeRead));
     Refusal refusal;
     for (const ValueStep &step : valueSteps(kindOf(modeRead))) {
@@ -92,17 +86,25 @@ bool WizardWindow::collectValues()
         const Control target = controlFor(step.param, form);
         ShownValue shown;
         if (controls.number)
-            shown.number = field(target)->value();
+            shown.number = valueOf(target);
         if (controls.list)
             shown.index = combo(controlFor(*controls.list, form))->currentIndex();
         if (step.collect == Collect::Layers)
-            shown.layers = m_layers;
-        if (const std::optional<QString> allowed = collectValue(step, shown, modeRead, set)) {
+            shown.layers = layers;
+        // On past a refusal, which leaves its parameter as it was: Complete
+        // then keeps nothing, and the notes see every other field.
+        const std::optional<QString> allowed = collectValue(step, shown, modeRead, set);
+        if (allowed && refusal.field == Control::None)
             refusal = {target, QStringLiteral("%1 must be %2.").arg(captionOf(target), *allowed)};
-            break;
-        }
     }
+    return refusal;
+}
 
+bool WizardWindow::collectValues()
+{
+    ParameterSet set = m_params;
+    const Refusal refusal = collectInto(
+        set, [this](Control target) { return field(target)->value(); }, m_layers);
     if (refusal.field != Control::None) {
         Messages::show(this, refusal.text, QMessageBox::Warning);
         showPageOf(refusal.field);
@@ -111,6 +113,23 @@ bool WizardWindow::collectValues()
     }
     m_params = set;
     return true;
+}
+
+ParameterSet WizardWindow::typedValues() const
+{
+    // The layer on view holds what is typed into its fields; leaving them
+    // would store it in the editor's layers.
+    std::vector<Layer> layers = m_layers;
+    const int shown = combo(Control::GrndLayCB)->currentIndex();
+    if (shown >= 0 && size_t(shown) < layers.size()) {
+        for (const LayerArray &array : layerArrays()) {
+            layers[size_t(shown)].*array.value
+                = field(rowFor(FieldKey::layer(array.index), GeometryForm::Resistance)->control)->typedValue();
+        }
+    }
+    ParameterSet set = m_params;
+    collectInto(set, [this](Control target) { return field(target)->typedValue(); }, layers);
+    return set;
 }
 
 } // namespace Quorvanel

@@ -128,6 +128,9 @@ inline constexpr ButtonLayout Buttons[] = {
     {Control::NextButton, "Next", "&Next", 3413},
     {Control::CompleteButton, "Complete", "C&omplete", 4313},
     {Control::CancelButton, "Cancel", "&Cancel", 5213},
+    // Opens and closes the notes panel beside the pages; left of the others,
+    // where the first run's narrow window still shows it.
+    {Control::NotesButton, "Notes", "No&tes", 1613},
 };
 inline constexpr int ButtonTop = 4815;
 inline constexpr int ButtonWidth = 825;
@@ -139,6 +142,8 @@ inline constexpr int FrameWidth = 8385;
 inline constexpr int FrameHeight = 4470;
 inline constexpr int ClientWidth = 8550;
 inline constexpr int ClientHeight = 5295;
+// The notes panel stands right of the pages, as wide as this.
+inline constexpr int NotesPanelWidth = 7500;
 
 // Twips between a label's right end and the control it names.
 inline constexpr int LabelGap = 60;

@@ -4,6 +4,7 @@
 #include "messages.h"
 #include "layouttable.h"
 #include "moderules.h"
+#include "notespanel.h"
 #include "numbertextbox.h"
 #include "runtimeerror.h"
 #include "selectcombo.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -92,7 +94,23 @@ WizardWindow::WizardWindow(EditSession &session, QWidget *parent)
     m_readValues = m_params;
     showValues();
     describeControls();
+    startNotes();
     tellMissingValues();
+}
+
+// ~QWidget closes the window and deletes the controls after this class's part
+// is gone: the focus moving then, or a field's text changing as it is left,
+// must not call into it.
+WizardWindow::~WizardWindow()
+{
+    disconnect(qApp, nullptr, this, nullptr);
+    for (QWidget *widget : m_controls) {
+        if (!widget)
+            continue;
+        disconnect(widget, nullptr, this, nullptr);
+        if (auto *box = qobject_cast<NumberTextBox *>(widget))
+            disconnect(box->lineEdit(), nullptr, this, nullptr);
+    }
 }
 
 void WizardWindow::tellMissingValues()
@@ -115,11 +133,6 @@ void WizardWindow::tellMissingValues()
                        .arg(missing.size())
                        .arg(names.join(QStringLiteral(", "))),
                    QMessageBox::Information);
-}
-
-WizardWindow::~WizardWindow()
-{
-    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
 }
 
 void WizardWindow::describeControls()
@@ -176,6 +189,9 @@ void WizardWindow::buildControls()
     const WidgetTree tree = buildWidgetTree(this, m_session.paramPath());
     m_controls = tree.controls;
     m_layout = tree.layout;
+    m_pages = tree.pages;
+    // The pages cover the window: their paint is the window's first.
+    m_pages->installEventFilter(this);
     std::copy(tree.frames.begin(), tree.frames.end(), std::begin(m_frames));
     // An access key presses a button without moving the focus: the button
     // takes it first, so that the field left takes what was typed into it
@@ -240,10 +256,16 @@ QList<QWidget *> WizardWindow::focusChain() const
     QList<QWidget *> chain;
     for (const Stop &stop : stops)
         chain.append(stop.widget);
-    for (const ButtonLayout &button : Buttons) {
+    std::vector<ButtonLayout> buttons(std::begin(Buttons), std::end(Buttons));
+    std::sort(buttons.begin(), buttons.end(),
+              [](const ButtonLayout &a, const ButtonLayout &b) { return a.left < b.left; });
+    for (const ButtonLayout &button : buttons) {
         if (control(button.control)->isEnabled())
             chain.append(control(button.control));
     }
+    // Tab goes on from the buttons into the open notes panel.
+    if (m_panel && m_panel->isVisible())
+        chain.append(static_cast<QWidget *>(m_panel->noteList()));
     return chain;
 }
 
@@ -433,17 +455,13 @@ void WizardWindow::onInsulationChosen()
         control(each)->setVisible(shown);
 }
 
-namespace {
-
 // The user's settings in the process's default format: the registry on
 // Windows, unless a test has chosen files.
-QSettings userSettings()
+QSettings WizardWindow::userSettings()
 {
     return QSettings(QSettings::defaultFormat(), QSettings::UserScope,
                      QString::fromLatin1(SettingsApplication), QString::fromLatin1(SettingsApplication));
 }
-
-} // namespace
 
 void WizardWindow::loadGeometry()
 {

@@ -5,10 +5,12 @@
 #include "fieldhelp.h"
 #include "layouttable.h"
 #include "linetable.h"
+#include "notes.h"
 #include "scaledlayout.h"
 
 #include <QPointer>
 #include <QRect>
+#include <QSettings>
 #include <QWidget>
 
 #include <array>
@@ -20,6 +22,7 @@ class QPushButton;
 
 namespace Quorvanel {
 
+class NotesPanel;
 class NumberTextBox;
 class SelectCombo;
 
@@ -35,7 +38,6 @@ public:
     // the errors of that read are thrown here. A read that stopped at a line
     // leaves the fields empty: start-up reports that line and shows no window.
     explicit WizardWindow(EditSession &session, QWidget *parent = nullptr);
-    // Hears no more focus moves: its controls move the focus as they go.
     ~WizardWindow() override;
 
     // Writes `values` back and returns whether the window may close. A file
@@ -51,6 +53,14 @@ public:
     // file cannot take, says so, puts the focus there, changes nothing and
     // returns false.
     bool collectValues();
+    // The values as Complete would collect them now, with the number being
+    // typed in a field as if it were left; nothing is refused or shown.
+    ParameterSet typedValues() const;
+
+    // The notes on typedValues(), as the panel and the fields' markers show them.
+    const std::vector<Note> &notes() const { return m_notes; }
+    // Built when it is first opened; nullptr until then.
+    NotesPanel *notesPanel() const { return m_panel; }
 
     int pageNumber() const { return m_page; }
 
@@ -74,6 +84,9 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
@@ -86,6 +99,7 @@ private:
     // Once the window manager has framed the window: the frame too lies
     // within the screen's available area.
     void keepFrameOnScreen();
+    static QSettings userSettings();
     void loadPicture(Control pictureBox, const QString &resource);
     // The accessible name and description of a picture box showing `resource`.
     void describePicture(Control pictureBox, const QString &resource);
@@ -116,6 +130,26 @@ private:
     // Shows the page that holds the control.
     void showPageOf(Control control);
 
+    // A value the file cannot take, found while collecting.
+    struct Refusal
+    {
+        Control field = Control::None;
+        QString text;
+    };
+    // Collects every field into `set` by the value steps, each field's number
+    // from `valueOf`, the layers from `layers`; the first refusal is returned.
+    template <typename ValueOf>
+    Refusal collectInto(ParameterSet &set, ValueOf valueOf, const std::vector<Layer> &layers) const;
+
+    // Notes panel, markers and SI help.
+    void startNotes();
+    void connectNotes();
+    void onNotesToggled(bool open);
+    void placeNotesPanel();
+    void updateNotes();
+    void focusNote(int index);
+    Control controlOf(const NoteField &field) const;
+
     // Ground layer editor.
     void connectLayerEditor();
     void buildLayers(std::vector<Layer> layers);
@@ -144,6 +178,22 @@ private:
     QRect m_restoredGeometry;
     bool m_restoredUnchanged = false;
     double m_restoredTwips[4] = {};
+
+    NotesPanel *m_panel = nullptr;
+    bool m_notesAfterPaint = false;
+    std::vector<Note> m_notes;
+    // Each field's tooltip as the field help gave it, and as shown with its
+    // notes and SI value.
+    struct HelpText
+    {
+        Control control;
+        QString plain;
+        QString shown;
+    };
+    std::vector<HelpText> m_helpTexts;
+    // The width before opening the panel widened the window, and the width it set.
+    int m_widthBeforePanel = 0;
+    int m_widthWithPanel = 0;
 };
 
 } // namespace Quorvanel

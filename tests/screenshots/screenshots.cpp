@@ -1,8 +1,11 @@
-// Renders every page of the window to PNG files, for the README and for a
-// look at captions and pictures: quorvanel-screenshots OUTPUT_DIR EXAMPLES_DIR
+// Renders every page of the window, the notes panel and its drawings to PNG
+// files, for the README and for a look at captions, pictures and scales:
+// quorvanel-screenshots OUTPUT_DIR EXAMPLES_DIR
 
+#include "drawings.h"
 #include "editsession.h"
 #include "messages.h"
+#include "parameterfile.h"
 #include "runtimeerror.h"
 #include "selectcombo.h"
 #include "wizardwindow.h"
@@ -10,6 +13,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -39,6 +44,101 @@ const Shot Shots[] = {
     {"page4-ground-layer.png", "detailed-concentric-4layers.dat", 4, -2},
     {"page5-input-initializations.png", "specified-2layers.dat", 5, -2},
 };
+
+// Files for the notes panel: the examples as they are, and broken copies,
+// each value given as NAME=VALUE.
+struct Variant
+{
+    const char *name;
+    const char *example;
+    const char *edits[3];
+};
+
+const Variant Variants[] = {
+    {"specified-2layers", "specified-2layers.dat", {}},
+    {"specified-fileres", "specified-fileres.dat", {}},
+    {"detailed-utube-3layers", "detailed-utube-3layers.dat", {}},
+    {"detailed-concentric-4layers", "detailed-concentric-4layers.dat", {}},
+    {"detailed-utube-1layer", "detailed-utube-1layer.dat", {}},
+    {"broken-leg-outside", "detailed-utube-3layers.dat", {"CenCenHfDis=0.045", "LayerThick.3=30"}},
+    {"broken-legs-overlap", "detailed-utube-3layers.dat", {"Mode=-3", "StorThermCond=1.5"}},
+    {"broken-concentric", "detailed-concentric-4layers.dat", {"InRadOutPipe=0.08", "InRadInPipe=0.021"}},
+    {"broken-header", "specified-2layers.dat", {"HeaderDepth=105"}},
+};
+
+const char *const DrawingFiles[] = {"cross-section", "vertical-section", "layer-column"};
+
+ParameterSet variantSet(const Variant &variant, const QDir &examples, QByteArray *original)
+{
+    QFile file(examples.filePath(QLatin1String(variant.example)));
+    if (!file.open(QIODevice::ReadOnly))
+        throw RuntimeError(RuntimeError::FileNotFound, file.fileName());
+    *original = file.readAll();
+    ParameterSet set;
+    QByteArray backup;
+    readParameters(*original, set, backup, file.fileName());
+    for (const char *edit : variant.edits) {
+        if (!edit)
+            continue;
+        const QString text = QLatin1String(edit);
+        const QString name = text.section(QLatin1Char('='), 0, 0);
+        const double value = text.section(QLatin1Char('='), 1).toDouble();
+        if (const ParamInfo *info = paramByName(name))
+            setValue(set, info->param, value);
+        else if (const LayerArray *array = layerArrayByName(name.section(QLatin1Char('.'), 0, 0)))
+            (set.*array->values)[size_t(name.section(QLatin1Char('.'), 1).toInt() - 1)] = value;
+    }
+    return set;
+}
+
+// Each drawing alone, at the size the panel gives it on a 96 dpi screen.
+bool renderDrawings(const Variant &variant, const QDir &examples, const QDir &output)
+{
+    QByteArray original;
+    const ParameterSet set = variantSet(variant, examples, &original);
+    const ModeKind kind = kindOf(set.Mode);
+    const std::vector<Note> notes = checkValues(set, kind);
+    bool saved = true;
+    for (std::size_t i = 0; i < std::size(Drawings); ++i) {
+        QImage image(260, 280, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        drawDrawing(Drawings[i], painter, QRectF(4, 4, 252, 272), set, kind, notes);
+        painter.end();
+        saved = image.save(output.filePath(QStringLiteral("drawing-%1-%2.png")
+                                               .arg(QLatin1String(variant.name), QLatin1String(DrawingFiles[i]))))
+                && saved;
+    }
+    return saved;
+}
+
+// The window with its notes panel open, on page 2 of the variant.
+bool renderPanel(const Variant &variant, const QDir &examples, const QDir &output, const QTemporaryDir &work)
+{
+    QByteArray original;
+    const ParameterSet set = variantSet(variant, examples, &original);
+    const QString path = work.filePath(QStringLiteral("store.dat"));
+    QFile::remove(path);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(writeBackBytes(original, set, path)) < 0)
+        return false;
+    file.close();
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
+    settings.setValue(QStringLiteral("Settings/NotesPanel"), QStringLiteral("1"));
+    settings.sync();
+    EditSession session;
+    session.open(QLatin1Char('"') + path + QLatin1Char('"'));
+    WizardWindow window(session);
+    window.show();
+    qobject_cast<QPushButton *>(window.control(Control::NextButton))->click();
+    QCoreApplication::processEvents();
+    const bool saved = window.grab().save(output.filePath(QStringLiteral("panel-%1.png").arg(QLatin1String(variant.name))));
+    window.close();
+    settings.setValue(QStringLiteral("Settings/NotesPanel"), QStringLiteral("0"));
+    settings.setValue(QStringLiteral("Settings/MainWidth"), QStringLiteral("8550"));
+    settings.sync();
+    return saved;
+}
 
 bool render(const Shot &shot, const QDir &examples, const QDir &output, const QTemporaryDir &work)
 {
@@ -95,6 +195,17 @@ int main(int argc, char *argv[])
             }
         } catch (const RuntimeError &error) {
             err << shot.example << ": " << error.message() << '\n';
+            ++failed;
+        }
+    }
+    for (const Variant &variant : Variants) {
+        try {
+            if (!renderDrawings(variant, examples, output) || !renderPanel(variant, examples, output, work)) {
+                err << "could not write the drawings of " << variant.name << '\n';
+                ++failed;
+            }
+        } catch (const RuntimeError &error) {
+            err << variant.example << ": " << error.message() << '\n';
             ++failed;
         }
     }
