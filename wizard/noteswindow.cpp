@@ -120,6 +120,8 @@ void WizardWindow::onNotesToggled(bool open)
         if (sized && width() < needed) {
             m_widthBeforePanel = width();
             resize(needed, height());
+            // Widened, the window and its frame still stay on the screen.
+            keepFrameOnScreen();
             m_widthWithPanel = width();
             // A screen too narrow for it keeps the window as it was.
             if (m_widthWithPanel == m_widthBeforePanel)
@@ -143,9 +145,13 @@ void WizardWindow::placeNotesPanel()
 {
     if (!m_panel)
         return;
-    // Beside the pages, over the room the scroll area leaves right of them.
-    m_panel->setGeometry(m_layout.clientSize().width(), 0, m_layout.x(NotesPanelWidth),
-                         std::max(height(), m_layout.clientSize().height()));
+    // Beside the pages, over the room the scroll area leaves right of them;
+    // on a screen too narrow for both, over the pages' right part, but whole.
+    const int panelWidth = std::min(m_layout.x(NotesPanelWidth), width());
+    m_panel->setGeometry(std::max(0, std::min(m_layout.clientSize().width(), width() - panelWidth)), 0,
+                         panelWidth, std::max(height(), m_layout.clientSize().height()));
+    // It may lie over the pages: nothing of them shows through.
+    m_panel->setAutoFillBackground(true);
     m_panel->raise();
 }
 
