@@ -106,11 +106,18 @@ private slots:
 
 private:
     QFont m_platformFont;
+    QTemporaryDir m_cacheHome;
 };
 
 void tst_FontFit::init()
 {
     QStandardPaths::setTestModeEnabled(true);
+#ifndef Q_OS_WIN
+    // A cache folder of this run's own: the test mode's folder is the same for
+    // every checkout of the same user, whose suites may run at the same time.
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(m_cacheHome.path()));
+    QStandardPaths::setTestModeEnabled(false);
+#endif
     QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
     m_platformFont = QApplication::font();
 }
