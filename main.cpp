@@ -40,7 +40,7 @@ int main(int argc, char *argv[])
     // Scripts run the command-line mode where there is no display, so it has
     // to be chosen before a QApplication would look for one.
     if (CommandLine::isRequested(argc, argv))
-        return CommandLine::runProcess(argc, argv);
+        return CommandLine::runProcess(argc, argv, CommandLine::Program::Window);
 
     if (!displayExpected()) {
         try {

@@ -52,6 +52,8 @@
 #include <vector>
 
 #ifdef Q_OS_UNIX
+#include "physicalfloor.h"
+
 #include <csignal>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -584,51 +586,14 @@ QByteArray longParameterFile()
     return bytes;
 }
 
-// The physical floor of the file work: the bytes read once, the backup
-// written, the new file written and synced beside the parameter file, renamed
-// over it, and the backup removed. No program can do less and stay as safe.
-// Without `sync` the new file is not synced: the floor of the work alone,
-// apart from the wait for the disk.
+// The physical floor of the file work (physicalfloor.h). Without `sync` the
+// new file is not synced: the floor of the work alone, apart from the wait for
+// the disk.
 #ifdef Q_OS_UNIX
-bool writeAllTo(int fd, const QByteArray &bytes)
-{
-    const char *at = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, at, std::size_t(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        at += written;
-        left -= written;
-    }
-    return true;
-}
-
 bool physicalFloor(const std::string &path, const std::string &backup, const std::string &fresh,
                    bool sync)
 {
-    const int in = ::open(path.c_str(), O_RDONLY);
-    if (in < 0)
-        return false;
-    struct stat info{};
-    QByteArray bytes;
-    bool ok = ::fstat(in, &info) == 0;
-    if (ok) {
-        bytes.resize(qsizetype(info.st_size));
-        ok = ::read(in, bytes.data(), std::size_t(bytes.size())) == ssize_t(bytes.size());
-    }
-    ::close(in);
-    const int copy = ok ? ::open(backup.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600) : -1;
-    ok = copy >= 0 && writeAllTo(copy, bytes);
-    if (copy >= 0)
-        ok = ::close(copy) == 0 && ok;
-    const int out = ok ? ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600) : -1;
-    ok = out >= 0 && writeAllTo(out, bytes) && (!sync || ::fsync(out) == 0);
-    if (out >= 0)
-        ok = ::close(out) == 0 && ok;
-    return ok && ::rename(fresh.c_str(), path.c_str()) == 0 && ::unlink(backup.c_str()) == 0;
+    return PhysicalFloor::run(path, backup, fresh, sync);
 }
 #else
 // Without POSIX: the same steps through Qt, whose QSaveFile syncs and renames,
@@ -718,6 +683,148 @@ bool measureFileWork(const QTemporaryDir &dir, int fewest, int most)
     return true;
 }
 
+// --- quorvanel-cli --set as a whole process ----------------------------------
+
+#ifdef Q_OS_UNIX
+
+// Runs the program to its end through the runner, which measures it;
+// nothing when it fails.
+std::optional<ChildRun> runToEnd(const std::vector<std::string> &program, const std::string &result)
+{
+    std::vector<std::string> arguments = {QUORVANEL_BENCH_RUNNER, result};
+    arguments.insert(arguments.end(), program.begin(), program.end());
+    std::vector<char *> argv = pointersTo(arguments);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        std::fprintf(stderr, "cannot start %s\n", argv[0]);
+        return std::nullopt;
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    double seconds = 0;
+    long kib = 0;
+    std::FILE *file = std::fopen(result.c_str(), "r");
+    const bool read = file && std::fscanf(file, "%lf %ld", &seconds, &kib) == 2;
+    if (file)
+        std::fclose(file);
+    if (!read || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s %s failed (status %d)\n", program[0].c_str(),
+                     program.size() > 1 ? program[1].c_str() : "", status);
+        return std::nullopt;
+    }
+    return ChildRun{seconds, double(kib)};
+}
+
+// The example with free text after its layer block up to `lines` lines of
+// `size` bytes in all.
+QByteArray parameterFileOf(int lines, qsizetype size)
+{
+    QFile example(QStringLiteral(QUORVANEL_EXAMPLES "/specified-2layers.dat"));
+    if (!example.open(QIODevice::ReadOnly))
+        return {};
+    QList<QByteArray> all = splitLines(example.readAll());
+    qsizetype bytes = 0;
+    for (const QByteArray &line : all)
+        bytes += line.size() + 2;
+    const qsizetype each = lines > all.size() ? (size - bytes) / (lines - all.size()) - 2 : 0;
+    while (all.size() < lines)
+        all.append(("Survey record " + QByteArray::number(all.size()) + ": ").leftJustified(each, '.'));
+    QByteArray content;
+    content.reserve(size);
+    for (const QByteArray &line : all)
+        content += line + "\r\n";
+    return content;
+}
+
+// quorvanel-cli --set and the physical floor as processes of their own, each
+// spawned and waited for, on files short, long and as long as can be read.
+bool measureSetProcess(const QTemporaryDir &dir, int fewest, int most)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray content;
+        double goal; // of time against the floor; 0: for reference
+    };
+    QFile example(QStringLiteral(QUORVANEL_EXAMPLES "/specified-2layers.dat"));
+    const QByteArray short_ = example.open(QIODevice::ReadOnly) ? example.readAll() : QByteArray();
+    const Case cases[] = {
+        {"the example", short_, 0},
+        {"a long file", longParameterFile(), 1.5},
+        {"the longest file", parameterFileOf(32767, 30 * 1000 * 1000), 1.5},
+    };
+    const std::string cli = QUORVANEL_PROGRAM_CLI;
+    const std::string result = dir.filePath(QStringLiteral("run.txt")).toStdString();
+    for (const Case &c : cases) {
+        const QString cliPath = dir.filePath(QStringLiteral("set.dat"));
+        const std::string floorPath = dir.filePath(QStringLiteral("floor.dat")).toStdString();
+        if (c.content.isEmpty() || !writeFile(cliPath, c.content)
+            || !writeFile(QString::fromStdString(floorPath), c.content)) {
+            std::fprintf(stderr, "cannot write %s\n", c.what);
+            return false;
+        }
+        const std::vector<std::string> floor = {QUORVANEL_FLOOR_FILE_WORK, floorPath,
+                                                dir.filePath(QStringLiteral("floor.bak")).toStdString(),
+                                                dir.filePath(QStringLiteral("floor.new")).toStdString()};
+        std::vector<Series> times = {{"quorvanel-cli --set", {}}, {"physical floor, a process", {}}};
+        std::vector<Series> memory = {{"quorvanel-cli --set", {}}, {"physical floor, a process", {}}};
+        const std::vector<Ratio> ratios = {{"quorvanel-cli / physical floor", 0, 1, c.goal}};
+        const int rounds = runRounds(
+            fewest, most,
+            [&](int number) {
+                // A value that differs from the last round's, so that every run writes.
+                const std::vector<std::string> set = {cli, "--set",
+                                                      number % 2 ? "BoreDepth=120" : "BoreDepth=110",
+                                                      cliPath.toStdString()};
+                for (int k = 0; k < 2; ++k) {
+                    const int which = (number + k) % 2;
+                    const std::optional<ChildRun> run = runToEnd(which == 0 ? set : floor, result);
+                    if (!run)
+                        return false;
+                    if (number > 0) {
+                        times[std::size_t(which)].values.push_back(run->seconds);
+                        memory[std::size_t(which)].values.push_back(run->maxRssKiB);
+                    }
+                }
+                return true;
+            },
+            [&] { return settled(times, ratios); });
+        const std::optional<ChildRun> idle = runToEnd({cli, "--version"}, result);
+        if (rounds < 0 || !idle)
+            return false;
+        char what[160];
+        std::snprintf(what, sizeof what, "quorvanel-cli --set, a whole process, on %s (%d lines, %.1f MiB)",
+                      c.what, int(splitLines(c.content).size()), c.content.size() / 1048576.0);
+        report({what, "ms", 1000}, rounds, times, ratios);
+        // What the run holds beyond the program itself, against the file's size.
+        const double peak = median(memory[0].values);
+        const double held = (peak - idle->maxRssKiB) * 1024 / double(c.content.size());
+        std::printf("  %-40s %9.2f MiB (%.2f MiB for --version, %.2f MiB the floor's)\n",
+                    "peak resident memory", peak / 1024, idle->maxRssKiB / 1024,
+                    median(memory[1].values) / 1024);
+        if (c.goal > 0) {
+            std::printf("  %-40s %7.3f", "memory beyond --version / file", held);
+            if (c.content.size() > 10 * 1000 * 1000)
+                std::printf("  (goal <= 1.20)%s\n", held <= 1.2 ? "" : "  MISSED");
+            else
+                std::printf("  (for reference)\n");
+        }
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+    return true;
+}
+
+#else
+
+bool measureSetProcess(const QTemporaryDir &, int, int)
+{
+    return true;
+}
+
+#endif
+
 bool isCount(const std::string &text)
 {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) {
@@ -768,6 +875,6 @@ int main(int argc, char *argv[])
         ran = ran && startUp == StartUp::Measured;
     }
     if (!checkOnly)
-        ran = measureFileWork(dir, rounds, most) && ran;
+        ran = measureFileWork(dir, rounds, most) && measureSetProcess(dir, rounds, most) && ran;
     return ran ? 0 : 1;
 }

@@ -1,6 +1,12 @@
 #include "commandline.h"
 
+#include "assignment.h"
+#include "diff.h"
 #include "editsession.h"
+#include "jsonapply.h"
+#include "printedvalues.h"
+#include "schema.h"
+
 #include "linetable.h"
 #include "moderules.h"
 #include "notesoutput.h"
@@ -26,6 +32,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -34,36 +41,54 @@ namespace Quorvanel {
 namespace CommandLine {
 namespace {
 
-const char *const Description =
+// What both programs do without a window; the window's program says first
+// how the host starts it.
+const char *const WindowStart =
     "Edits the parameter file of a borehole ground heat storage component.\n"
     "Started with one quoted path, as the host starts it, it opens its window;\n"
-    "with an option that starts with \"--\" it works without a window:\n"
+    "with an option that starts with \"--\" it works without a window:\n";
+const char *const ConsoleStart =
+    "Reads, checks, compares and changes the parameter files of a borehole\n"
+    "ground heat storage component, for scripts:\n";
+const char *const Description =
     "\n"
     "  --print FILE                 every parameter, one per line: name, value,\n"
-    "                               unit and line number, separated by tabs, and\n"
-    "                               \"missing\" for a line that the file lacks;\n"
-    "                               then the layers, named like LayerThick.2\n"
-    "  --print --json FILE          the same as JSON\n"
-    "  --set NAME=VALUE ... FILE    changes values and writes the file back;\n"
+    "                               unit and line number (from 1, as an editor\n"
+    "                               counts), separated by tabs, and \"missing\"\n"
+    "                               for a line that the file lacks; then the\n"
+    "                               layers, named like LayerThick.2\n"
+    "  --print --json FILE...       the same as JSON; of several files, a list\n"
+    "  --set NAME=VALUE ... FILE... changes values and writes each file back;\n"
     "                               BoreSpace is the borehole spacing, kept as\n"
     "                               the file gives it when NumBore or BoreDepth\n"
     "                               change; StorageVolume follows it unless given\n"
-    "  --check FILE                 only reads the file, then prints a note for\n"
+    "  --apply DOC.json FILE...     sets the values of a --print --json document,\n"
+    "                               whole or in part; goes with --set\n"
+    "  --check FILE...              only reads the files, then prints a note for\n"
     "                               each value that looks wrong with the others:\n"
     "                               note: RULE-ID: message\n"
-    "  --check --strict FILE        the same, exit code 3 if a note says the\n"
+    "  --check --strict FILE...     the same, exit code 3 if a note says the\n"
     "                               borehole geometry is impossible\n"
     "  --check --json FILE          the notes and the derived values as JSON\n"
+    "  --diff A B                   the values in which two files differ: name,\n"
+    "                               unit, both values and both lines; with --json\n"
+    "                               as JSON\n"
+    "  --schema                     the JSON Schema of the --print --json document\n"
     "\n"
-    "Values use \".\" as the decimal point and take the range of the window's\n"
-    "field. A refused --set changes nothing; while the window has the file\n"
-    "open, or when another program changes the file meanwhile, --set stops\n"
-    "with error 70. --print and --check write nothing.\n"
+    "Values use \".\" as the decimal point and must lie in the range of their\n"
+    "field, which --schema gives. A refused --set or --apply changes nothing\n"
+    "in that file, and one that changes no value writes nothing. While another\n"
+    "editor has a file open, or when another program changes it meanwhile,\n"
+    "--set stops with error 70. --print, --check and --diff write nothing.\n"
+    "Each FILE is handled on its own; a failure is reported with its name and\n"
+    "the others are still handled.\n"
     "\n"
-    "Exit codes: 0 done; 2 the command line is wrong or --set refused a name or\n"
-    "value; 3 --check --strict found an impossible geometry; any other code is\n"
-    "the run-time error number of a failed read or write-back, such as 13 (type\n"
-    "mismatch) or 53 (file not found).";
+    "Exit codes: 0 done; 2 the command line is wrong or --set or --apply refused\n"
+    "a name or value; 3 --check --strict found an impossible geometry; any\n"
+    "other code is the run-time error number of a failed read or write-back,\n"
+    "such as 13 (type mismatch) or 53 (file not found). Of several files, the\n"
+    "code of the first that failed. --diff exits as diff does: 0 when the\n"
+    "values are equal, 1 when they differ, 2 on an error.";
 
 void report(QTextStream &err, const QString &text)
 {
@@ -202,79 +227,58 @@ int editingParameterFile(const QString &file, QTextStream &err,
     return errors.empty() ? code : errors.front().number();
 }
 
-QString layerUnit(const LayerArray &array)
+// Whether the file, of `lineCount` lines, ends before the value's line: the
+// value then reads as 0.
+bool isMissing(const PrintedValue &value, int lineCount)
 {
-    return unitOf(layerValueRule(array.index));
-}
-
-QString spacingUnit()
-{
-    return unitOf(spacingValueRule());
+    return value.line > lineCount;
 }
 
 void printText(const ParameterSet &set, int lineCount, QTextStream &out)
 {
-    // A value whose line the file lacks reads as 0: a fifth field says so.
-    auto line = [&](const QString &name, double value, const QString &unit, int number) {
-        out << name << '\t' << generalText(value) << '\t' << unit << '\t'
-            << (number < 0 ? QStringLiteral("-") : QString::number(number));
-        if (number >= lineCount)
+    for (const PrintedValue &value : printedValues(set)) {
+        out << value.name << '\t' << generalText(value.value) << '\t' << value.unit << '\t'
+            << (value.line == 0 ? QStringLiteral("-") : QString::number(value.line));
+        // A fifth field says so.
+        if (isMissing(value, lineCount))
             out << "\tmissing";
         out << '\n';
-    };
-    for (int i = 0; i < ParamCount; ++i) {
-        const ParamInfo &info = paramInfo(Param(i));
-        line(QString::fromLatin1(info.name), valueOf(set, info.param),
-             unitOf(info.param, set.Mode), lineOf(info.param, set.Mode));
-        if (info.param == Param::StorageVolume)
-            line(QString::fromLatin1(SpacingName), spacingOf(set), spacingUnit(), -1);
-    }
-    const std::vector<Layer> layers = layersOf(set);
-    for (int layer = 1; layer <= int(layers.size()); ++layer) {
-        for (const LayerArray &array : layerArrays()) {
-            line(QStringLiteral("%1.%2").arg(QLatin1String(array.name)).arg(layer),
-                 layers[std::size_t(layer - 1)].*array.value, layerUnit(array),
-                 layerLine(set.Mode, layer, array.index));
-        }
     }
 }
 
-QJsonObject jsonEntry(double value, const QString &unit, int line, int lineCount)
+QJsonObject jsonEntry(const PrintedValue &value, int lineCount)
 {
-    QJsonObject entry{{QStringLiteral("value"), value},
-                      {QStringLiteral("unit"), unit},
-                      {QStringLiteral("line"), line < 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(line)}};
-    if (line >= lineCount)
+    QJsonObject entry{{QStringLiteral("value"), value.value},
+                      {QStringLiteral("unit"), value.unit},
+                      {QStringLiteral("line"),
+                       value.line == 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(value.line)}};
+    if (isMissing(value, lineCount))
         entry.insert(QStringLiteral("missing"), true);
     return entry;
 }
 
-void printJson(const ParameterSet &set, int lineCount, const QString &path, QTextStream &out)
+QJsonObject jsonDocument(const ParameterSet &set, int lineCount, const QString &path)
 {
     QJsonObject parameters;
-    for (int i = 0; i < ParamCount; ++i) {
-        const ParamInfo &info = paramInfo(Param(i));
-        parameters.insert(QLatin1String(info.name),
-                          jsonEntry(valueOf(set, info.param), unitOf(info.param, set.Mode),
-                                    lineOf(info.param, set.Mode), lineCount));
-    }
-    parameters.insert(QLatin1String(SpacingName), jsonEntry(spacingOf(set), spacingUnit(), -1, lineCount));
     QJsonArray layers;
-    const std::vector<Layer> read = layersOf(set);
-    for (int layer = 1; layer <= int(read.size()); ++layer) {
-        QJsonObject values;
-        for (const LayerArray &array : layerArrays()) {
-            values.insert(QLatin1String(array.name),
-                          jsonEntry(read[std::size_t(layer - 1)].*array.value, layerUnit(array),
-                                    layerLine(set.Mode, layer, array.index), lineCount));
+    QJsonObject layer;
+    for (const PrintedValue &value : printedValues(set)) {
+        if (!value.array) {
+            parameters.insert(value.name, jsonEntry(value, lineCount));
+            continue;
         }
-        layers.append(values);
+        layer.insert(QLatin1String(value.array->name), jsonEntry(value, lineCount));
+        if (value.array->index == LayerArrayCount - 1) {
+            layers.append(layer);
+            layer = {};
+        }
     }
-    const QJsonObject root{{QStringLiteral("file"), path},
-                           {QStringLiteral("parameters"), parameters},
-                           {QStringLiteral("layers"), layers},
-                           {QStringLiteral("derived"), derivedJson(deriveValues(set, kindOf(set.Mode)))}};
-    out << QJsonDocument(root).toJson(QJsonDocument::Indented);
+    return {{QStringLiteral("format"), QLatin1String(DocumentFormat)},
+            {QStringLiteral("version"), DocumentVersion},
+            {QStringLiteral("file"), path},
+            {QStringLiteral("parameters"), parameters},
+            {QStringLiteral("layers"), layers},
+            {QStringLiteral("derived"), derivedJson(deriveValues(set, kindOf(set.Mode)))}};
 }
 
 // The notes on a file read without error, and with --json its derived values.
@@ -292,13 +296,6 @@ int checkNotes(const ParameterSet &set, bool json, bool strict, QTextStream &out
     return strict && anyImpossible(notes) ? ImpossibleNotes : 0;
 }
 
-struct Assignment
-{
-    QString text; // NAME=VALUE as given
-    QString name;
-    QString value;
-};
-
 // One value to change: a parameter or one layer's entry of a layer array.
 struct Change
 {
@@ -306,8 +303,39 @@ struct Change
     std::optional<Param> param;
     const LayerArray *array = nullptr;
     int layer = 0;
-    std::optional<double> value; // nothing: not a number
+    std::optional<double> value; // nothing: not a number, or out of range when `tooLarge`
+    bool tooLarge = false;        // beyond a real
 };
+
+// The number of an assignment, or why there is none.
+void takeNumber(Change &change)
+{
+    const Assignment &assignment = *change.assignment;
+    if (assignment.number) {
+        change.value = assignment.number;
+        return;
+    }
+    try {
+        change.value = parseReal(assignment.value.toLatin1());
+    } catch (const RuntimeError &error) {
+        change.tooLarge = error.number() == RuntimeError::Overflow;
+    }
+}
+
+// Whether two sets hold the same values; a write-back of equal values would
+// change nothing but the form of the lines.
+bool sameValues(const ParameterSet &a, const ParameterSet &b)
+{
+    for (int i = 0; i < ParamCount; ++i) {
+        if (valueOf(a, Param(i)) != valueOf(b, Param(i)))
+            return false;
+    }
+    for (const LayerArray &array : layerArrays()) {
+        if (a.*array.values != b.*array.values)
+            return false;
+    }
+    return true;
+}
 
 // "LayerThick.2": the array, and the layer number in `layer`.
 const LayerArray *layerEntry(const QString &name, int *layer)
@@ -333,12 +361,11 @@ void resizeLayers(ParameterSet &set)
 
 // Applies the assignments to the session's values and writes the file back,
 // or refuses them all when one name or value is not allowed.
-int setValues(const std::vector<Assignment> &assignments, EditSession &session,
-              const BackupGuard &guard, QTextStream &err)
+int setValues(const std::vector<Assignment> &assignments, QStringList refusals,
+              EditSession &session, const BackupGuard &guard, QTextStream &err)
 {
     const ParameterSet &read = session.params();
     ParameterSet set = read;
-    QStringList refusals;
 
     std::vector<Change> scalars;
     std::vector<Change> layerValues;
@@ -347,7 +374,7 @@ int setValues(const std::vector<Assignment> &assignments, EditSession &session,
         Change change;
         change.assignment = &assignment;
         if (assignment.name == QLatin1String(SpacingName)) {
-            change.value = realFrom(assignment.value.toLatin1());
+            takeNumber(change);
             spacing = change;
             continue;
         }
@@ -360,7 +387,7 @@ int setValues(const std::vector<Assignment> &assignments, EditSession &session,
                                 .arg(assignment.text, assignment.name));
             continue;
         }
-        change.value = realFrom(assignment.value.toLatin1());
+        takeNumber(change);
         (change.param ? scalars : layerValues).push_back(change);
     }
 
@@ -376,6 +403,13 @@ int setValues(const std::vector<Assignment> &assignments, EditSession &session,
                                      kindCaption(kindOf(read.Mode))));
             return std::nullopt;
         }
+        if (!change.value && change.tooLarge) {
+            refusals.append(QStringLiteral("%1: %2 is out of range: it is too large for a real; "
+                                           "%3 must be %4.")
+                                .arg(text, change.assignment->value.trimmed(), name,
+                                     allowedText(rule, unit)));
+            return std::nullopt;
+        }
         if (!change.value) {
             refusals.append(QStringLiteral("%1: \"%2\" is not a number (\".\" is the decimal "
                                            "point); %3 must be %4.")
@@ -385,7 +419,9 @@ int setValues(const std::vector<Assignment> &assignments, EditSession &session,
         }
         const std::optional<double> accepted = acceptedValue(rule, *change.value);
         if (!accepted)
-            refusals.append(QStringLiteral("%1: %2 must be %3.").arg(text, name, allowedText(rule, unit)));
+            refusals.append(QStringLiteral("%1: %2 is out of range: %3 must be %4.")
+                                .arg(text, change.assignment->value.trimmed(), name,
+                                     allowedText(rule, unit)));
         return accepted;
     };
 
@@ -458,6 +494,10 @@ int setValues(const std::vector<Assignment> &assignments, EditSession &session,
         report(err, QStringLiteral("Nothing was changed."));
         return UsageError;
     }
+    // Nothing to write: the file keeps its bytes, and the backup that
+    // reading made goes with the guard.
+    if (sameValues(set, read))
+        return 0;
     session.params() = set;
     session.writeBack();
     if (guard.keepsEarlierBackup()) {
@@ -467,25 +507,93 @@ int setValues(const std::vector<Assignment> &assignments, EditSession &session,
     return 0;
 }
 
+// A FILE argument as the path it names, or as given when it names none.
+QString shownArgument(const QString &file)
+{
+    try {
+        return pathFromArgument(file);
+    } catch (const RuntimeError &) {
+        return file;
+    }
+}
+
+// Runs `work` on each file. With several files, each message names the file
+// it is about, and a failure does not stop the others. Returns the exit code
+// of the first file that failed, or 0.
+int eachFile(const QStringList &files, QTextStream &err,
+             const std::function<int(const QString &file, QTextStream &err)> &work)
+{
+    int first = 0;
+    for (const QString &file : files) {
+        int code = 0;
+        if (files.size() == 1) {
+            code = work(file, err);
+        } else {
+            QString messages;
+            QTextStream buffer(&messages);
+            code = work(file, buffer);
+            buffer.flush();
+            const QString prefix = QStringLiteral("Quorvanel: ");
+            const QString named = prefix + QDir::toNativeSeparators(shownArgument(file)) + QLatin1String(": ");
+            for (const QString &line : messages.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                err << (line.startsWith(prefix) ? named + line.mid(prefix.size()) : line) << '\n';
+        }
+        if (first == 0)
+            first = code;
+    }
+    return first;
+}
+
+// The values to set in one file: those of --set and of each document, which
+// may not name the same value twice. A document's value that the file holds
+// already is no change, also where the window could not set it: so a
+// document edited in one value acts as that one edit does in the window, and
+// the file's own document changes nothing.
+std::vector<Assignment> assignmentsFor(const std::vector<Assignment> &given,
+                                       const std::vector<ApplyDocument> &documents,
+                                       const ParameterSet &read, QStringList &refusals)
+{
+    std::vector<Assignment> named = given;
+    const std::vector<PrintedValue> values = printedValues(read);
+    for (const ApplyDocument &document : documents) {
+        for (const Assignment &assignment : assignmentsOf(document, values, read.Mode, refusals)) {
+            const auto earlier = std::find_if(named.begin(), named.end(),
+                                              [&](const Assignment &a) { return a.name == assignment.name; });
+            if (earlier != named.end()) {
+                refusals.append(QStringLiteral("%1: %2 is given twice; it is also given by %3.")
+                                    .arg(assignment.text, assignment.name, earlier->text));
+                continue;
+            }
+            named.push_back(assignment);
+        }
+    }
+    std::vector<Assignment> assignments;
+    std::copy_if(named.begin(), named.end(), std::back_inserter(assignments),
+                 [](const Assignment &a) { return !a.sameAsFile; });
+    return assignments;
+}
+
 } // namespace
 
 bool isRequested(int argc, const char *const *argv)
 {
     for (int i = 1; i < argc; ++i) {
-        if (argv[i] && std::strncmp(argv[i], "--", 2) == 0)
+        if (argv[i] && (std::strncmp(argv[i], "--", 2) == 0 || std::strcmp(argv[i], "-h") == 0))
             return true;
     }
     return false;
 }
 
-int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+int run(const QStringList &arguments, QTextStream &out, QTextStream &err, Program program)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromLatin1(Description));
+    parser.setApplicationDescription(
+        QString::fromLatin1(program == Program::Window ? WindowStart : ConsoleStart)
+        + QString::fromLatin1(Description));
     const QCommandLineOption print(QStringLiteral("print"),
                                    QStringLiteral("Print every parameter and the layers."));
     const QCommandLineOption json(QStringLiteral("json"),
-                                  QStringLiteral("With --print or --check: as JSON."));
+                                  QStringLiteral("With --print, --check or --diff: as JSON."));
     const QCommandLineOption strict(QStringLiteral("strict"),
                                     QStringLiteral("With --check: exit code 3 on an impossible "
                                                    "geometry."));
@@ -493,15 +601,27 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
                                  QStringLiteral("Change a value and write the file back; may be "
                                                 "given more than once."),
                                  QStringLiteral("NAME=VALUE"));
+    const QCommandLineOption apply(QStringLiteral("apply"),
+                                   QStringLiteral("Set the values of a document as --print --json "
+                                                  "prints it, whole or in part."),
+                                   QStringLiteral("DOC.json"));
     const QCommandLineOption check(QStringLiteral("check"),
-                                   QStringLiteral("Only read the file; report why it fails, "
+                                   QStringLiteral("Only read the files; report why one fails, "
                                                   "and the values that look wrong."));
-    const QCommandLineOption help(QStringLiteral("help"), QStringLiteral("Show this help."));
+    const QCommandLineOption diff(QStringLiteral("diff"),
+                                  QStringLiteral("Compare the values of two files, A and B."));
+    const QCommandLineOption schema(QStringLiteral("schema"),
+                                    QStringLiteral("Print the JSON Schema of the --print --json "
+                                                   "document."));
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help."));
     const QCommandLineOption version(QStringLiteral("version"),
                                      QStringLiteral("Show the program's version."));
-    for (const QCommandLineOption &option : {print, json, strict, set, check, help, version})
+    for (const QCommandLineOption &option :
+         {print, json, strict, set, apply, check, diff, schema, help, version})
         parser.addOption(option);
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The parameter file."));
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The parameter files."),
+                                 QStringLiteral("FILE..."));
 
     if (!parser.parse(arguments))
         return usageError(err, parser.errorText());
@@ -515,33 +635,88 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     }
 
     const QStringList setTexts = parser.values(set);
-    if (int(parser.isSet(print)) + int(parser.isSet(check)) + int(!setTexts.isEmpty()) != 1)
-        return usageError(err, QStringLiteral("Give one of --print, --set and --check."));
-    if (parser.isSet(json) && !parser.isSet(print) && !parser.isSet(check))
-        return usageError(err, QStringLiteral("--json goes with --print or --check."));
+    const QStringList applyPaths = parser.values(apply);
+    const bool edit = !setTexts.isEmpty() || !applyPaths.isEmpty();
+    if (int(parser.isSet(print)) + int(parser.isSet(check)) + int(edit) + int(parser.isSet(diff))
+            + int(parser.isSet(schema))
+        != 1)
+        return usageError(err, QStringLiteral("Give one of --print, --set or --apply, --check, "
+                                              "--diff and --schema."));
+    if (parser.isSet(json) && !parser.isSet(print) && !parser.isSet(check) && !parser.isSet(diff))
+        return usageError(err, QStringLiteral("--json goes with --print, --check or --diff."));
     if (parser.isSet(strict) && !parser.isSet(check))
         return usageError(err, QStringLiteral("--strict goes with --check."));
     const QStringList files = parser.positionalArguments();
-    if (files.size() != 1) {
-        return usageError(err, QStringLiteral("Give the parameter file as the one FILE "
-                                              "argument; found %1.")
+    if (parser.isSet(schema)) {
+        if (!files.isEmpty())
+            return usageError(err, QStringLiteral("--schema takes no FILE."));
+        out << QJsonDocument(parameterSchema()).toJson(QJsonDocument::Indented);
+        return 0;
+    }
+    if (parser.isSet(diff)) {
+        if (files.size() != 2)
+            return usageError(err, QStringLiteral("--diff compares two files, A and B; found %1.")
+                                       .arg(files.size()));
+        std::vector<DiffSide> sides;
+        for (const QString &file : files) {
+            const int code = readingParameterFile(file, err, [&](const EditSession &session) {
+                sides.push_back({session.paramPath(), session.params(), session.opened().original});
+                return 0;
+            });
+            // As diff does: 2 for trouble, whatever the run-time error.
+            if (code != 0)
+                return UsageError;
+        }
+        return printDifferences(sides[0], sides[1], parser.isSet(json), out);
+    }
+    if (files.isEmpty())
+        return usageError(err, QStringLiteral("Give the parameter file as a FILE argument."));
+    if (parser.isSet(print) && !parser.isSet(json) && files.size() != 1) {
+        return usageError(err, QStringLiteral("--print takes one FILE; found %1. --print --json "
+                                              "takes several.")
                                    .arg(files.size()));
     }
-    const QString &file = files.first();
 
     if (parser.isSet(check)) {
-        return readingParameterFile(file, err, [&](const EditSession &session) {
-            return checkNotes(session.params(), parser.isSet(json), parser.isSet(strict), out);
+        if (parser.isSet(json) && files.size() != 1) {
+            return usageError(err, QStringLiteral("--check --json takes one FILE; found %1.")
+                                       .arg(files.size()));
+        }
+        return eachFile(files, err, [&](const QString &file, QTextStream &fileErr) {
+            return readingParameterFile(file, fileErr, [&](const EditSession &session) {
+                if (files.size() == 1)
+                    return checkNotes(session.params(), parser.isSet(json), parser.isSet(strict), out);
+                // Of several files, each note names its file.
+                QString notes;
+                QTextStream buffer(&notes);
+                const int code = checkNotes(session.params(), false, parser.isSet(strict), buffer);
+                buffer.flush();
+                for (const QString &line : notes.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                    out << shownPath(session.paramPath()) << ": " << line << '\n';
+                return code;
+            });
         });
     }
     if (parser.isSet(print)) {
-        return readingParameterFile(file, err, [&](const EditSession &session) {
-            if (parser.isSet(json))
-                printJson(session.params(), session.opened().lineCount, session.paramPath(), out);
-            else
+        if (!parser.isSet(json)) {
+            return readingParameterFile(files.first(), err, [&](const EditSession &session) {
                 printText(session.params(), session.opened().lineCount, out);
-            return 0;
+                return 0;
+            });
+        }
+        QJsonArray documents;
+        const int code = eachFile(files, err, [&](const QString &file, QTextStream &fileErr) {
+            return readingParameterFile(file, fileErr, [&](const EditSession &session) {
+                documents.append(jsonDocument(session.params(), session.opened().lineCount,
+                                              session.paramPath()));
+                return 0;
+            });
         });
+        if (files.size() == 1 && !documents.isEmpty())
+            out << QJsonDocument(documents.first().toObject()).toJson(QJsonDocument::Indented);
+        else if (files.size() > 1)
+            out << QJsonDocument(documents).toJson(QJsonDocument::Indented);
+        return code;
     }
 
     std::vector<Assignment> assignments;
@@ -552,10 +727,27 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
                                                   "--set BoreDepth=120.")
                                        .arg(text));
         }
-        assignments.push_back({text, text.left(equals), text.mid(equals + 1)});
+        assignments.push_back({text, text.left(equals), text.mid(equals + 1), std::nullopt, 0});
     }
-    return editingParameterFile(file, err, [&](EditSession &session, const BackupGuard &guard) {
-        return setValues(assignments, session, guard, err);
+    // Every document is read before any file is touched.
+    std::vector<ApplyDocument> documents;
+    QStringList refusals;
+    for (const QString &path : applyPaths) {
+        if (std::optional<ApplyDocument> document = readApplyDocument(path, int(documents.size()) + 1, refusals))
+            documents.push_back(*document);
+    }
+    if (!refusals.isEmpty()) {
+        for (const QString &refusal : std::as_const(refusals))
+            report(err, refusal);
+        report(err, QStringLiteral("Nothing was changed."));
+        return UsageError;
+    }
+    return eachFile(files, err, [&](const QString &file, QTextStream &fileErr) {
+        return editingParameterFile(file, fileErr, [&](EditSession &session, const BackupGuard &guard) {
+            QStringList fileRefusals;
+            const std::vector<Assignment> all = assignmentsFor(assignments, documents, session.params(), fileRefusals);
+            return setValues(all, fileRefusals, session, guard, fileErr);
+        });
     });
 }
 

@@ -13,7 +13,7 @@ namespace Quorvanel {
 
 namespace CommandLine {
 
-int runProcess(int argc, char *argv[])
+int runProcess(int argc, char *argv[], Program program)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(QUORVANEL_VERSION));
@@ -28,7 +28,7 @@ int runProcess(int argc, char *argv[])
         err << "Quorvanel: " << error.oneLine() << '\n';
         return error.number();
     }
-    return run(arguments, out, err);
+    return run(arguments, out, err, program);
 }
 
 } // namespace CommandLine

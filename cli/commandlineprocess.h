@@ -7,7 +7,8 @@ namespace Quorvanel {
 // exit code. Both programs start the mode through this.
 namespace CommandLine {
 
-int runProcess(int argc, char *argv[]);
+enum class Program;
+int runProcess(int argc, char *argv[], Program program);
 
 } // namespace CommandLine
 

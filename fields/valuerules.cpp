@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Quorvanel {
 
@@ -447,6 +448,43 @@ int pipeSignIndexFor(double pipePipe)
 double pipeFieldValueFor(double pipePipe)
 {
     return pipePipe > 0 ? pipePipe : -pipePipe;
+}
+
+std::optional<ValueBounds> valueBounds(Param param, ModeKind kind)
+{
+    const ValueStep *step = valueStep(param, kind);
+    if (!step)
+        return std::nullopt;
+    ValueRule rule;
+    rule.collect = step->collect;
+    rule.field = &fieldInfo(param);
+    const FieldInfo &field = *rule.field;
+    ValueBounds bounds;
+    bounds.integer = paramInfo(param).type == ParamType::Integer;
+    bounds.range = field.limits();
+    switch (step->collect) {
+    case Collect::AsIs:
+    case Collect::Mode:
+        break;
+    case Collect::Integer:
+    case Collect::Layers:
+        bounds.range = {std::max(field.min, double(IntegerLowest)), false,
+                        std::min(field.max, double(IntegerHighest)), false};
+        break;
+    case Collect::Spacing:
+        // A spacing from the field's limits, with any number and depth of boreholes.
+        bounds.range = {0, false, std::numeric_limits<double>::infinity(), false};
+        break;
+    case Collect::InsulIndex:
+    case Collect::CircIndex:
+        bounds.choices = choices(rule);
+        break;
+    case Collect::PipeSign:
+    case Collect::MinusMode:
+        bounds.range = {std::min(field.min, -field.max), false, std::max(field.max, -field.min), false};
+        break;
+    }
+    return bounds;
 }
 
 } // namespace Quorvanel

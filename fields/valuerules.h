@@ -92,4 +92,15 @@ double pipePipeFor(int index, double fieldValue); // Collect::PipeSign
 int pipeSignIndexFor(double pipePipe);
 double pipeFieldValueFor(double pipePipe);
 
+// The values that the field of `param` hands in, in a file of `kind`,
+// whatever the file's other values are: its type, and the range or the list
+// values it takes. Nothing where no field of that kind collects it.
+struct ValueBounds
+{
+    bool integer = false;
+    Interval range;             // of a number field
+    std::vector<double> choices; // of a list; empty for a number field
+};
+std::optional<ValueBounds> valueBounds(Param param, ModeKind kind);
+
 } // namespace Quorvanel

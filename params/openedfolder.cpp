@@ -1,5 +1,7 @@
 #include "openedfolder.h"
 
+#include <functional>
+
 #include "runtimeerror.h"
 #include "sharedfile.h"
 
@@ -61,7 +63,7 @@ auto again(Call call)
     return result;
 }
 
-int writeAll(int fd, const QByteArray &bytes, off_t at = -1)
+int writeAll(int fd, QByteArrayView bytes, off_t at = -1)
 {
     const char *next = bytes.constData();
     qsizetype left = bytes.size();
@@ -82,7 +84,8 @@ int writeAll(int fd, const QByteArray &bytes, off_t at = -1)
     return 0;
 }
 
-int readAll(int fd, QByteArray &bytes, qint64 sizeHint, off_t at = -1)
+int readAll(int fd, QByteArray &bytes, qint64 sizeHint, off_t at = -1,
+            const std::function<bool(const QByteArray &)> &watch = {})
 {
     bytes.clear();
     bytes.reserve(qsizetype(sizeHint) + 1);
@@ -99,6 +102,8 @@ int readAll(int fd, QByteArray &bytes, qint64 sizeHint, off_t at = -1)
         bytes.append(buffer, got);
         if (at >= 0)
             at += got;
+        if (watch && !watch(bytes))
+            return EFBIG;
     }
 }
 
@@ -313,7 +318,8 @@ Entry Folder::entry(const QString &name) const
     return entry;
 }
 
-int Folder::read(const QString &name, QByteArray &bytes, FileState &state) const
+int Folder::read(const QString &name, QByteArray &bytes, FileState &state,
+                 const std::function<bool(const QByteArray &)> &watch) const
 {
     const QByteArray entry = QFile::encodeName(name);
     // Not blocking on a pipe, and not through a link put there.
@@ -327,7 +333,7 @@ int Folder::read(const QString &name, QByteArray &bytes, FileState &state) const
     if (!error && !S_ISREG(info.st_mode))
         error = EINVAL;
     if (!error)
-        error = readAll(fd, bytes, qint64(info.st_size));
+        error = readAll(fd, bytes, qint64(info.st_size), -1, watch);
     if (!error)
         state = stateOf(info);
     ::close(fd);
@@ -372,8 +378,8 @@ int Folder::create(const QString &name, const QByteArray &bytes, const FileState
     return error;
 }
 
-int Folder::replace(const QString &name, const QByteArray &bytes, const FileState &like,
-                    const std::function<bool()> &stillSafe) const
+int Folder::replace(const QString &name, QByteArrayView bytes, QByteArrayView rest,
+                    const FileState &like, const std::function<bool()> &stillSafe) const
 {
     QString scratch;
     int fd = -1;
@@ -402,6 +408,8 @@ int Folder::replace(const QString &name, const QByteArray &bytes, const FileStat
     if (!error)
         error = writeAll(fd, bytes);
     if (!error)
+        error = writeAll(fd, rest);
+    if (!error)
         error = syncFd(fd);
     const int closed = closeFd(fd);
     if (!error)
@@ -417,7 +425,8 @@ int Folder::replace(const QString &name, const QByteArray &bytes, const FileStat
     return error;
 }
 
-int Folder::writeInPlace(const QString &name, const QByteArray &bytes, const FileId &expected) const
+int Folder::writeInPlace(const QString &name, QByteArrayView bytes, QByteArrayView rest,
+                         const FileId &expected) const
 {
     const int fd = again([&] {
         return ::openat(m_fd, QFile::encodeName(name).constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -433,7 +442,9 @@ int Folder::writeInPlace(const QString &name, const QByteArray &bytes, const Fil
         error = readAll(fd, before, qint64(info.st_size), 0);
     if (!error) {
         error = writeAll(fd, bytes, 0);
-        if (!error && again([&] { return ::ftruncate(fd, off_t(bytes.size())); }) != 0)
+        if (!error)
+            error = writeAll(fd, rest, off_t(bytes.size()));
+        if (!error && again([&] { return ::ftruncate(fd, off_t(bytes.size() + rest.size())); }) != 0)
             error = errno;
         if (!error)
             error = syncFd(fd);
@@ -491,16 +502,22 @@ Entry Folder::entry(const QString &name) const
     return entry;
 }
 
-int Folder::read(const QString &name, QByteArray &bytes, FileState &state) const
+int Folder::read(const QString &name, QByteArray &bytes, FileState &state,
+                 const std::function<bool(const QByteArray &)> &watch) const
 {
     QFile file(filePath(name));
     if (!QFileInfo(file.fileName()).isFile())
         return QFileInfo::exists(file.fileName()) ? EINVAL : ENOENT;
     if (!file.open(QIODevice::ReadOnly))
         return errnoOf(file);
-    bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return errnoOf(file);
+    bytes.clear();
+    while (!file.atEnd()) {
+        bytes.append(file.read(qint64(1) << 20));
+        if (file.error() != QFileDevice::NoError)
+            return errnoOf(file);
+        if (watch && !watch(bytes))
+            return EFBIG;
+    }
     state = stateAt(file.fileName());
     return 0;
 }
@@ -530,8 +547,8 @@ int Folder::create(const QString &name, const QByteArray &bytes, const FileState
     return error;
 }
 
-int Folder::replace(const QString &name, const QByteArray &bytes, const FileState &,
-                    const std::function<bool()> &stillSafe) const
+int Folder::replace(const QString &name, QByteArrayView bytes, QByteArrayView rest,
+                    const FileState &, const std::function<bool()> &stillSafe) const
 {
     // A name that nothing in the folder has, made by this file alone.
     QFile file;
@@ -546,7 +563,8 @@ int Folder::replace(const QString &name, const QByteArray &bytes, const FileStat
         return EEXIST;
     const FileId made = stateAt(file.fileName()).id;
     int error = 0;
-    if (file.write(bytes) != bytes.size() || !syncToDisk(file))
+    if (file.write(bytes.data(), bytes.size()) != bytes.size()
+        || file.write(rest.data(), rest.size()) != rest.size() || !syncToDisk(file))
         error = errnoOf(file);
     file.close();
     if (!error && !stillSafe())
@@ -564,7 +582,8 @@ int Folder::replace(const QString &name, const QByteArray &bytes, const FileStat
     return error;
 }
 
-int Folder::writeInPlace(const QString &name, const QByteArray &bytes, const FileId &expected) const
+int Folder::writeInPlace(const QString &name, QByteArrayView bytes, QByteArrayView rest,
+                         const FileId &expected) const
 {
     QFile file(filePath(name));
     if (stateAt(file.fileName()).id != expected)
@@ -574,7 +593,9 @@ int Folder::writeInPlace(const QString &name, const QByteArray &bytes, const Fil
     const QByteArray before = file.readAll();
     int error = file.error() == QFileDevice::NoError ? 0 : errnoOf(file);
     if (!error) {
-        if (!file.seek(0) || file.write(bytes) != bytes.size() || !file.resize(bytes.size()) || !file.flush())
+        if (!file.seek(0) || file.write(bytes.data(), bytes.size()) != bytes.size()
+            || file.write(rest.data(), rest.size()) != rest.size()
+            || !file.resize(bytes.size() + rest.size()) || !file.flush())
             error = errnoOf(file);
         if (error) {
             if (!file.seek(0) || file.write(before) != before.size() || !file.resize(before.size()))

@@ -101,7 +101,10 @@ public:
 
     // Reads the regular file `name` whole without following a link there.
     // Returns 0 or the errno of the failed step; `state` is the opened file's.
-    int read(const QString &name, QByteArray &bytes, FileState &state) const;
+    // `watch`, when given, sees the bytes read so far after each piece, and
+    // stops the read with EFBIG by returning false.
+    int read(const QString &name, QByteArray &bytes, FileState &state,
+             const std::function<bool(const QByteArray &)> &watch = {}) const;
 
     // Creates `name` new and exclusively, writes `bytes` into it and forces it
     // to the disk, with the permission bits of `model` and, where allowed, its
@@ -118,14 +121,16 @@ public:
     // just before. The new file is removed whenever it does not replace
     // `name`. Returns 0 or the errno; EPERM when the owner or group cannot be
     // set (the caller then writes in place), ECANCELED when `stillSafe` said no.
-    int replace(const QString &name, const QByteArray &bytes, const FileState &like,
+    // The new text is `bytes` followed by `rest`.
+    int replace(const QString &name, QByteArrayView bytes, QByteArrayView rest, const FileState &like,
                 const std::function<bool()> &stillSafe) const;
 
     // Writes `bytes` into the existing file `name`, which must be `expected`,
     // and forces them to the disk; on a failure the bytes that stood there go
     // back. Returns 0 or the errno; ECANCELED when `name` is another file by
     // now; the errno negated when the old bytes could not be put back either.
-    int writeInPlace(const QString &name, const QByteArray &bytes, const FileId &expected) const;
+    int writeInPlace(const QString &name, QByteArrayView bytes, QByteArrayView rest,
+                     const FileId &expected) const;
 
     // Removes `name` when it is still the regular file `expected`. Returns 0,
     // ENOENT when nothing stands there, ECANCELED when something else does

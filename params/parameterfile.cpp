@@ -12,7 +12,9 @@
 #include <QVarLengthArray>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace Quorvanel {
 
@@ -410,6 +412,61 @@ RuntimeError callError(int error, const QString &where, const QString &folder = 
     }
 }
 
+// The end of the last whole line in `bytes`, when more bytes may follow: a
+// CR at the very end may be the first half of a CR LF.
+qsizetype lastLineEnd(QByteArrayView bytes)
+{
+    for (qsizetype at = bytes.size() - 1; at >= 0; --at) {
+        if (bytes[at] == '\n')
+            return at + 1;
+        if (bytes[at] == '\r' && at + 1 < bytes.size())
+            return at + 1;
+    }
+    return 0;
+}
+
+// Counts the lines of a file as its pieces come in, so that a file with more
+// lines than the line counter can count is refused before it is read whole.
+class LineLimit
+{
+public:
+    explicit LineLimit(const QString &path) : m_path(path) {}
+
+    // False, with the error kept, once `read` holds the first line too many.
+    bool allows(const QByteArray &read)
+    {
+        const QByteArrayView unread = QByteArrayView(read).sliced(m_counted);
+        LineCursor cursor(unread.first(lastLineEnd(unread)));
+        while (!cursor.atEnd()) {
+            if (m_lines == LastCountableLine + 1) {
+                // The line that would be one too many, as far as it was read.
+                QByteArrayView line = QByteArrayView(read).sliced(cursor.position() - read.constData());
+                line = line.first(std::min<qsizetype>(line.size(), 10));
+                for (const char end : {'\r', '\n'}) {
+                    if (const qsizetype stop = line.indexOf(end); stop >= 0)
+                        line = line.first(stop);
+                }
+                m_error = RuntimeError(RuntimeError::Overflow,
+                                       lineWhere(m_lines, line, m_path)
+                                           + QStringLiteral(": the file has too many lines"));
+                return false;
+            }
+            cursor.next();
+            ++m_lines;
+        }
+        m_counted = cursor.position() - read.constData();
+        return true;
+    }
+
+    const std::optional<RuntimeError> &error() const { return m_error; }
+
+private:
+    const QString &m_path;
+    qsizetype m_counted = 0;
+    int m_lines = 0;
+    std::optional<RuntimeError> m_error;
+};
+
 QByteArray readPinned(OpenedFiles &opened)
 {
     const QString role = QStringLiteral("parameter file");
@@ -429,7 +486,14 @@ QByteArray readPinned(OpenedFiles &opened)
     }
     QByteArray bytes;
     SharedFile::FileState state;
-    const int error = folder->read(fileName(opened.param.filePath), bytes, state);
+    LineLimit limit(path);
+    const int error = folder->read(fileName(opened.param.filePath), bytes, state,
+                                   [&limit](const QByteArray &read) { return limit.allows(read); });
+    if (error == EFBIG && limit.error()) {
+        bytes.clear();
+        bytes.squeeze();
+        throw *limit.error();
+    }
     if (error == ELOOP || error == EINVAL || (!error && state.id != opened.param.file.id)) {
         throw RuntimeError(RuntimeError::PathFileAccessError,
                            QStringLiteral("The parameter file %1 was replaced while it was being "
@@ -563,7 +627,37 @@ QList<Param> missingParams(int lineCount, double mode)
     return missing;
 }
 
-QByteArray writeBackBytes(const QByteArray &backup, const ParameterSet &set, const QString &path)
+namespace {
+
+// The parameter file as write-back makes it: new lines up to the end of the
+// layer block, then the rest of the lines read, which most of a long file is,
+// as a view into them rather than a copy.
+struct WrittenText
+{
+    QByteArray lines;
+    QByteArrayView rest;
+};
+
+// Whether `bytes` are whole lines, each ended by CR LF, as the lines read
+// hold them: every CR is followed by an LF, and there are as many LFs as CRs.
+bool allLinesEndInCrLf(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return true;
+    if (!bytes.endsWith("\r\n"))
+        return false;
+    qsizetype crs = 0;
+    const char *const end = bytes.data() + bytes.size();
+    for (const char *at = bytes.data();
+         (at = static_cast<const char *>(std::memchr(at, '\r', std::size_t(end - at)))); ++at) {
+        if (at + 1 == end || at[1] != '\n')
+            return false;
+        ++crs;
+    }
+    return std::count(bytes.begin(), bytes.end(), '\n') == crs;
+}
+
+WrittenText writtenText(const QByteArray &backup, const ParameterSet &set, const QString &path)
 {
     const Layout layout = layoutOf(set.Mode);
     const int countLine = layerCountLine(layout);
@@ -596,10 +690,11 @@ QByteArray writeBackBytes(const QByteArray &backup, const ParameterSet &set, con
                                .arg(arraySize));
     }
 
-    // Room for the file as it was, values written at their longest, and the new block.
+    // Room for the head as it was, values written at their longest, and the new block.
     constexpr qsizetype LongestValueLine = 16;
     QByteArray out;
-    out.reserve(backup.size() + LongestValueLine * (head.size() + LayerArrayCount * qsizetype(layerCount)));
+    out.reserve((cursor.position() - backup.constData())
+                + LongestValueLine * (head.size() + LayerArrayCount * qsizetype(layerCount)));
     // A file that ends before its layer count gave no count to compute lines 16
     // and 17 from: they stay as the file has them.
     const bool countRead = head.size() > countLine;
@@ -616,7 +711,7 @@ QByteArray writeBackBytes(const QByteArray &backup, const ParameterSet &set, con
         out += LineEnd;
     }
     if (!countRead)
-        return out;
+        return {out, {}};
 
     // The new block replaces the old one whatever their lengths; the lines
     // after the old block follow it unchanged.
@@ -631,8 +726,21 @@ QByteArray writeBackBytes(const QByteArray &backup, const ParameterSet &set, con
         out += valueLineText(layerValue(set, k), k < oldBlock.size() ? oldBlock[k] : QByteArrayView());
         out += LineEnd;
     }
+    // Most of a long file: as it stands in the lines read, not copied.
+    const QByteArrayView rest(cursor.position(), backup.constData() + backup.size() - cursor.position());
+    if (allLinesEndInCrLf(rest))
+        return {out, rest};
     appendLines(out, cursor, backup.size());
-    return out;
+    return {out, {}};
+}
+
+} // namespace
+
+QByteArray writeBackBytes(const QByteArray &backup, const ParameterSet &set, const QString &path)
+{
+    WrittenText text = writtenText(backup, set, path);
+    text.lines.append(text.rest);
+    return text.lines;
 }
 
 namespace {
@@ -745,7 +853,7 @@ DiskCheck checkOnDisk(const OpenedFiles &opened)
 
 void writeParameterFile(const OpenedFiles &opened, const ParameterSet &set, const DiskCheck &agreed)
 {
-    const QByteArray bytes = writeBackBytes(opened.lines, set, opened.backupPath);
+    const WrittenText text = writtenText(opened.lines, set, opened.backupPath);
     requireOwnBackup(opened);
     if (!QFileInfo(opened.param.filePath).isWritable()) {
         throw RuntimeError(RuntimeError::PermissionDenied,
@@ -767,9 +875,9 @@ void writeParameterFile(const OpenedFiles &opened, const ParameterSet &set, cons
     // A new file renamed into place must be the old one to everyone else:
     // same owner, group and mode, and no other name still showing the old
     // bytes. Where that cannot be had, the existing file is written.
-    int error = entry.state.links > 1 ? EPERM : folder.replace(name, bytes, entry.state, stillSafe);
+    int error = entry.state.links > 1 ? EPERM : folder.replace(name, text.lines, text.rest, entry.state, stillSafe);
     if (error == EPERM)
-        error = folder.writeInPlace(name, bytes, agreed.now.file.id);
+        error = folder.writeInPlace(name, text.lines, text.rest, agreed.now.file.id);
     if (error == ECANCELED)
         changedMeanwhile(opened);
     if (error < 0) {

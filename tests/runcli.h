@@ -17,12 +17,14 @@ struct Result
     QString err;
 };
 
-inline Result runCli(const QStringList &arguments)
+inline Result runCli(const QStringList &arguments,
+                     CommandLine::Program program = CommandLine::Program::Window)
 {
     Result result;
     QTextStream out(&result.out);
     QTextStream err(&result.err);
-    result.code = CommandLine::run(QStringList{QStringLiteral("quorvanel")} + arguments, out, err);
+    result.code = CommandLine::run(QStringList{QStringLiteral("quorvanel")} + arguments, out, err,
+                                   program);
     out.flush();
     err.flush();
     return result;

@@ -131,27 +131,27 @@ void TestCommandLine::readOnlyCommands_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("layers");
-    QTest::addColumn<QStringList>("probes"); // name, value, unit and line as printed
+    QTest::addColumn<QStringList>("probes"); // name, value, unit and line (from 1) as printed
 
     QTest::newRow("specified") << "specified-2layers.dat" << 2
-        << QStringList{"BoreDepth\t100\tm\t19", "Mode\t0.15\tK h m/kJ\t28",
-                       "PipePipeHtTrans\t5\t\t29", "InsulInd\t1\t\t32",
-                       "OutRadUTube\t0\tm\t-", "NumGrndLayer\t2\t\t47",
-                       "LayerThermCond.1\t7.2\tkJ/hr m K\t48", "LayerThermCond.2\t9\tkJ/hr m K\t51",
-                       "LayerThick.2\t80\tm\t53", "BoreSpace\t3.46840918098559\tm\t-"};
+        << QStringList{"BoreDepth\t100\tm\t20", "Mode\t0.15\tK h m/kJ\t29",
+                       "PipePipeHtTrans\t5\t\t30", "InsulInd\t1\t\t33",
+                       "OutRadUTube\t0\tm\t-", "NumGrndLayer\t2\t\t48",
+                       "LayerThermCond.1\t7.2\tkJ/hr m K\t49", "LayerThermCond.2\t9\tkJ/hr m K\t52",
+                       "LayerThick.2\t80\tm\t54", "BoreSpace\t3.46840918098559\tm\t-"};
     QTest::newRow("file resistance") << "specified-fileres.dat" << 1
-        << QStringList{"Mode\t-12\tK h m/kJ\t28", "PipePipeHtTrans\t-3\t\t29",
-                       "LayerThermCond.1\t8.64\tkJ/hr m K\t48"};
+        << QStringList{"Mode\t-12\tK h m/kJ\t29", "PipePipeHtTrans\t-3\t\t30",
+                       "LayerThermCond.1\t8.64\tkJ/hr m K\t49"};
     QTest::newRow("U-tube") << "detailed-utube-3layers.dat" << 3
-        << QStringList{"OutRadUTube\t0.016\tm\t29", "InRadOutPipe\t0\tm\t-",
-                       "PipePipeHtTrans\t0\t\t38", "InsulInd\t0\t\t41", "NumGrndLayer\t3\t\t56",
-                       "LayerHtCap.3\t2500\tkJ/m3 K\t64", "Mode\t-2\t\t28"};
+        << QStringList{"OutRadUTube\t0.016\tm\t30", "InRadOutPipe\t0\tm\t-",
+                       "PipePipeHtTrans\t0\t\t39", "InsulInd\t0\t\t42", "NumGrndLayer\t3\t\t57",
+                       "LayerHtCap.3\t2500\tkJ/m3 K\t65", "Mode\t-2\t\t29"};
     QTest::newRow("concentric") << "detailed-concentric-4layers.dat" << 4
-        << QStringList{"OutRadInPipe\t0.02\tm\t29", "InRadOutPipe\t0.04\tm\t31",
-                       "OutRadUTube\t0\tm\t-", "LayerThick.4\t75\tm\t68", "Mode\t-11\t\t28",
+        << QStringList{"OutRadInPipe\t0.02\tm\t30", "InRadOutPipe\t0.04\tm\t32",
+                       "OutRadUTube\t0\tm\t-", "LayerThick.4\t75\tm\t69", "Mode\t-11\t\t29",
                        "BoreSpace\t3.03956151533412\tm\t-"};
     QTest::newRow("one layer") << "detailed-utube-1layer.dat" << 1
-        << QStringList{"StorageVolume\t9600\tm3\t18", "LayerThick.1\t60\tm\t59"};
+        << QStringList{"StorageVolume\t9600\tm3\t19", "LayerThick.1\t60\tm\t60"};
 }
 
 // --print, --print --json and --check read the file and leave the folder as it was.
@@ -582,9 +582,10 @@ void TestCommandLine::refusals_data()
                                       << "\"12m\" is not a number";
     QTest::newRow("no value") << specified << QStringList{"BoreDepth="} << "\"\" is not a number";
     QTest::newRow("beyond a real") << specified << QStringList{"BoreDepth=1E999"}
-                                   << "\"1E999\" is not a number";
+        << "BoreDepth=1E999: 1E999 is out of range: it is too large for a real; BoreDepth must be "
+           "from 0 to 99999 m.";
     QTest::newRow("below the field") << specified << QStringList{"BoreDepth=-0.001"}
-                                     << "BoreDepth=-0.001: BoreDepth must be from 0 to 99999 m.";
+                                     << "BoreDepth=-0.001: -0.001 is out of range: BoreDepth must be from 0 to 99999 m.";
     QTest::newRow("above the field") << specified << QStringList{"NumSimYr=100.4"}
         << "NumSimYr must be from 1 to 100, rounded to a whole number.";
     QTest::newRow("16-bit integer") << specified << QStringList{"NumBore=40000"}
@@ -641,7 +642,7 @@ void TestCommandLine::refusals_data()
            "NumBore 1 and BoreDepth 0).";
     QTest::newRow("one bad value stops the good ones")
         << specified << QStringList{"BoreDepth=120", "NumSimYr=0", "LayerThick.1=5"}
-        << "NumSimYr=0: NumSimYr must be from 1 to 100";
+        << "NumSimYr=0: 0 is out of range: NumSimYr must be from 1 to 100";
 }
 
 // A refusal names the parameter and its range and changes nothing at all.
@@ -672,10 +673,10 @@ void TestCommandLine::usage_data()
     QTest::newRow("no command") << QStringList{"--json", "%1"} << "Give one of --print, --set";
     QTest::newRow("two commands") << QStringList{"--print", "--check", "%1"} << "Give one of";
     QTest::newRow("json with set") << QStringList{"--set", "BoreDepth=1", "--json", "%1"}
-                                   << "--json goes with --print or --check.";
+                                   << "--json goes with --print, --check or --diff.";
     QTest::newRow("strict without check") << QStringList{"--print", "--strict", "%1"}
                                           << "--strict goes with --check.";
-    QTest::newRow("no file") << QStringList{"--print"} << "found 0";
+    QTest::newRow("no file") << QStringList{"--print"} << "Give the parameter file as a FILE";
     QTest::newRow("two files") << QStringList{"--print", "%1", "%1"} << "found 2";
     QTest::newRow("unknown option") << QStringList{"--frobnicate", "%1"} << "frobnicate";
     QTest::newRow("single dash") << QStringList{"-print", "%1"} << "Unknown option";
@@ -943,7 +944,7 @@ void TestCommandLine::realExecutable_data()
         };
         row("version") << program << QStringList{"--version"} << 0
                        << QStringLiteral("Quorvanel " QUORVANEL_VERSION "\n") << "" << "100";
-        row("print") << program << QStringList{"--print", "%1"} << 0 << "BoreDepth\t100\tm\t19\n"
+        row("print") << program << QStringList{"--print", "%1"} << 0 << "BoreDepth\t100\tm\t20\n"
                      << "" << "100";
         row("json") << program << QStringList{"--print", "--json", "%1"} << 0 << "\"parameters\": {"
                     << "" << "100";

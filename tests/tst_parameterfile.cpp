@@ -158,6 +158,8 @@ private slots:
     void nativePaths_data();
     void nativePaths();
     void tooManyLines();
+    void tooManyLinesInAFile_data();
+    void tooManyLinesInAFile();
 
     void writtenLines_data();
     void writtenLines();
@@ -609,6 +611,50 @@ void TestParameterFile::tooManyLines()
 
     lines.resize(32767);
     QCOMPARE(errorNumber([&] { readParameters(joinLines(lines), set, backup, {}); }), 0);
+}
+
+void TestParameterFile::tooManyLinesInAFile_data()
+{
+    QTest::addColumn<QByteArray>("end");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("number");
+
+    for (const char *end : {"\r\n", "\r", "\n"}) {
+        QTest::addRow("%s, as many as can be counted", end == QByteArrayView("\r\n") ? "CR LF" : end[0] == '\r' ? "CR" : "LF")
+            << QByteArray(end) << 32767 << 0;
+        QTest::addRow("%s, one more", end == QByteArrayView("\r\n") ? "CR LF" : end[0] == '\r' ? "CR" : "LF")
+            << QByteArray(end) << 32768 << int(RuntimeError::Overflow);
+    }
+}
+
+// The file is read in pieces and its lines counted as they come; a
+// line end that a piece cuts in two counts once, a CR at a piece's end that
+// no LF follows counts too.
+void TestParameterFile::tooManyLinesInAFile()
+{
+    QFETCH(QByteArray, end);
+    QFETCH(int, count);
+    QFETCH(int, number);
+    QByteArray content;
+    for (const QByteArray &line : parameterLines(0.15, 1))
+        content += line + end;
+    int lines = int(parameterLines(0.15, 1).size());
+    // A long line whose end's first byte is the last of the first MiB, where pieces end.
+    content += QByteArray((1 << 20) - 1 - content.size(), 'x') + end;
+    ++lines;
+    for (; lines < count; ++lines)
+        content += "copied " + QByteArray::number(lines).rightJustified(90, '.') + end;
+    const QString path = m_dir->filePath(QStringLiteral("store.dat"));
+    writeBytes(path, content);
+
+    ParameterSet set;
+    QString where;
+    QCOMPARE(errorNumber([&] { readParameterFileOnly(path, m_dir->filePath("store.bak"), set); }, &where),
+             number);
+    if (number != 0)
+        QVERIFY2(where.startsWith(QStringLiteral("line 32768 of %1: \"copied ...\"")
+                                      .arg(QDir::toNativeSeparators(path))),
+                 qPrintable(where));
 }
 
 void TestParameterFile::writtenLines_data()

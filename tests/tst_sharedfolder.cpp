@@ -643,7 +643,7 @@ void TestSharedFolder::readOnlyFolder_data()
     QTest::addColumn<QString>("out"); // a part of what it prints
     QTest::addColumn<QString>("err");
 
-    QTest::newRow("print") << QStringList{"--print"} << 0 << "BoreDepth\t100\tm\t19\n" << "";
+    QTest::newRow("print") << QStringList{"--print"} << 0 << "BoreDepth\t100\tm\t20\n" << "";
     QTest::newRow("json") << QStringList{"--print", "--json"} << 0 << "\"parameters\"" << "";
     QTest::newRow("check") << QStringList{"--check"} << 0 << "" << "";
     QTest::newRow("set") << QStringList{"--set", "BoreDepth=120"} << 70 << ""
