@@ -695,11 +695,14 @@ WrittenText writtenText(const QByteArray &backup, const ParameterSet &set, const
     QByteArray out;
     out.reserve((cursor.position() - backup.constData())
                 + LongestValueLine * (head.size() + LayerArrayCount * qsizetype(layerCount)));
+    // A file that ends before its layer count gave no count to compute lines 16
+    // and 17 from: they stay as the file has them.
+    const bool countRead = head.size() > countLine;
     for (int n = 0; n < head.size(); ++n) {
         const std::optional<Param> param = paramAtLine(n, set.Mode);
-        if (n == LayerHeaderLine)
+        if (n == LayerHeaderLine && countRead)
             out += layerHeaderText(set.NumGrndLayer);
-        else if (n == ParamLineCountLine)
+        else if (n == ParamLineCountLine && countRead)
             out += valueLineText(paramLineCount(set.NumGrndLayer, layout), head[n]);
         else if (param)
             out += valueLineText(valueOf(set, *param), head[n]);
@@ -707,7 +710,7 @@ WrittenText writtenText(const QByteArray &backup, const ParameterSet &set, const
             out += head[n];
         out += LineEnd;
     }
-    if (head.size() <= countLine)
+    if (!countRead)
         return {out, {}};
 
     // The new block replaces the old one whatever their lengths; the lines
@@ -827,14 +830,23 @@ DiskCheck checkOnDisk(const OpenedFiles &opened)
                                .arg(nativePath(opened.paramPath), nowThere,
                                     nativePath(opened.backupPath)));
     }
-    if (entry.state.unchangedFrom(opened.param.file))
-        return check;
-    // Touched is not changed: the bytes decide, unless another file stands there.
-    QByteArray bytes;
-    SharedFile::FileState read;
-    check.changed = entry.state.id != opened.param.file.id || entry.state.size != opened.param.file.size
-        || opened.paramFolder->read(fileName(opened.param.filePath), bytes, read) != 0
-        || bytes != opened.original;
+    // The same size and time prove nothing (a time can be set back, and a coarse
+    // one misses an edit within its tick), and touched is not changed: the bytes
+    // decide, unless another file stands there.
+    check.changed = entry.state.id != opened.param.file.id || entry.state.size != opened.param.file.size;
+    if (!check.changed) {
+        bool same = false;
+        // A file that cannot be read is no sign of another program's change.
+        if (const int error = opened.paramFolder->compare(fileName(opened.param.filePath),
+                                                          opened.original, same)) {
+            const RuntimeError failed = callError(
+                error, QStringLiteral("The parameter file %1 could not be read again to see whether "
+                                      "another program changed it")
+                           .arg(nativePath(opened.paramPath)));
+            throw RuntimeError(failed.number(), failed.where() + unchangedNote(opened));
+        }
+        check.changed = !same;
+    }
     check.now.file = entry.state;
     return check;
 }

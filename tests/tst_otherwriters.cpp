@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -228,10 +229,13 @@ void TestOtherWriters::changedByAnotherProgram_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("answer"); // 0 write my values, 1 keep the file, 2 back to the window
+    // A change of the same size whose time is set back: only the bytes tell.
+    QTest::addColumn<bool>("sameSizeAndTime");
     for (const char *button : {"CompleteButton", "CancelButton"}) {
-        QTest::addRow("%s, write my values", button) << button << 0;
-        QTest::addRow("%s, keep the file", button) << button << 1;
-        QTest::addRow("%s, back to the window", button) << button << 2;
+        QTest::addRow("%s, write my values", button) << button << 0 << false;
+        QTest::addRow("%s, keep the file", button) << button << 1 << false;
+        QTest::addRow("%s, back to the window", button) << button << 2 << false;
+        QTest::addRow("%s, same size and time, keep the file", button) << button << 1 << true;
     }
 }
 
@@ -241,6 +245,7 @@ void TestOtherWriters::changedByAnotherProgram()
 {
     QFETCH(QString, button);
     QFETCH(int, answer);
+    QFETCH(bool, sameSizeAndTime);
     const QByteArray original = example();
     WindowFixture fixture(original, QStringLiteral("x.dat"));
     QVERIFY(fixture.show());
@@ -251,9 +256,21 @@ void TestOtherWriters::changedByAnotherProgram()
         fixture.type(Control::BoreDepthNTB, QStringLiteral("120"));
 
     QList<QByteArray> lines = original.split('\n');
-    lines[1] = "Edited elsewhere\r";
-    QByteArray theirs = lines.join('\n') + "appended elsewhere\r\n";
+    lines[1] = sameSizeAndTime ? QByteArray(lines[1].size() - 1, 'e') + '\r' : "Edited elsewhere\r";
+    QByteArray theirs = lines.join('\n') + (sameSizeAndTime ? "" : "appended elsewhere\r\n");
+#ifdef Q_OS_UNIX
+    struct stat before {};
+    QCOMPARE(::stat(QFile::encodeName(fixture.path).constData(), &before), 0);
     writeBytes(fixture.path, theirs);
+    if (sameSizeAndTime) {
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(fixture.path).constData(), times, 0), 0);
+    }
+#else
+    if (sameSizeAndTime)
+        QSKIP("setting a file's time back to the nanosecond needs utimensat");
+    writeBytes(fixture.path, theirs);
+#endif
     fixture.click(controlNamed(button));
 
     QCOMPARE(choices.asked.size(), 1);

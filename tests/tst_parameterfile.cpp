@@ -784,12 +784,13 @@ void TestParameterFile::backupEndsEarly()
     ParameterSet set;
     QByteArray backup;
     readParameters(joinLines(lines), set, backup, {});
-    set.setLayerCount(2);
+    set.setLayerCount(3);
     const QList<QByteArray> written = ::splitLines(writeBackBytes(backup, set, {}));
     QCOMPARE(written.size(), lineCount);
     QCOMPARE(written[13], lines[13]);
-    if (lineCount > 16)
-        QCOMPARE(written[16], QByteArray("2 39 41"));
+    // No count was read, so the lines computed from it stay as the file has them.
+    for (int n = 16; n < qMin(lineCount, 18); ++n)
+        QCOMPARE(written[n], lines[n]);
 }
 
 void TestParameterFile::changedLayerCount_data()

@@ -6,6 +6,7 @@
 #include "layouttable.h"
 #include "linetable.h"
 #include "notes.h"
+#include "scaledlayout.h"
 
 #include <QPointer>
 #include <QRect>
@@ -89,6 +90,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -96,11 +98,14 @@ protected:
 
 private:
     void buildControls();
-    void setUpFocusOrder();
+    QList<QWidget *> focusChain() const;
     void showPage();
     // The window's place and size from the settings, kept on a screen; and back.
     void loadGeometry();
     void storeGeometry();
+    // Once the window manager has framed the window: the frame too lies
+    // within the screen's available area.
+    void keepFrameOnScreen();
     static QSettings userSettings();
     void loadPicture(Control pictureBox, const QString &resource);
     // The accessible name and description of a picture box showing `resource`.
@@ -160,6 +165,8 @@ private:
     void onLayerChosen();
     void storeLayerValue(const LayerArray &array, Control box);
 
+    ScaledLayout m_layout;
+    QWidget *m_pages = nullptr; // the frames and the buttons
     EditSession &m_session;
     ParameterSet &m_params;
     // The values as read, which Cancel writes back whatever Complete collected.
@@ -169,7 +176,6 @@ private:
     std::vector<Layer> m_layers;
     int m_layerCount = 0; // the count the layer list was last built for
     std::array<QWidget *, ControlCount> m_controls{};
-    QList<QWidget *> m_focusOrder;
     // The field whose typed value was refused in the focus move under way,
     // and the one refused on the way to the button that has the focus.
     QPointer<NumberTextBox> m_refused;
@@ -191,6 +197,7 @@ private:
     bool m_holding = false;
     bool m_complete = false;
     bool m_completing = false;
+    void completeBeforeUse(const QEvent *event);
     // Completes the window when a screen reader turns accessibility on.
     struct AccessibilityWatch;
     std::unique_ptr<AccessibilityWatch> m_accessibilityWatch;
