@@ -9,6 +9,8 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 #include <memory>
 
 using namespace Quorvanel;
@@ -31,6 +33,48 @@ bool displayExpected()
 #else
     return true;
 #endif
+}
+
+// While the toolkit connects to the display, what it says is held back: a
+// display that cannot be opened ends in a fatal message and an abort, and
+// the user is told in one plain line instead. Anything else it said is
+// passed on once it has started.
+struct HeldMessage
+{
+    QtMsgType type;
+    QString text;
+};
+std::vector<HeldMessage> &heldMessages()
+{
+    static std::vector<HeldMessage> held;
+    return held;
+}
+QtMessageHandler toolkitHandler = nullptr;
+
+void holdStartMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type != QtFatalMsg) {
+        heldMessages().push_back({type, text});
+        return;
+    }
+    const QByteArray display = qgetenv("WAYLAND_DISPLAY").isEmpty() ? qgetenv("DISPLAY") : qgetenv("WAYLAND_DISPLAY");
+    std::fprintf(stderr,
+                 "Quorvanel: cannot open the display \"%s\" to show the window; start it from a desktop "
+                 "session, or use the command-line mode: quorvanel-cli --help\n",
+                 display.isEmpty() ? qgetenv("QT_QPA_PLATFORM").constData() : display.constData());
+    std::fflush(stderr);
+    Q_UNUSED(context);
+    // Nothing has been read or written, and the toolkit is half started:
+    // end here, before it aborts.
+    std::_Exit(NoDisplayExitCode);
+}
+
+void releaseStartMessages()
+{
+    qInstallMessageHandler(toolkitHandler);
+    for (const HeldMessage &message : heldMessages())
+        qt_message_output(message.type, QMessageLogContext(), message.text);
+    heldMessages().clear();
 }
 
 } // namespace
@@ -60,7 +104,9 @@ int main(int argc, char *argv[])
         return NoDisplayExitCode;
     }
 
+    toolkitHandler = qInstallMessageHandler(holdStartMessage);
     QApplication app(argc, argv);
+    releaseStartMessages();
 
     EditSession session;
     const auto startUpFailed = [&session](const RuntimeError &error) {

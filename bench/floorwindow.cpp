@@ -4,12 +4,12 @@
 // lock, no settings. What the window costs above this is the cost of its own
 // work.
 
-#include "twips.h"
 #include "widgettree.h"
 
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QScreen>
 #include <QWidget>
 
 using namespace Quorvanel;
@@ -35,16 +35,25 @@ int main(int argc, char *argv[])
 
     QWidget window;
     window.setObjectName(QStringLiteral("frmQuorvanel"));
-    const WidgetTree tree = buildWidgetTree(&window);
+    // The benchmark opens the window on store.dat.
+    const WidgetTree tree = buildWidgetTree(&window, QStringLiteral("store.dat"));
     for (const ShownPicture &shown : ExamplePictures) {
         auto *box = static_cast<QLabel *>(tree.controls[size_t(shown.pictureBox)]);
-        box->setPixmap(picture(QString::fromLatin1(shown.resource), box));
+        box->setPixmap(picture(QString::fromLatin1(shown.resource), box, tree.layout.scale()));
     }
 
-    // The default geometry is the client area's.
+    // The default geometry is the client area's, the pages' size, within the
+    // screen as the window keeps itself.
+    const ScaledLayout &scaled = tree.layout;
     const double *twips = DefaultGeometryTwips;
-    window.setGeometry(twipsToPixelsX(int(twips[0]), &window), twipsToPixelsY(int(twips[1]), &window),
-                       twipsToPixelsX(int(twips[2]), &window), twipsToPixelsY(int(twips[3]), &window));
+    QRect placed(scaled.x(twips[0]), scaled.y(twips[1]), scaled.clientSize().width(),
+                 scaled.clientSize().height());
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    placed.setSize(placed.size().boundedTo(area.size()));
+    placed.moveLeft(qBound(area.left(), placed.left(), area.right() + 1 - placed.width()));
+    placed.moveTop(qBound(area.top(), placed.top(), area.bottom() + 1 - placed.height()));
+    window.setMinimumSize(scaled.clientSize().boundedTo(area.size()));
+    window.setGeometry(placed);
     for (QGroupBox *frame : tree.frames)
         frame->setVisible(frame == tree.frames[StorageVolumeFrameIndex]);
     tree.controls[size_t(Buttons[0].control)]->setFocus();

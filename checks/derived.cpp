@@ -59,7 +59,7 @@ std::optional<SiValue> siEquivalent(FieldKey key, double value, ModeKind kind)
     if (!isUsed(key, kind))
         return std::nullopt;
     const char *unit = key.layerArray() >= 0 ? fieldInfo(key).unit
-                                              : shownUnit(key, geometryFormOf(kind));
+                                              : shownUnit(key, kind);
     if (!unit || (key == Param::Mode && kind != ModeKind::Resistance))
         return std::nullopt;
     if (std::strcmp(unit, ConductivityUnit) == 0)

@@ -561,8 +561,8 @@ const char *noteFieldUnit(const NoteField &field, ModeKind kind)
     if (field.key.layerArray() >= 0)
         return fieldInfo(field.key).unit;
     if (field.key == Param::Mode)
-        return shownUnit(field.key, geometryFormOf(kind));
-    // The concentric radii show no unit of their own; they are metres all the same.
+        return shownUnit(field.key, kind);
+    // Where the field table gives none, the parameter's own.
     if (const char *unit = fieldInfo(field.key).unit)
         return unit;
     return paramInfo(*field.key.param()).unit;

@@ -57,9 +57,9 @@ constexpr Entry Fields[] = {
     {Param::GapThick, number("Gap Thickness", "m", 0, Big, 3)},
     {Param::RefFlow, number("Reference Borehole Flow Rate", "kg/hr", 0, Big, 3)},
     {Param::RefTemp, number("Reference Temperature", "C", -Big, Big, 3)},
-    {Param::OutRadInPipe, number("Outer Radius of Inner Pipe", nullptr, 0, Big, 3)},
-    {Param::InRadInPipe, number("Inner Radius of Inner Pipe", nullptr, 0, Big, 3)},
-    {Param::InRadOutPipe, number("Inner Radius of Outer Pipe", nullptr, 0, Big, 3)},
+    {Param::OutRadInPipe, number("Outer Radius of Inner Pipe", "m", 0, Big, 3)},
+    {Param::InRadInPipe, number("Inner Radius of Inner Pipe", "m", 0, Big, 3)},
+    {Param::InRadOutPipe, number("Inner Radius of Outer Pipe", "m", 0, Big, 3)},
     {Param::PipePipeHtTrans, number("Pipe to Pipe Heat Transfer", nullptr, -Big, Big, 3)},
     {Param::FluidCp, number("Fluid Specific Heat", "kJ/kg K", 0, Big, 3)},
     {Param::FluidDens, number("Fluid Density", "kg/m3", 0, Big, 3)},
@@ -237,9 +237,9 @@ GeometryForm geometryFormOf(ModeKind kind)
     return GeometryForm::Resistance;
 }
 
-const char *shownUnit(FieldKey key, GeometryForm form)
+const char *shownUnit(FieldKey key, ModeKind kind)
 {
-    if (key == Param::Mode && form == GeometryForm::Tubes)
+    if (key == Param::Mode && kind != ModeKind::Resistance)
         return nullptr;
     return fieldInfo(key).unit;
 }
@@ -287,6 +287,14 @@ std::optional<Interval> modeRange(double modeRead)
     if (layoutOf(modeRead) == Layout::Specified)
         return Interval{12, false, None, false};
     return std::nullopt;
+}
+
+std::optional<Interval> shownModeRange(double modeRead)
+{
+    const std::optional<Interval> range = modeRange(modeRead);
+    if (!range)
+        return std::nullopt;
+    return intersected(fieldInfo(Param::Mode).limits(), *range);
 }
 
 double boreSpacing(double storageVolume, qint16 numBore, double boreDepth)

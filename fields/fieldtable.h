@@ -69,9 +69,10 @@ const FieldInfo &fieldInfo(FieldKey key);
 enum class GeometryForm { Resistance, Tubes };
 GeometryForm geometryFormOf(ModeKind kind);
 
-// The unit a field shows on a form: Mode is a resistance only on the
-// resistance form; on the tube form it counts U-tubes. nullptr: none.
-const char *shownUnit(FieldKey key, GeometryForm form);
+// The unit of a field's value in a file of this kind: Mode is a resistance
+// only in the resistance kind; otherwise it counts U-tubes or is an
+// assignment number. nullptr: none.
+const char *shownUnit(FieldKey key, ModeKind kind);
 
 // How a field's value goes into its parameter.
 enum class Collect {
@@ -105,6 +106,9 @@ QString kindCaption(ModeKind kind);
 // The values that the Mode field may hand in for a file read with
 // `modeRead`, as the field shows them; nothing where Mode stays as read.
 std::optional<Interval> modeRange(double modeRead);
+// What the Mode field takes in a file read with `modeRead`: its limits and
+// the kind's range together; nothing where Mode stays as read.
+std::optional<Interval> shownModeRange(double modeRead);
 
 // The borehole spacing shown for a storage volume; 0 where the file's values
 // give none (no boreholes, no depth, a negative volume).

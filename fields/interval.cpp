@@ -41,4 +41,18 @@ Interval negated(const Interval &range)
     return {-range.highest, range.highestOpen, -range.lowest, range.lowestOpen};
 }
 
+Interval intersected(const Interval &a, const Interval &b)
+{
+    Interval both = a;
+    if (b.lowest > both.lowest || (b.lowest == both.lowest && b.lowestOpen)) {
+        both.lowest = b.lowest;
+        both.lowestOpen = b.lowestOpen;
+    }
+    if (b.highest < both.highest || (b.highest == both.highest && b.highestOpen)) {
+        both.highest = b.highest;
+        both.highestOpen = b.highestOpen;
+    }
+    return both;
+}
+
 } // namespace Quorvanel

@@ -258,14 +258,7 @@ std::optional<double> accept(const ValueRule &rule, double value)
 // The numbers of the Mode field that both the field and the kind let through.
 Interval fieldRange(const ValueRule &rule)
 {
-    Interval range = rule.field->limits();
-    if (rule.mode->lowest > range.lowest
-        || (rule.mode->lowest == range.lowest && rule.mode->lowestOpen)) {
-        range.lowest = rule.mode->lowest;
-        range.lowestOpen = rule.mode->lowestOpen;
-    }
-    range.highest = std::min(range.highest, rule.mode->highest);
-    return range;
+    return intersected(rule.field->limits(), *rule.mode);
 }
 QString describe(const ValueRule &rule, const QString &unit)
 {
@@ -391,7 +384,7 @@ QString unitOf(Param param, double modeRead)
     // A count or a code has none; Concentric has no field for it at all.
     if (!valueStep(param, kindOf(modeRead)))
         return {};
-    return QString::fromLatin1(shownUnit(param, geometryFormOf(kindOf(modeRead))));
+    return QString::fromLatin1(shownUnit(param, kindOf(modeRead)));
 }
 
 QString unitOf(const ValueRule &rule)

@@ -2,6 +2,9 @@
 
 #include "numbertext.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Quorvanel {
 
 namespace {
@@ -107,6 +110,22 @@ QString displayText(double value, int numberOfDigits)
     if (d.negative && !isZero(d))
         text.prepend(u'-');
     return text;
+}
+
+QString widestDisplayText(double minimum, double maximum, int numberOfDigits)
+{
+    constexpr int FileCharacters = 10;
+    const double magnitude = std::max(std::fabs(minimum), std::fabs(maximum));
+    if (!(magnitude < 1e10) || numberOfDigits < 0 || numberOfDigits > MostPatternDecimals)
+        return QString(FileCharacters, u'0');
+    int whole = 1;
+    for (double power = 10; power <= magnitude; power *= 10)
+        ++whole;
+    QString text = minimum < 0 ? QStringLiteral("-") : QString();
+    text += QString(whole, u'0');
+    if (numberOfDigits > 0)
+        text += u'.' + QString(numberOfDigits, u'0');
+    return text.left(FileCharacters);
 }
 
 } // namespace Quorvanel

@@ -21,8 +21,6 @@ namespace Quorvanel {
 
 namespace {
 
-// The text box leaves this much of the field's height free below it.
-constexpr int TextMarginTwips = 50;
 
 constexpr char16_t Backspace = 8;
 
@@ -117,10 +115,22 @@ void NumberTextBox::setLimits(double minimum, double maximum, int digits, double
     m_value = start;
 }
 
+void NumberTextBox::setTextMargin(int pixels)
+{
+    m_textMargin = pixels;
+    if (testAttribute(Qt::WA_Resized))
+        m_text->setGeometry(0, 0, width(), qMax(0, height() - textMargin()));
+}
+
+int NumberTextBox::textMargin() const
+{
+    return m_textMargin >= 0 ? m_textMargin : twipsToPixelsY(FieldTextMarginTwips, this);
+}
+
 void NumberTextBox::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_text->setGeometry(0, 0, width(), qMax(0, height() - twipsToPixelsY(TextMarginTwips, this)));
+    m_text->setGeometry(0, 0, width(), qMax(0, height() - textMargin()));
 }
 
 bool NumberTextBox::eventFilter(QObject *watched, QEvent *event)
@@ -224,13 +234,10 @@ double NumberTextBox::typedValue() const
 void NumberTextBox::leave()
 {
     const double typed = leadingNumber(m_text->text());
-    if (typed < m_minimum || typed > m_maximum) {
+    if (typed < m_minimum || typed > m_maximum || (m_accepts && !m_accepts(typed))) {
         showText(generalText(m_value), m_value);
-        if (!m_rangeHint.isEmpty()) {
-            if (!m_hint)
-                m_hint = new RangeHint(this);
-            m_hint->showText(m_rangeHint, m_rangeHintMilliseconds);
-        }
+        if (!m_rangeHint.isEmpty())
+            RangeHint::show(this, m_rangeHint, m_rangeHintMilliseconds);
         emit refused();
     }
     // A text the user did not change stands for its value exactly, not for

@@ -4,6 +4,11 @@
 
 #include <QWidget>
 
+#include <functional>
+
+// The field's text box leaves this much of the field's height free below it.
+inline constexpr int FieldTextMarginTwips = 50;
+
 class QKeyEvent;
 class QLineEdit;
 
@@ -33,12 +38,22 @@ public:
     // far when it lies within the limits, else the value it has.
     double typedValue() const;
 
+    // The height the text box leaves free below it, in pixels, for a field
+    // laid out at another scale than the twips'; below 0: FieldTextMarginTwips.
+    void setTextMargin(int pixels);
+
     // Shown beside the field for a few seconds when a typed number outside
     // the limits is refused; none when empty.
     void setRangeHint(const QString &hint) { m_rangeHint = hint; }
     // How long the note stays; tests shorten it.
     void setRangeHintDuration(int milliseconds) { m_rangeHintMilliseconds = milliseconds; }
     QString rangeHint() const { return m_rangeHint; }
+
+    // A further test that a typed number within the limits must pass, such as
+    // the range of the file's kind; leaving the field with a number it fails
+    // goes as with one outside the limits. None: the limits alone.
+    void setAccepts(std::function<bool(double)> accepts) { m_accepts = std::move(accepts); }
+
 
     // Sets the limits, the decimals and the value held before one is
     // loaded; the text stays as it is until setValue().
@@ -56,6 +71,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    int textMargin() const;
     void leave();
     // Puts `text` in the box as the text that stands for `value`.
     void showText(const QString &text, double value);
@@ -74,8 +90,9 @@ private:
     QString m_shownText;
     double m_shownValue = 0;
     QLineEdit *m_text = nullptr;
+    int m_textMargin = -1;
     QString m_rangeHint;
-    RangeHint *m_hint = nullptr;
+    std::function<bool(double)> m_accepts;
     int m_rangeHintMilliseconds = RangeHint::DefaultMilliseconds;
 };
 

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
 
 namespace Quorvanel {
 
-// A note shown beside a widget for a few seconds, drawn like a tooltip. It
-// never takes the focus nor activates its window, so that it cannot disturb
-// the focus move that caused it, and clicks pass through it.
+// The note shown beside a field for a few seconds when a typed number is
+// refused. A window has one: a new note replaces the one shown. It lies on the
+// window, in the window's font, so that it moves with it; it takes no focus
+// and lets clicks through, and it keeps clear of the control that has the
+// focus.
 class RangeHint : public QLabel
 {
     Q_OBJECT
@@ -15,17 +18,25 @@ class RangeHint : public QLabel
 public:
     static constexpr int DefaultMilliseconds = 4000;
 
-    explicit RangeHint(QWidget *anchor);
+    // Shows `text` beside `field` in the field's window for `milliseconds`,
+    // and tells screen readers of it.
+    static RangeHint *show(QWidget *field, const QString &text, int milliseconds = DefaultMilliseconds);
+    // The note of a window; nullptr while it has shown none.
+    static RangeHint *of(const QWidget *window);
 
-    // Shows `text` just below the anchor for `milliseconds`, replacing a note
-    // already shown.
-    void showText(const QString &text, int milliseconds = DefaultMilliseconds);
+    ~RangeHint() override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QWidget *m_anchor;
+    explicit RangeHint(QWidget *window);
+    void setAnchor(QWidget *field);
+    // Below the field, else above it, right or left of it: the first place
+    // inside the window that leaves the focused control free.
+    void place();
+
+    QPointer<QWidget> m_anchor;
     QTimer m_timer;
 };
 

@@ -1,5 +1,6 @@
 #include "openedfolder.h"
 
+#include <cstring>
 #include <functional>
 
 #include "runtimeerror.h"
@@ -340,6 +341,39 @@ int Folder::read(const QString &name, QByteArray &bytes, FileState &state,
     return error;
 }
 
+int Folder::compare(const QString &name, QByteArrayView expected, bool &same) const
+{
+    const QByteArray entry = QFile::encodeName(name);
+    const int fd = again([&] {
+        return ::openat(m_fd, entry.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    });
+    if (fd < 0)
+        return errno;
+    same = true;
+    char buffer[65536];
+    qsizetype at = 0;
+    int error = 0;
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            error = errno;
+            break;
+        }
+        if (got == 0)
+            break;
+        if (at + got > expected.size() || std::memcmp(buffer, expected.data() + at, std::size_t(got)) != 0) {
+            same = false;
+            break;
+        }
+        at += got;
+    }
+    ::close(fd);
+    same = same && at == expected.size();
+    return error;
+}
+
 int Folder::create(const QString &name, const QByteArray &bytes, const FileState &model,
                    const QString &, FileState &made) const
 {
@@ -519,6 +553,30 @@ int Folder::read(const QString &name, QByteArray &bytes, FileState &state,
             return EFBIG;
     }
     state = stateAt(file.fileName());
+    return 0;
+}
+
+int Folder::compare(const QString &name, QByteArrayView expected, bool &same) const
+{
+    QFile file(filePath(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return errnoOf(file);
+    same = true;
+    qsizetype at = 0;
+    while (!file.atEnd()) {
+        const QByteArray piece = file.read(qint64(1) << 20);
+        if (file.error() != QFileDevice::NoError)
+            return errnoOf(file);
+        if (piece.isEmpty())
+            break;
+        if (at + piece.size() > expected.size()
+            || QByteArrayView(piece) != expected.sliced(at, piece.size())) {
+            same = false;
+            break;
+        }
+        at += piece.size();
+    }
+    same = same && at == expected.size();
     return 0;
 }
 

@@ -106,6 +106,11 @@ public:
     int read(const QString &name, QByteArray &bytes, FileState &state,
              const std::function<bool(const QByteArray &)> &watch = {}) const;
 
+    // Reads the regular file `name` piece by piece, without following a link
+    // there, and tells whether it holds exactly `expected`; a long file is
+    // not held a second time. Returns 0 or the errno of the failed step.
+    int compare(const QString &name, QByteArrayView expected, bool &same) const;
+
     // Creates `name` new and exclusively, writes `bytes` into it and forces it
     // to the disk, with the permission bits of `model` and, where allowed, its
     // owner and group; a group it cannot keep gets no rights. On Windows it

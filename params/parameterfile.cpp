@@ -833,19 +833,19 @@ DiskCheck checkOnDisk(const OpenedFiles &opened)
     // The same size and time prove nothing (a time can be set back, and a coarse
     // one misses an edit within its tick), and touched is not changed: the bytes
     // decide, unless another file stands there.
-    QByteArray bytes;
-    SharedFile::FileState read;
     check.changed = entry.state.id != opened.param.file.id || entry.state.size != opened.param.file.size;
     if (!check.changed) {
+        bool same = false;
         // A file that cannot be read is no sign of another program's change.
-        if (const int error = opened.paramFolder->read(fileName(opened.param.filePath), bytes, read)) {
+        if (const int error = opened.paramFolder->compare(fileName(opened.param.filePath),
+                                                          opened.original, same)) {
             const RuntimeError failed = callError(
                 error, QStringLiteral("The parameter file %1 could not be read again to see whether "
                                       "another program changed it")
                            .arg(nativePath(opened.paramPath)));
             throw RuntimeError(failed.number(), failed.where() + unchangedNote(opened));
         }
-        check.changed = bytes != opened.original;
+        check.changed = !same;
     }
     check.now.file = entry.state;
     return check;

@@ -1,5 +1,8 @@
 #include "windowfixture.h"
 
+#include "fieldhelp.h"
+#include "rangehint.h"
+
 #include "kinddisplay.h"
 
 #include <QDir>
@@ -32,6 +35,7 @@ private slots:
     void tabbingThroughChangesNothing();
     void modeStaysInItsKind_data();
     void modeStaysInItsKind();
+    void modeOutsideKindRefusedAtComplete();
     void integerOverflowRefused();
     void layerCountBelowOne();
     void insulationIndicatorWithoutItem();
@@ -44,9 +48,18 @@ static const QStringList ConcentricTubeControls = {"OutRadInPipeLabel", "OutRadI
 static const QStringList PipeRow = {"GrndHXConfLabel", "HXConfCB", "PipePipeHtTransLabel",
                                     "PipePipeHtTransNTB"};
 
-static QImage resourceImage(const QString &name)
+// The picture box shows the bitmap `name`, grown with the layout: its name
+// for screen readers, and the bitmap's proportions.
+static bool showsPicture(const QLabel *box, const QString &name)
 {
-    return QPixmap(QLatin1String(":/") + name).toImage();
+    const QPixmap shown = box->pixmap();
+    const QSize drawn = QPixmap(QLatin1String(":/") + name).size();
+    const FieldHelp::PictureText *text = FieldHelp::pictureText(name);
+    if (shown.isNull() || !text || box->accessibleName() != QLatin1String(text->name))
+        return false;
+    const QSizeF logical = shown.deviceIndependentSize();
+    return logical.width() >= drawn.width() && qAbs(logical.width() / logical.height()
+                                                    - double(drawn.width()) / drawn.height()) < 0.02;
 }
 
 void tst_Binding::modeKinds_data()
@@ -116,7 +129,7 @@ void tst_Binding::modeKinds()
     if (picture.isEmpty())
         QVERIFY(bore.isNull());
     else
-        QCOMPARE(bore.toImage(), resourceImage(picture));
+        QVERIFY(showsPicture(fixture.window->label(Control::BorePicture), picture));
 
     if (!modeField.isEmpty())
         QTEST(fixture.window->field(controlNamed(modeField))->value(), "modeShown");
@@ -417,27 +430,24 @@ void tst_Binding::modeStaysInItsKind_data()
     QTest::addColumn<double>("mode");
     QTest::addColumn<QString>("fieldName");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<double>("written");   // NaN: refused, nothing written
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<double>("written");
+    QTest::addColumn<QString>("note");     // the note shown on leaving the field; empty: none
 
-    const double refused = std::nan("");
     const QString resistance = QStringLiteral(
-        "Thermal Resistance between fluid and borehole wall must be 0 or more.");
-    const QString uTubes = QStringLiteral(
-        "Number of U-Tubes per Bore must be more than 0 and at most 10.");
-    const QString assignment = QStringLiteral(
-        "Thermal Resistances Read from File (Assign #) must be 12 or more.");
+        "Thermal Resistance between fluid and borehole wall: 0 to 99999 K h m/kJ");
+    const QString uTubes = QStringLiteral("Number of U-Tubes per Bore: more than 0 and at most 10");
+    const QString assignment = QStringLiteral("Thermal Resistances Read from File (Assign #): 12 to 99999");
 
     QTest::newRow("resistance kept") << 0.15 << "SpecModeNTB" << "0" << 0.0 << QString();
-    QTest::newRow("resistance made negative") << 0.15 << "SpecModeNTB" << "-0.5" << refused << resistance;
+    QTest::newRow("resistance made negative") << 0.15 << "SpecModeNTB" << "-0.5" << 0.15 << resistance;
     QTest::newRow("u-tubes kept") << -2.0 << "ModeNTB" << "10" << -10.0 << QString();
     QTest::newRow("u-tubes fraction") << -2.0 << "ModeNTB" << "1.5" << -1.5 << QString();
-    QTest::newRow("no u-tubes") << -2.0 << "ModeNTB" << "0" << refused << uTubes;
-    QTest::newRow("u-tubes made concentric") << -2.0 << "ModeNTB" << "11" << refused << uTubes;
-    QTest::newRow("u-tubes made resistance") << -2.0 << "ModeNTB" << "-0.5" << refused << uTubes;
+    QTest::newRow("no u-tubes") << -2.0 << "ModeNTB" << "0" << -2.0 << uTubes;
+    QTest::newRow("u-tubes made concentric") << -2.0 << "ModeNTB" << "11" << -2.0 << uTubes;
+    QTest::newRow("u-tubes made resistance") << -2.0 << "ModeNTB" << "-0.5" << -2.0 << uTubes;
     QTest::newRow("assignment edited") << -12.0 << "SpecModeNTB" << "15" << -15.0 << QString();
-    QTest::newRow("assignment too small") << -12.0 << "SpecModeNTB" << "11" << refused << assignment;
-    QTest::newRow("assignment made concentric") << -13.0 << "SpecModeNTB" << "11" << refused << assignment;
+    QTest::newRow("assignment too small") << -12.0 << "SpecModeNTB" << "11" << -12.0 << assignment;
+    QTest::newRow("assignment made concentric") << -13.0 << "SpecModeNTB" << "11" << -13.0 << assignment;
     // Between -12 and -10 the assignment number stays as read.
     QTest::newRow("-11.5 kept as read") << -11.5 << "SpecModeNTB" << "20" << -11.5 << QString();
     QTest::newRow("-10.5 kept as read") << -10.5 << "SpecModeNTB" << "3" << -10.5 << QString();
@@ -449,7 +459,7 @@ void tst_Binding::modeStaysInItsKind()
     QFETCH(QString, fieldName);
     QFETCH(QString, typed);
     QFETCH(double, written);
-    QFETCH(QString, message);
+    QFETCH(QString, note);
 
     const QByteArray original = parameterFileFor(typicalSet(mode, 2));
     WindowFixture fixture(original);
@@ -457,25 +467,40 @@ void tst_Binding::modeStaysInItsKind()
     fixture.goToPage(2);
     NumberTextBox *modeBox = fixture.window->field(controlNamed(fieldName));
     // The assignment number of -11.5 sits on the frame that page 2 does not show.
-    if (modeBox->isVisible())
+    if (modeBox->isVisible()) {
         fixture.type(controlNamed(fieldName), typed);
-    else
+        QTest::keyClick(modeBox->lineEdit(), Qt::Key_Tab);
+    } else {
         modeBox->setValue(typed.toDouble());
+    }
+    // A number the kind does not take is refused on leaving, as one beyond the limits is.
+    const RangeHint *shown = RangeHint::of(fixture.window.get());
+    QCOMPARE(shown && shown->isVisible() ? shown->text() : QString(), note);
     fixture.click(Control::CompleteButton);
 
-    if (std::isnan(written)) {
-        QCOMPARE(fixture.messages.texts, QStringList{message});
-        QVERIFY(fixture.window->isVisible());
-        QCOMPARE(fixture.window->pageNumber(), 2);
-        QCOMPARE(QApplication::focusWidget(), fixture.window->field(controlNamed(fieldName))->lineEdit());
-        QCOMPARE(fixture.fileBytes(), original);
-        QVERIFY(fixture.backupExists());
-        QCOMPARE(fixture.session.params().Mode, mode);
-    } else {
-        QVERIFY(fixture.messages.texts.isEmpty());
-        QVERIFY(!fixture.window->isVisible());
-        QCOMPARE(fixture.reread().Mode, written);
-    }
+    QVERIFY(fixture.messages.texts.isEmpty());
+    QVERIFY(!fixture.window->isVisible());
+    QCOMPARE(fixture.reread().Mode, written);
+}
+
+// A Mode that the window's code sets outside the kind is refused by Complete,
+// which says why and keeps the window and the file.
+void tst_Binding::modeOutsideKindRefusedAtComplete()
+{
+    const QByteArray original = parameterFileFor(typicalSet(-2.0, 2));
+    WindowFixture fixture(original);
+    QVERIFY(fixture.show());
+    fixture.window->field(Control::ModeNTB)->setValue(11);
+    fixture.click(Control::CompleteButton);
+
+    QCOMPARE(fixture.messages.texts,
+             QStringList{QStringLiteral("Number of U-Tubes per Bore must be more than 0 and at most 10.")});
+    QVERIFY(fixture.window->isVisible());
+    QCOMPARE(fixture.window->pageNumber(), 2);
+    QCOMPARE(QApplication::focusWidget(), fixture.window->field(Control::ModeNTB)->lineEdit());
+    QCOMPARE(fixture.fileBytes(), original);
+    QVERIFY(fixture.backupExists());
+    QCOMPARE(fixture.session.params().Mode, -2.0);
 }
 
 void tst_Binding::integerOverflowRefused()
@@ -483,16 +508,25 @@ void tst_Binding::integerOverflowRefused()
     const QByteArray original = parameterFileFor(typicalSet(0.15, 2));
     WindowFixture fixture(original);
     QVERIFY(fixture.show());
-    // Within the field's range, beyond what the file's integer can hold.
+    // Within the field's limits, beyond what the file's integer can hold: the
+    // field refuses it on leaving, as its help says.
+    NumberTextBox *regions = fixture.field(Control::NumVertNTB);
     fixture.type(Control::NumVertNTB, QStringLiteral("40000"));
+    QTest::keyClick(regions->lineEdit(), Qt::Key_Tab);
+    const RangeHint *note = RangeHint::of(fixture.window.get());
+    QVERIFY(note && note->isVisible());
+    QCOMPARE(note->text(), QStringLiteral("Number of Vertical Regions: 1 to 32767"));
+    QCOMPARE(regions->value(), 4.0);
+
+    // Set past that by the window's code, Complete refuses it and says why.
+    regions->setValue(40000);
     fixture.goToPage(3);
     fixture.click(Control::CompleteButton);
-
     QCOMPARE(fixture.messages.texts,
              QStringList{"Number of Vertical Regions must be a whole number from -32768 to 32767."});
     QVERIFY(fixture.window->isVisible());
     QCOMPARE(fixture.window->pageNumber(), 1);
-    QCOMPARE(QApplication::focusWidget(), fixture.field(Control::NumVertNTB)->lineEdit());
+    QCOMPARE(QApplication::focusWidget(), regions->lineEdit());
     QCOMPARE(fixture.fileBytes(), original);
     QVERIFY(fixture.backupExists());
 
@@ -531,8 +565,7 @@ void tst_Binding::insulationIndicatorWithoutItem()
         QCOMPARE(fixture.combo(Control::InsulIndCB)->currentIndex(), -1);
         // Any other index shows the fields and the picture of index 2.
         QVERIFY(fixture.field(Control::InsFracNTB)->isVisible());
-        QCOMPARE(fixture.window->label(Control::PictureIns)->pixmap().toImage(),
-                 resourceImage(QStringLiteral("ID_INS2")));
+        QVERIFY(showsPicture(fixture.window->label(Control::PictureIns), QStringLiteral("ID_INS2")));
         fixture.click(Control::CompleteButton);
         QCOMPARE(int(fixture.reread().InsulInd), 3);
     }

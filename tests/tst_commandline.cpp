@@ -145,7 +145,7 @@ void TestCommandLine::readOnlyCommands_data()
                        "LayerThermCond.1\t7.2\tkJ/hr m K\t49", "LayerThermCond.2\t9\tkJ/hr m K\t52",
                        "LayerThick.2\t80\tm\t54", "BoreSpace\t3.46840918098559\tm\t-"};
     QTest::newRow("file resistance") << "specified-fileres.dat" << 1
-        << QStringList{"Mode\t-12\tK h m/kJ\t29", "PipePipeHtTrans\t-3\t\t30",
+        << QStringList{"Mode\t-12\t\t29", "PipePipeHtTrans\t-3\t\t30",
                        "LayerThermCond.1\t8.64\tkJ/hr m K\t49"};
     QTest::newRow("U-tube") << "detailed-utube-3layers.dat" << 3
         << QStringList{"OutRadUTube\t0.016\tm\t30", "InRadOutPipe\t0\tm\t-",

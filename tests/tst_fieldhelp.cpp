@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QToolTip>
 
+#include <optional>
 #include <set>
 
 using namespace Quorvanel;
@@ -62,6 +63,77 @@ int lineIn(const QString &text, const QString &pattern)
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
+// What a tooltip says is allowed, and its unit; empty where it says none.
+QString allowedIn(const QString &tip)
+{
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("^Allowed: (.*)$"),
+                                                             QRegularExpression::MultilineOption).match(tip);
+    return match.captured(1);
+}
+
+QString unitIn(const QString &tip)
+{
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("^Unit: (.*)$"),
+                                                             QRegularExpression::MultilineOption).match(tip);
+    return match.captured(1);
+}
+
+// The range an "Allowed:" text gives: "1 to 10", "more than 0 and at most 10".
+struct Range
+{
+    double low = 0;
+    bool lowOpen = false;
+    double high = 0;
+    bool highOpen = false;
+};
+std::optional<Range> rangeOf(const QString &text)
+{
+    const QRegularExpression closed(QStringLiteral("^(-?[0-9.]+) to (-?[0-9.]+)$"));
+    const QRegularExpression open(QStringLiteral("^(more than|at least) (-?[0-9.]+) and (at most|less than) (-?[0-9.]+)$"));
+    if (const QRegularExpressionMatch m = closed.match(text); m.hasMatch())
+        return Range{m.captured(1).toDouble(), false, m.captured(2).toDouble(), false};
+    if (const QRegularExpressionMatch m = open.match(text); m.hasMatch())
+        return Range{m.captured(2).toDouble(), m.captured(1) == QLatin1String("more than"),
+                     m.captured(4).toDouble(), m.captured(3) == QLatin1String("less than")};
+    return std::nullopt;
+}
+
+// The unit label drawn beside a field: the nearest text to its right in its
+// row; empty: none.
+QString unitBeside(const QWidget *field)
+{
+    const QRect at = field->geometry();
+    const QLabel *nearest = nullptr;
+    for (const QLabel *label : field->parentWidget()->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+        const QRect r = label->geometry();
+        if (label->isVisible() && label->pixmap().isNull() && !label->text().isEmpty()
+            && r.left() >= at.right() && qAbs(r.center().y() - at.center().y()) < at.height() / 2
+            && (!nearest || r.left() < nearest->x()))
+            nearest = label;
+    }
+    return nearest ? nearest->text() : QString();
+}
+
+// Records the alerts that reach screen readers.
+struct AlertRecorder
+{
+    static QList<QObject *> *target;
+    explicit AlertRecorder(QList<QObject *> &alerts)
+    {
+        target = &alerts;
+        QAccessible::installUpdateHandler([](QAccessibleEvent *event) {
+            if (event->type() == QAccessible::Alert && target)
+                target->append(event->object());
+        });
+    }
+    ~AlertRecorder()
+    {
+        QAccessible::installUpdateHandler(nullptr);
+        target = nullptr;
+    }
+};
+QList<QObject *> *AlertRecorder::target = nullptr;
+
 } // namespace
 
 class tst_FieldHelp : public QObject
@@ -79,6 +151,9 @@ private slots:
     void hintGoesWithItsPage();
     void everyControlIsDescribed_data();
     void everyControlIsDescribed();
+    void oneNoteAtATime();
+    void helpTellsWhatFieldsTake_data();
+    void helpTellsWhatFieldsTake();
 };
 
 void tst_FieldHelp::loadTimeRangeMessages_data()
@@ -175,8 +250,10 @@ void tst_FieldHelp::refusedTypedValueShowsHint_data()
                                  << "Borehole Depth: 0 to 99999 m";
     QTest::newRow("years above, no unit") << 3 << "NumSimYrNTB" << "150" << "MaxStorTempNTB" << 5.0
                                           << "Number of Simulation Years: 1 to 100";
-    QTest::newRow("U-tubes above") << 2 << "ModeNTB" << "-100000" << "BoreRadNTB" << 2.0
-                                   << "Number of U-Tubes per Bore: -99999 to 99999";
+    QTest::newRow("U-tubes below the limit") << 2 << "ModeNTB" << "-100000" << "BoreRadNTB" << 2.0
+                                             << "Number of U-Tubes per Bore: more than 0 and at most 10";
+    QTest::newRow("U-tubes beyond the kind") << 2 << "ModeNTB" << "11" << "BoreRadNTB" << 2.0
+                                             << "Number of U-Tubes per Bore: more than 0 and at most 10";
     QTest::newRow("layer count below") << 4 << "NumGrndLayerNTB" << "0" << "GrndLayCB" << 2.0
                                        << "Number of Ground Layers: 1 to 10";
     QTest::newRow("accepted: no hint") << 1 << "BoreDepthNTB" << "120" << "BoreSpaceNTB" << 120.0 << "";
@@ -195,6 +272,8 @@ void tst_FieldHelp::refusedTypedValueShowsHint()
     QVERIFY(fixture.show());
     fixture.goToPage(page);
     NumberTextBox *box = fixture.field(controlNamed(field));
+    QList<QObject *> alerts;
+    AlertRecorder recorder(alerts);
     constexpr int shownMilliseconds = 1000;
     box->setRangeHintDuration(shownMilliseconds);
     QSignalSpy lostFocus(box, &NumberTextBox::focusLeft);
@@ -208,16 +287,30 @@ void tst_FieldHelp::refusedTypedValueShowsHint()
     QCOMPARE(lostFocus.count(), 1);
     QCOMPARE(fixture.messages.texts, QStringList());
 
-    auto *note = box->findChild<RangeHint *>();
+    RangeHint *note = RangeHint::of(fixture.window.get());
     if (hint.isEmpty()) {
         QVERIFY(!note || !note->isVisible());
+        QCOMPARE(alerts, QList<QObject *>());
         return;
     }
     QVERIFY(note);
     QTRY_VERIFY(note->isVisible());
     QCOMPARE(note->text(), hint);
-    // Beside the field, and never in the way of the focus.
-    QVERIFY(note->geometry().intersects(QRect(box->mapToGlobal(QPoint(0, 0)), box->size()).adjusted(0, 0, 0, 40)));
+    // Screen readers take it for an alert, and hear it when it shows (Qt tells
+    // them only while one listens).
+    QCOMPARE(accessible(note)->role(), QAccessible::AlertMessage);
+    QCOMPARE(accessible(note)->text(QAccessible::Name), hint);
+    if (QAccessible::isActive())
+        QCOMPARE(alerts, QList<QObject *>{note});
+    // On the window, in its font, beside the field, and never over the focused control.
+    QWidget *window = fixture.window.get();
+    QCOMPARE(note->parentWidget(), window);
+    QCOMPARE(note->font(), window->font());
+    const QRect noteRect = note->geometry();
+    QVERIFY(window->rect().contains(noteRect));
+    const QRect fieldRect(box->mapTo(window, QPoint(0, 0)), box->size());
+    QVERIFY(noteRect.intersects(fieldRect.adjusted(-8, -8, 8, 8)));
+    QVERIFY(!noteRect.intersects(QRect(focusTarget->mapTo(window, QPoint(0, 0)), focusTarget->size())));
     QCOMPARE(QApplication::activeWindow(), fixture.window.get());
     QCOMPARE(QApplication::focusWidget(), focusTarget);
     QCOMPARE(box->lineEdit()->text(), generalText(value));
@@ -237,7 +330,7 @@ void tst_FieldHelp::hintGoesWithItsPage()
     // Left by Tab: a refusal on the way to Next would stop it.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     fixture.click(Control::NextButton);
-    auto *note = fixture.field(Control::BoreDepthNTB)->findChild<RangeHint *>();
+    RangeHint *note = RangeHint::of(fixture.window.get());
     QVERIFY(note);
     QTRY_COMPARE(fixture.window->pageNumber(), 2);
     QVERIFY(!note->isVisible());
@@ -264,12 +357,13 @@ void tst_FieldHelp::everyControlIsDescribed()
     QAccessibleInterface *window = accessible(fixture.window.get());
     QVERIFY(window);
     QCOMPARE(window->role(), QAccessible::Window);
-    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Quorvanel"));
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("store.dat \u2014 Quorvanel"));
 
     for (const ButtonLayout &button : Buttons) {
         QAccessibleInterface *push = accessible(fixture.window->control(button.control));
         QCOMPARE(push->role(), QAccessible::Button);
         QCOMPARE(push->text(QAccessible::Name), QLatin1String(button.caption));
+        QCOMPARE(QKeySequence::mnemonic(fixture.button(button.control)->text()).isEmpty(), false);
     }
 
     std::set<QString> pictureNames;
@@ -314,13 +408,12 @@ void tst_FieldHelp::everyControlIsDescribed()
                 QCOMPARE(edit->role(), QAccessible::EditableText);
                 QCOMPARE(edit->text(QAccessible::Name), caption);
                 const QString description = edit->text(QAccessible::Description);
-                const QString range = generalText(info.min) + QStringLiteral(" to ") + generalText(info.max);
-                QVERIFY2(description.contains(range), qPrintable(description));
-                QVERIFY2(tip.contains(QStringLiteral("Allowed: ") + range), qPrintable(tip));
-                if (const char *unit = unitOf(row)) {
-                    QVERIFY2(description.contains(QLatin1String(unit)), qPrintable(description));
-                    QVERIFY2(tip.contains(QStringLiteral("Unit: ") + QLatin1String(unit)), qPrintable(tip));
-                }
+                const QString range = allowedIn(tip);
+                QVERIFY2(!range.isEmpty() && description.endsWith(range), qPrintable(description));
+                const QString unit = unitIn(tip);
+                QVERIFY2(unit.isEmpty() == !description.startsWith(QLatin1String("Unit ")), qPrintable(description));
+                QVERIFY2(description.startsWith(QStringLiteral("Unit ") + unit + QLatin1Char(',')) || unit.isEmpty(),
+                         qPrintable(description));
                 QCOMPARE(box->lineEdit()->toolTip(), tip);
                 QCOMPARE(box->minimum(), info.min);
                 QCOMPARE(box->maximum(), info.max);
@@ -332,9 +425,11 @@ void tst_FieldHelp::everyControlIsDescribed()
                 QCOMPARE(QToolTip::text(), tip);
                 QToolTip::hideText();
             } else {
-                // A combo box is named through its label, as Qt relates them on Linux.
+                // A combo box is named by its label, not by the item it shows, and
+                // related to the label as Qt relates them on Linux.
                 QAccessibleInterface *list = accessible(control);
                 QCOMPARE(list->role(), QAccessible::ComboBox);
+                QCOMPARE(list->text(QAccessible::Name), caption);
                 QStringList labels;
                 for (const auto &relation : list->relations(QAccessible::Label))
                     labels << relation.first->text(QAccessible::Name);
@@ -365,6 +460,72 @@ void tst_FieldHelp::everyControlIsDescribed()
                     continue;
                 for (const QByteArray &each : lines)
                     QVERIFY2(!each.endsWith("! " + parameterNameOf(name).toLatin1()), qPrintable(name));
+            }
+        }
+    }
+}
+
+// A second refused value replaces the note about the first; it stays on the
+// window as the window moves.
+void tst_FieldHelp::oneNoteAtATime()
+{
+    WindowFixture fixture(parameterFileFor(typicalSet(0.15, 2)));
+    QVERIFY(fixture.show());
+    fixture.type(Control::BoreDepthNTB, QStringLiteral("150000"));
+    QTest::keyClick(fixture.field(Control::BoreDepthNTB)->lineEdit(), Qt::Key_Tab);
+    fixture.type(Control::HeaderDepthNTB, QStringLiteral("-3"));
+    QTest::keyClick(fixture.field(Control::HeaderDepthNTB)->lineEdit(), Qt::Key_Tab);
+
+    const auto notes = fixture.window->findChildren<RangeHint *>();
+    QCOMPARE(notes.size(), 1);
+    QVERIFY(notes.first()->isVisible());
+    QCOMPARE(notes.first()->text(), QStringLiteral("Header Depth: 0 to 99999 m"));
+    const QPoint within = notes.first()->pos();
+    fixture.window->move(fixture.window->pos() + QPoint(40, 30));
+    QTest::qWait(20);
+    QCOMPARE(notes.first()->pos(), within);
+    QCOMPARE(notes.first()->parentWidget(), fixture.window.get());
+}
+
+void tst_FieldHelp::helpTellsWhatFieldsTake_data()
+{
+    everyControlIsDescribed_data();
+}
+
+// For every field on every page: the unit its tooltip gives is the one drawn
+// beside it, and the range it gives is what leaving the field accepts: both
+// ends taken as allowed, just beyond them refused.
+void tst_FieldHelp::helpTellsWhatFieldsTake()
+{
+    QFETCH(double, mode);
+    WindowFixture fixture(parameterFileFor(typicalSet(mode, 2)));
+    QVERIFY(fixture.show());
+    QWidget *elsewhere = fixture.window->control(Control::BackButton);
+    for (int page = 1; page <= 5; ++page) {
+        fixture.goToPage(page);
+        for (NumberTextBox *box : fixture.window->findChildren<NumberTextBox *>()) {
+            if (!box->isVisible())
+                continue;
+            const QString name = box->objectName();
+            const QString tip = box->lineEdit()->toolTip();
+            QVERIFY2(unitIn(tip) == unitBeside(box), qPrintable(name + QStringLiteral(": ") + unitBeside(box)));
+            const std::optional<Range> range = rangeOf(allowedIn(tip));
+            QVERIFY2(range, qPrintable(name + QStringLiteral(": ") + tip));
+
+            const double step = 0.001;
+            const std::pair<double, bool> probes[] = {
+                {range->lowOpen ? range->low + step : range->low, true},
+                {range->highOpen ? range->high - step : range->high, true},
+                {range->lowOpen ? range->low : range->low - step, false},
+                {range->highOpen ? range->high : range->high + step, false},
+            };
+            for (const auto &[typed, taken] : probes) {
+                const double before = box->value();
+                box->lineEdit()->setFocus(Qt::MouseFocusReason);
+                box->lineEdit()->setText(generalText(typed));
+                elsewhere->setFocus(Qt::MouseFocusReason);
+                QVERIFY2(qFuzzyCompare(1 + box->value(), 1 + (taken ? typed : before)),
+                         qPrintable(QStringLiteral("%1 took %2 as %3").arg(name, generalText(typed), generalText(box->value()))));
             }
         }
     }

@@ -1,4 +1,6 @@
 #include "fontfit.h"
+#include "layouttable.h"
+#include "twips.h"
 #include "windowfixture.h"
 
 #include <QApplication>
@@ -41,38 +43,10 @@ bool shownTextsFit(const WizardWindow &window, const QFont &font)
         }
     }
     for (const QPushButton *button : window.findChildren<QPushButton *>()) {
-        if (metrics.horizontalAdvance(button->text()) + 8 > button->width())
+        if (metrics.horizontalAdvance(button->accessibleName()) + 8 > button->width())
             return false;
     }
     return true;
-}
-
-QString roomText(const QString &text, int width, int height)
-{
-    return QStringLiteral("\"%1\" in %2 x %3").arg(text).arg(width).arg(height);
-}
-
-// The texts of the built window's page and their rooms as fitting sees them.
-QSet<QString> roomsOfControls(const WizardWindow &window)
-{
-    QSet<QString> rooms;
-    for (const QGroupBox *frame : window.findChildren<QGroupBox *>()) {
-        if (!frame->isVisibleTo(&window))
-            continue;
-        for (const QLabel *label : frame->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly)) {
-            if (!label->text().isEmpty())
-                rooms.insert(roomText(label->text(), label->width(), label->height()));
-        }
-        for (const QComboBox *list : frame->findChildren<QComboBox *>(QString(), Qt::FindDirectChildrenOnly)) {
-            const int room = list->width() - list->iconSize().width() - 12;
-            for (int i = 0; i < list->count(); ++i)
-                rooms.insert(roomText(list->itemText(i), room, -1));
-        }
-    }
-    for (const QPushButton *button :
-         window.findChildren<QPushButton *>(QString(), Qt::FindDirectChildrenOnly))
-        rooms.insert(roomText(button->text(), button->width() - 8, -1));
-    return rooms;
 }
 
 QFont withPointSize(QFont font, qreal size)
@@ -90,8 +64,7 @@ std::vector<TextRoom> smallRooms()
 
 QString cacheFile()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
-        + QStringLiteral("/fitted-font");
+    return layoutScaleCachePath();
 }
 
 // The cache file with `change` applied to each field of each line.
@@ -110,6 +83,12 @@ void editCache(const std::function<void(QList<QByteArray> &)> &change)
 
 } // namespace
 
+// The size of the pages the window shows, which follows the layout's scale.
+QSize pagesSize(const WizardWindow &window)
+{
+    return window.findChild<QWidget *>(QStringLiteral("Pages"))->size();
+}
+
 class tst_FontFit : public QObject
 {
     Q_OBJECT
@@ -117,20 +96,28 @@ class tst_FontFit : public QObject
 private slots:
     void init();
     void cleanup();
-    void roomsAreThoseOfTheControls();
-    void largestFontThatFits_data();
-    void largestFontThatFits();
+    void desktopFontKept_data();
+    void desktopFontKept();
     void listsMadeOnFirstOpen();
     void cache_data();
     void cache();
+    void hostileCacheEntry_data();
+    void hostileCacheEntry();
 
 private:
     QFont m_platformFont;
+    QTemporaryDir m_cacheHome;
 };
 
 void tst_FontFit::init()
 {
     QStandardPaths::setTestModeEnabled(true);
+#ifndef Q_OS_WIN
+    // A cache folder of this run's own: the test mode's folder is the same for
+    // every checkout of the same user, whose suites may run at the same time.
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(m_cacheHome.path()));
+    QStandardPaths::setTestModeEnabled(false);
+#endif
     QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
     m_platformFont = QApplication::font();
 }
@@ -141,53 +128,23 @@ void tst_FontFit::cleanup()
     QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).removeRecursively();
 }
 
-// The rooms that fitting works out from the layout tables alone are those of
-// the controls as built, with every caption each Mode kind shows.
-void tst_FontFit::roomsAreThoseOfTheControls()
-{
-    QSet<QString> shown;
-    double dpiX = 0;
-    double dpiY = 0;
-    int iconWidth = 0;
-    for (double mode : Modes) {
-        WindowFixture fixture(parameterFileFor(typicalSet(mode, 1)));
-        WizardWindow &window = *fixture.window;
-        auto *next = qobject_cast<QPushButton *>(window.control(Control::NextButton));
-        for (int page = 1; page <= 5; ++page) {
-            QCOMPARE(window.pageNumber(), page);
-            shown.unite(roomsOfControls(window));
-            next->click();
-        }
-        dpiX = window.logicalDpiX();
-        dpiY = window.logicalDpiY();
-        iconWidth = window.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &window);
-    }
-    QSet<QString> fitted;
-    for (const TextRoom &room : textRooms(dpiX, dpiY, iconWidth)) {
-        if (!room.text.isEmpty())
-            fitted.insert(roomText(room.text, room.width, room.height));
-    }
-    QCOMPARE(QSet<QString>(fitted).subtract(shown), QSet<QString>());
-    QCOMPARE(QSet<QString>(shown).subtract(fitted), QSet<QString>());
-}
-
-void tst_FontFit::largestFontThatFits_data()
+void tst_FontFit::desktopFontKept_data()
 {
     QTest::addColumn<qreal>("platformSize"); // 0: the platform's own
     QTest::addColumn<bool>("cached");        // a second start, from the cache
 
     QTest::newRow("platform font") << qreal(0) << false;
     QTest::newRow("platform font, cached") << qreal(0) << true;
-    QTest::newRow("9 points") << qreal(9) << false;
+    QTest::newRow("6 points") << qreal(6) << false;
     QTest::newRow("14 points") << qreal(14) << false;
     QTest::newRow("14 points, cached") << qreal(14) << true;
     QTest::newRow("24 points") << qreal(24) << false;
 }
 
-// The window takes the largest font, in half points up to the platform's, at
-// which every text of every Mode kind fits the controls as they are built;
-// every control has it.
-void tst_FontFit::largestFontThatFits()
+// The window keeps the desktop's font, however large, in every control, and
+// grows its layout until every text of every Mode kind fits its control; a
+// small font leaves the layout as designed.
+void tst_FontFit::desktopFontKept()
 {
     QFETCH(qreal, platformSize);
     QFETCH(bool, cached);
@@ -197,30 +154,25 @@ void tst_FontFit::largestFontThatFits()
     if (cached)
         WindowFixture first(parameterFileFor(typicalSet(Modes[0], 1)));
 
-    qreal size = 0;
-    bool fitsEveryMode = true;
-    bool largerFitsEveryMode = true;
+    QSize pages;
     for (double mode : Modes) {
         WindowFixture fixture(parameterFileFor(typicalSet(mode, 1)));
         const WizardWindow &window = *fixture.window;
-        const QFont font = window.font();
-        if (size == 0)
-            size = font.pointSizeF();
-        QCOMPARE(font.pointSizeF(), size);
+        QCOMPARE(window.font().pointSizeF(), platform.pointSizeF());
         for (const QWidget *widget : window.findChildren<QWidget *>()) {
             if (!widget->isWindow())
-                QCOMPARE(widget->font(), font);
+                QCOMPARE(widget->font().pointSizeF(), platform.pointSizeF());
         }
-        fitsEveryMode = fitsEveryMode && shownTextsFit(window, font);
-        largerFitsEveryMode =
-            largerFitsEveryMode && shownTextsFit(window, withPointSize(font, size + 0.5));
+        QVERIFY(shownTextsFit(window, platform));
+        if (pages.isEmpty())
+            pages = pagesSize(window);
+        QCOMPARE(pagesSize(window), pages);
     }
-    QVERIFY(size <= platform.pointSizeF());
-    QVERIFY(size >= 6);
-    if (size > 6)
-        QVERIFY(fitsEveryMode);
-    if (size < platform.pointSizeF())
-        QVERIFY(!largerFitsEveryMode);
+    // Never smaller than designed.
+    QVERIFY(pages.width() >= twipsToPixelsX(ClientWidth, nullptr));
+    QVERIFY(pages.height() >= twipsToPixelsY(ClientHeight, nullptr));
+    if (platformSize == 6)
+        QCOMPARE(pages.height(), twipsToPixelsY(ClientHeight, nullptr));
 }
 
 // A combo box makes its list when it is first opened, in the window's font.
@@ -238,7 +190,7 @@ void tst_FontFit::listsMadeOnFirstOpen()
     insulation->showPopup();
     QTRY_VERIFY(insulation->view()->isVisible());
     QCOMPARE(insulation->view()->font(), fixture.window->font());
-    QVERIFY(insulation->view()->font().pointSizeF() < 14);
+    QCOMPARE(insulation->view()->font().pointSizeF(), 14.0);
     insulation->hidePopup();
 }
 
@@ -265,10 +217,10 @@ void tst_FontFit::cache()
     QFETCH(CacheState, state);
     const QFont font = withPointSize(m_platformFont, 12);
     const std::vector<TextRoom> rooms = smallRooms();
-    const std::optional<qreal> measured = fittedPointSize(font, rooms);
-    QVERIFY(measured);
-    // A size no measuring gives, so that an answer from the cache shows.
-    const QByteArray planted = QByteArray::number(*measured + 1.5);
+    const double measured = layoutScale(font, rooms);
+    QVERIFY(measured > 1);
+    // A scale no measuring gives, so that an answer from the cache shows.
+    const QByteArray planted = QByteArray::number(measured + 1.5);
 
     switch (state) {
     case CacheState::None:
@@ -276,7 +228,7 @@ void tst_FontFit::cache()
     case CacheState::Earlier:
     case CacheState::OtherFamily:
     case CacheState::OtherDpi:
-        QCOMPARE(cachedFittedPointSize(font, rooms, 96, 96), measured);
+        QCOMPARE(cachedLayoutScale(font, rooms, 96, 96), measured);
         editCache([&](QList<QByteArray> &fields) {
             QCOMPARE(fields.size(), 3);
             fields[1] = planted;
@@ -295,11 +247,11 @@ void tst_FontFit::cache()
     }
 
     const double dpi = state == CacheState::OtherDpi ? 144 : 96;
-    const std::optional<qreal> size = cachedFittedPointSize(font, rooms, dpi, dpi);
+    const double scale = cachedLayoutScale(font, rooms, dpi, dpi);
     if (state == CacheState::Earlier)
-        QCOMPARE(size, std::optional<qreal>(planted.toDouble()));
-    else
-        QCOMPARE(size, measured);
+        QCOMPARE(scale, planted.toDouble());
+    else if (state != CacheState::OtherDpi)
+        QCOMPARE(scale, measured);
 
     if (state == CacheState::Unwritable) {
         QVERIFY(QFileInfo(cacheFile()).isDir());
@@ -308,7 +260,49 @@ void tst_FontFit::cache()
     const QList<QByteArray> lines = readBytes(cacheFile()).trimmed().split('\n');
     QCOMPARE(lines.size(), state == CacheState::OtherDpi ? 2 : 1);
     // Asked again, the cache gives what was measured, or what it held.
-    QCOMPARE(cachedFittedPointSize(font, rooms, dpi, dpi), size);
+    QCOMPARE(cachedLayoutScale(font, rooms, dpi, dpi), scale);
+}
+
+void tst_FontFit::hostileCacheEntry_data()
+{
+    QTest::addColumn<QByteArray>("entry"); // the scale the cache holds for this start
+    QTest::addColumn<int>("size");         // bytes the file is padded to; 0: not padded
+
+    QTest::newRow("40") << QByteArray("40") << 0;
+    QTest::newRow("nan") << QByteArray("nan") << 0;
+    QTest::newRow("inf") << QByteArray("inf") << 0;
+    QTest::newRow("1e300") << QByteArray("1e300") << 0;
+    QTest::newRow("0.5") << QByteArray("0.5") << 0;
+    QTest::newRow("garbage") << QByteArray("\x01zz\xff") << 0;
+    QTest::newRow("10 MB file") << QByteArray("1.75") << 10 * 1024 * 1024;
+}
+
+// An entry that is no sane scale, or a cache file far too large to be one,
+// neither hides the window nor its text: the window opens as with no cache,
+// and the cache holds a fresh entry.
+void tst_FontFit::hostileCacheEntry()
+{
+    QFETCH(QByteArray, entry);
+    QFETCH(int, size);
+    const QByteArray file = parameterFileFor(typicalSet(Modes[0], 1));
+    QSize normal;
+    {
+        WindowFixture first(file);
+        normal = pagesSize(*first.window);
+    }
+    const QByteArray fresh = readBytes(cacheFile());
+    editCache([&](QList<QByteArray> &fields) { fields[1] = entry; });
+    if (size > 0) {
+        QByteArray padded = readBytes(cacheFile());
+        padded += QByteArray(size - padded.size(), '#');
+        writeBytes(cacheFile(), padded);
+    }
+
+    WindowFixture fixture(file);
+    QVERIFY(fixture.show());
+    QCOMPARE(fixture.window->font(), QApplication::font());
+    QCOMPARE(pagesSize(*fixture.window), normal);
+    QCOMPARE(readBytes(cacheFile()), fresh);
 }
 
 QTEST_MAIN(tst_FontFit)

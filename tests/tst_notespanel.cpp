@@ -226,8 +226,9 @@ void tst_NotesPanel::keyboardReachesTheNotes()
     openPanel(fixture);
     fixture.type(Control::HeaderDepthNTB, QStringLiteral("100"));
     QListWidget *list = fixture.window->notesPanel()->noteList();
-    fixture.button(Control::NotesButton)->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(fixture.button(Control::NotesButton), Qt::Key_Tab);
+    // After the last button in the row, the one furthest right.
+    fixture.button(Control::CancelButton)->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(fixture.button(Control::CancelButton), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), list);
     list->setCurrentItem(itemOfRule(fixture.window->notesPanel(), QStringLiteral("header-below-storage")));
     QTest::keyClick(list, Qt::Key_Return);
@@ -241,6 +242,7 @@ void tst_NotesPanel::panelStateIsRemembered()
     // Closed at the first start, and not even built.
     QVERIFY(!fixture.window->notesPanel());
     const int narrow = fixture.window->width();
+    const int pagesLeft = fixture.window->control(Control::StorageVolumeFrame)->geometry().left();
 
     openPanel(fixture);
     QWidget *panel = fixture.window->notesPanel();
@@ -251,8 +253,7 @@ void tst_NotesPanel::panelStateIsRemembered()
     openPanel(fixture);
     QVERIFY(fixture.window->rect().contains(panel->geometry()));
     // The pages stay where they were.
-    QCOMPARE(fixture.window->control(Control::StorageVolumeFrame)->geometry().left(),
-             twipsToPixelsX(FrameLeft, fixture.window.get()));
+    QCOMPARE(fixture.window->control(Control::StorageVolumeFrame)->geometry().left(), pagesLeft);
     fixture.window->close();
 
     // The next start opens with the panel.

@@ -28,10 +28,11 @@ void makeLengthField(NumberTextBox *field)
 }
 
 // Whether the field's range note is on view: leaving it refused a number.
+// The note of the field's window is up, about this field.
 bool noteShown(const NumberTextBox *field)
 {
-    const auto *note = field->findChild<RangeHint *>();
-    return note && note->isVisible();
+    const RangeHint *note = RangeHint::of(field->window());
+    return note && note->isVisible() && note->text() == field->rangeHint();
 }
 
 // A shown window with two fields and a button, in this focus order; `field`

@@ -1,14 +1,18 @@
 #include "windowfixture.h"
 
+#include "fieldhelp.h"
 #include "kinddisplay.h"
 #include "layouttable.h"
+#include "rangehint.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGroupBox>
 #include <QScopeGuard>
 #include <QLabel>
 #include <QAbstractItemView>
 #include <QScreen>
+#include <QtMath>
 
 #include <set>
 
@@ -28,7 +32,13 @@ private slots:
     void pageTwoFrame();
     void insulationChoice_data();
     void insulationChoice();
-    void focusOrder();
+    void focusFollowsThePage_data();
+    void focusFollowsThePage();
+    void buttonKeys_data();
+    void buttonKeys();
+    void everyValueFitsItsField();
+    void wholeWindowAtEverySize_data();
+    void wholeWindowAtEverySize();
     void cancelWritesBackAndCloses();
     void cancelKeepsValuesThatFillTheField();
     void closeBoxWritesNothing();
@@ -58,6 +68,25 @@ static QString visibleFrame(const WizardWindow &window)
             shown += (shown.isEmpty() ? QString() : QStringLiteral(",")) + frame->objectName();
     }
     return shown;
+}
+
+static QRect storedTwips(const QString &settingsDir)
+{
+    useSettingsFolder(settingsDir);
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
+    settings.beginGroup(QStringLiteral("Settings"));
+    return QRect(qRound(settings.value("MainLeft").toDouble()), qRound(settings.value("MainTop").toDouble()),
+                 qRound(settings.value("MainWidth").toDouble()), qRound(settings.value("MainHeight").toDouble()));
+}
+
+// Stores the geometry texts as an earlier run would have left them.
+static void storeTwips(const QString &settingsDir, const QList<std::pair<const char *, QString>> &texts)
+{
+    useSettingsFolder(settingsDir);
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
+    settings.beginGroup(QStringLiteral("Settings"));
+    for (const auto &[key, text] : texts)
+        settings.setValue(QLatin1String(key), text);
 }
 
 // Each control of the table is a widget of the window under its own name,
@@ -145,8 +174,9 @@ void tst_Wizard::pageTwoFrame()
     fixture.click(Control::NextButton);
     QCOMPARE(visibleFrame(*fixture.window), frame);
 
-    // An edited Mode takes effect only in write-back: the page stays.
-    fixture.type(controlNamed(modeField), QStringLiteral("3"));
+    // An edited Mode takes effect only in write-back: the page stays. The
+    // value is one the kind takes: an assignment number is 12 or more.
+    fixture.type(controlNamed(modeField), mode <= -12 ? QStringLiteral("15") : QStringLiteral("3"));
     fixture.click(Control::NextButton);
     fixture.click(Control::BackButton);
     QCOMPARE(fixture.window->pageNumber(), 2);
@@ -187,41 +217,212 @@ void tst_Wizard::insulationChoice()
                              "InsThermCondLabel", "InsThermCondNTB", "InsThermCondUnit", "PictureIns"})
         QVERIFY2(fixture.window->control(controlNamed(QLatin1String(name)))->isVisible() == shown, name);
     if (shown) {
-        const QImage expected = QPixmap(QLatin1String(":/") + picture).toImage();
-        QVERIFY(!expected.isNull());
-        QCOMPARE(fixture.window->label(Control::PictureIns)->pixmap().toImage(), expected);
+        QLabel *box = fixture.window->label(Control::PictureIns);
+        QCOMPARE(box->accessibleName(), QLatin1String(FieldHelp::pictureText(picture)->name));
+        QVERIFY(!box->pixmap().isNull());
     }
     QCOMPARE(fixture.field(Control::InsFracNTB)->value(), fraction);
 }
 
-void tst_Wizard::focusOrder()
+void tst_Wizard::focusFollowsThePage_data()
 {
-    ParameterSet set = typicalSet(0.15, 1);
-    WindowFixture fixture(parameterFileFor(set));
+    QTest::addColumn<double>("mode");
+    QTest::addColumn<int>("page");
+    const std::pair<const char *, double> kinds[] = {
+        {"resistance", 0.15}, {"assignment number", -12}, {"U-tubes", -2}, {"concentric", -11}};
+    for (const auto &[kind, mode] : kinds) {
+        for (int page = 1; page <= 5; ++page)
+            QTest::addRow("%s, page %d", kind, page) << mode << page;
+    }
+}
+
+// Tab walks the controls of the page on view as they are drawn, from top to
+// bottom and left to right, then the buttons from left to right, and round
+// again; Backtab walks back. The window opens with the focus on Back.
+void tst_Wizard::focusFollowsThePage()
+{
+    QFETCH(double, mode);
+    QFETCH(int, page);
+    WindowFixture fixture(parameterFileFor(typicalSet(mode, 2)));
     QVERIFY(fixture.show());
     QCOMPARE(QApplication::focusWidget(), fixture.button(Control::BackButton));
+    fixture.goToPage(page);
+    WizardWindow *window = fixture.window.get();
 
-    auto tabOrder = [&](int count) {
-        QStringList names;
-        for (int i = 0; i < count; ++i) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QWidget *focus = QApplication::focusWidget();
-            QWidget *named = qobject_cast<QLineEdit *>(focus) ? focus->parentWidget() : focus;
-            names << named->objectName();
+    // What takes the focus on the page shown, by where it is drawn.
+    QList<QWidget *> controls;
+    for (QGroupBox *frame : window->findChildren<QGroupBox *>()) {
+        if (!frame->isVisible())
+            continue;
+        for (QWidget *widget : frame->findChildren<QWidget *>()) {
+            if (widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus)
+                && !widget->focusProxy())
+                controls << widget;
         }
-        return names;
-    };
-    QCOMPARE(tabOrder(20), (QStringList{
-        "NextButton", "CompleteButton", "NumBoreNTB", "BoreDepthNTB", "BoreSpaceNTB", "HeaderDepthNTB",
-        "NumBoreSeriesNTB", "NumRadNTB", "NumVertNTB", "StorThermCondNTB", "StorHtCapNTB",
-        "InitSurfTempNTB", "InitThermGradNTB", "InsFracNTB", "InsThickNTB", "InsThermCondNTB",
-        "InsulIndCB", "CancelButton", "NotesButton", "BackButton"}));
+    }
+    const auto at = [window](const QWidget *w) { return w->mapTo(window, QPoint(0, 0)); };
+    std::stable_sort(controls.begin(), controls.end(), [&](const QWidget *a, const QWidget *b) {
+        return at(a).y() != at(b).y() ? at(a).y() < at(b).y() : at(a).x() < at(b).x();
+    });
+    QList<QWidget *> buttons;
+    for (QPushButton *button : window->findChildren<QPushButton *>()) {
+        if (button->isEnabled())
+            buttons << button;
+    }
+    std::sort(buttons.begin(), buttons.end(), [&](const QWidget *a, const QWidget *b) { return at(a).x() < at(b).x(); });
+    QVERIFY(controls.size() >= 4);
+    const QList<QWidget *> expected = controls + buttons;
 
-    fixture.click(Control::NextButton);
-    fixture.button(Control::CompleteButton)->setFocus();
-    QCOMPARE(tabOrder(7), (QStringList{
-        "SpecModeNTB", "SpecBoreRadNTB", "PipePipeHtTransNTB", "SpecFluidDensNTB", "SpecFluidCpNTB",
-        "HXConfCB", "CancelButton"}));
+    const auto walk = [](Qt::Key key, int count) {
+        QList<QWidget *> visited;
+        for (int i = 0; i < count; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            visited << QApplication::focusWidget();
+        }
+        return visited;
+    };
+    expected.last()->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(walk(Qt::Key_Tab, int(expected.size())), expected);
+    QList<QWidget *> backwards = expected;
+    std::reverse(backwards.begin(), backwards.end());
+    backwards.move(0, int(backwards.size()) - 1);
+    QCOMPARE(walk(Qt::Key_Backtab, int(expected.size())), backwards);
+}
+
+void tst_Wizard::buttonKeys_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");       // pressed on the focused button; 0: its access key
+    QTest::addColumn<int>("page");      // afterwards; 0: the window closed
+    for (const auto &[name, key] : {std::pair<const char *, int>{"Enter", Qt::Key_Enter},
+                                    {"Return", Qt::Key_Return}, {"Space", Qt::Key_Space},
+                                    {"access key", 0}}) {
+        QTest::addRow("Back, %s", name) << "BackButton" << key << 1;
+        QTest::addRow("Next, %s", name) << "NextButton" << key << 3;
+        QTest::addRow("Complete, %s", name) << "CompleteButton" << key << 0;
+        QTest::addRow("Cancel, %s", name) << "CancelButton" << key << 0;
+    }
+}
+
+// Enter and Space press the focused button; Alt with the underlined letter
+// presses a button from anywhere. Screen readers still hear the plain caption.
+void tst_Wizard::buttonKeys()
+{
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(int, page);
+    WindowFixture fixture(parameterFileFor(typicalSet(0.15, 2)));
+    QVERIFY(fixture.show());
+    fixture.goToPage(2);
+    QPushButton *push = fixture.button(controlNamed(button));
+    const QString caption = QAccessible::queryAccessibleInterface(push)->text(QAccessible::Name);
+    QCOMPARE(caption, QString(button).remove(QLatin1String("Button")));
+    if (key != 0) {
+        push->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(push, Qt::Key(key));
+    } else {
+        const QKeySequence access = QKeySequence::mnemonic(push->text());
+        QVERIFY(!access.isEmpty());
+        // Typed into a field that still has the focus, then the access key.
+        fixture.type(Control::SpecBoreRadNTB, QStringLiteral("0.125"));
+        QTest::keyClick(QApplication::focusWidget(), access[0].key(), access[0].keyboardModifiers());
+    }
+    if (page == 0) {
+        QTRY_VERIFY(!fixture.window->isVisible());
+        QVERIFY(!fixture.backupExists());
+        if (key == 0 && button == QLatin1String("CompleteButton"))
+            QCOMPARE(fixture.reread().BoreRad, 0.125);
+    } else {
+        QTRY_COMPARE(fixture.window->pageNumber(), page);
+        QVERIFY(fixture.window->isVisible());
+    }
+}
+
+// Every field shows the widest value it can take from the file whole, when
+// it does not have the focus: bringing the start of its text into view
+// changes nothing that is drawn. Runs again at the scales 1.5 and 2.
+void tst_Wizard::everyValueFitsItsField()
+{
+    // What is drawn once with the end of the text in view, once with its start.
+    const auto scrolls = [](QLineEdit *edit) {
+        edit->setCursorPosition(int(edit->text().size()));
+        const QImage end = edit->grab().toImage();
+        edit->setCursorPosition(0);
+        return end != edit->grab().toImage();
+    };
+    for (double mode : {0.15, -12.0, -2.0, -11.0}) {
+        WindowFixture fixture(parameterFileFor(typicalSet(mode, 2)));
+        QVERIFY(fixture.show());
+        // The check sees a text that does not fit.
+        NumberTextBox *probe = fixture.field(Control::BoreDepthNTB);
+        probe->lineEdit()->setText(QStringLiteral("1234567890123456789012345"));
+        QVERIFY(scrolls(probe->lineEdit()));
+        for (int page = 1; page <= 5; ++page) {
+            fixture.goToPage(page);
+            fixture.window->control(Control::BackButton)->setFocus();
+            for (NumberTextBox *box : fixture.window->findChildren<NumberTextBox *>()) {
+                if (!box->isVisible())
+                    continue;
+                const double low = box->minimum();
+                const double high = box->maximum();
+                for (double value : {low, high, low + 1.111, high - 1.111, -(high - 1.111)}) {
+                    if (value < low || value > high)
+                        continue;
+                    box->setValue(value);
+                    QVERIFY2(!scrolls(box->lineEdit()),
+                             qPrintable(box->objectName() + QStringLiteral(" cuts off ") + box->lineEdit()->text()));
+                }
+            }
+        }
+        fixture.messages.texts.clear();
+    }
+}
+
+// Every control of every page lies whole inside the window and on view: at
+// the first start's size, made as small as it goes, and from a stored 1 x 1.
+void tst_Wizard::wholeWindowAtEverySize_data()
+{
+    QTest::addColumn<QString>("size");
+    QTest::newRow("first start") << "first start";
+    QTest::newRow("made smallest") << "made smallest";
+    QTest::newRow("stored 1 x 1") << "stored 1 x 1";
+}
+
+void tst_Wizard::wholeWindowAtEverySize()
+{
+    QFETCH(QString, size);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (double mode : {0.15, -12.0, -2.0, -11.0}) {
+        QTemporaryDir settingsDir;
+        if (size == QLatin1String("stored 1 x 1"))
+            storeTwips(settingsDir.path(), {{"MainLeft", "1000"}, {"MainTop", "1000"},
+                                            {"MainWidth", "1"}, {"MainHeight", "1"}});
+        WindowFixture fixture(parameterFileFor(typicalSet(mode, 2)));
+        useSettingsFolder(settingsDir.path());
+        WizardWindow window(fixture.session);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (size == QLatin1String("made smallest")) {
+            window.resize(1, 1);
+            QTest::qWait(20);
+        }
+        QVERIFY(screen.contains(window.frameGeometry()));
+        QVERIFY(window.width() >= window.minimumWidth() && window.height() >= window.minimumHeight());
+        for (int page = 1; page <= 5; ++page) {
+            for (QWidget *widget : window.findChildren<QWidget *>()) {
+                if (!widget->isVisible() || widget->isWindow() || widget->objectName() == QLatin1String("RangeHint")
+                    || !widget->parentWidget() || qobject_cast<QGroupBox *>(widget->parentWidget()) == nullptr)
+                    continue;
+                const QRect drawn(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+                QVERIFY2(window.rect().contains(drawn),
+                         qPrintable(widget->objectName() + QStringLiteral(" on page %1").arg(page)));
+            }
+            for (QPushButton *button : window.findChildren<QPushButton *>())
+                QVERIFY(window.rect().contains(QRect(button->mapTo(&window, QPoint(0, 0)), button->size())));
+            qobject_cast<QPushButton *>(window.control(Control::NextButton))->click();
+        }
+        window.close();
+    }
 }
 
 void tst_Wizard::refusedValueStopsTheButton_data()
@@ -274,7 +475,7 @@ void tst_Wizard::refusedValueStopsTheButton()
     QTRY_COMPARE(QApplication::focusWidget(), box->lineEdit());
     QCOMPARE(fixture.fileBytes(), original);
     QVERIFY(fixture.backupExists());
-    const QLabel *note = box->findChild<QLabel *>(QStringLiteral("RangeHint"));
+    const RangeHint *note = RangeHint::of(fixture.window.get());
     QVERIFY(note && note->isVisible());
 
     // The next press goes through.
@@ -386,36 +587,30 @@ void tst_Wizard::writeFailureKeepsWindowAndEndsProgram()
     QCOMPARE(fixture.fileBytes(), original);
 }
 
-static QRect storedTwips(const QString &settingsDir)
-{
-    useSettingsFolder(settingsDir);
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
-    settings.beginGroup(QStringLiteral("Settings"));
-    return QRect(settings.value("MainLeft").toInt(), settings.value("MainTop").toInt(),
-                 settings.value("MainWidth").toInt(), settings.value("MainHeight").toInt());
-}
-
-// Stores the geometry texts as an earlier run would have left them.
-static void storeTwips(const QString &settingsDir, const QList<std::pair<const char *, QString>> &texts)
-{
-    useSettingsFolder(settingsDir);
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
-    settings.beginGroup(QStringLiteral("Settings"));
-    for (const auto &[key, text] : texts)
-        settings.setValue(QLatin1String(key), text);
-}
-
+// With nothing stored, the window opens at the size of its pages, which
+// show every control; closing stores that size in the layout's twips.
 void tst_Wizard::firstRunGeometry()
 {
     WindowFixture fixture(parameterFileFor(typicalSet(0.15, 1)));
     QVERIFY(fixture.show());
     // What is stored is the client area.
-    const QRect outer = fixture.window->geometry();
-    QCOMPARE(outer, QRect(twipsToPixelsX(1000, fixture.window.get()), twipsToPixelsY(1000, fixture.window.get()),
-                          twipsToPixelsX(6500, fixture.window.get()), twipsToPixelsY(6500, fixture.window.get())));
+    const QSize pages = fixture.window->findChild<QWidget *>(QStringLiteral("Pages"))->size();
+    QCOMPARE(fixture.window->size(), pages);
+    QCOMPARE(fixture.window->minimumSize(), pages);
+    const QRect opened = fixture.window->geometry();
     fixture.window->close();
     const QString settingsDir = fixture.dir.filePath(QStringLiteral("settings"));
-    QCOMPARE(storedTwips(settingsDir), QRect(1000, 1000, 6500, 6500));
+    const QRect twips = storedTwips(settingsDir);
+    QCOMPARE(twips.topLeft(), QPoint(1000, 1000));
+    // As large as designed, or larger where the font needs it, but for the
+    // rounding to whole pixels.
+    const int pixel = qCeil(1440.0 / fixture.window->logicalDpiX());
+    QVERIFY2(twips.width() >= ClientWidth - pixel && twips.height() >= ClientHeight - pixel,
+             qPrintable(QStringLiteral("%1 x %2 twips").arg(twips.width()).arg(twips.height())));
+
+    useSettingsFolder(settingsDir);
+    WizardWindow next(fixture.session);
+    QCOMPARE(next.geometry(), opened);
 }
 
 void tst_Wizard::geometryIsRemembered_data()
@@ -434,7 +629,8 @@ void tst_Wizard::geometryIsRemembered()
     const QByteArray file = parameterFileFor(typicalSet(0.15, 1));
     WindowFixture fixture(file);
     QVERIFY(fixture.show());
-    fixture.window->setGeometry(150, 120, 640, 420);
+    const QSize least = fixture.window->minimumSize();
+    fixture.window->setGeometry(15, 12, least.width() + 10, least.height() + 30);
     QTest::qWait(20);
     fixture.window->setWindowState(Qt::WindowStates(state));
     QTest::qWait(50);
@@ -442,15 +638,13 @@ void tst_Wizard::geometryIsRemembered()
     fixture.window->close();
     const QString settingsDir = fixture.dir.filePath(QStringLiteral("settings"));
     const QRect twips = storedTwips(settingsDir);
-    WizardWindow *w = fixture.window.get();
     if (!stored) {
         // Nothing was stored before this run, and nothing is now.
         QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
         QVERIFY(settings.childGroups().isEmpty());
         return;
     }
-    QCOMPARE(twips, QRect(int(pixelsToTwipsX(closedAt.x(), w)), int(pixelsToTwipsY(closedAt.y(), w)),
-                          int(pixelsToTwipsX(closedAt.width(), w)), int(pixelsToTwipsY(closedAt.height(), w))));
+    QVERIFY(twips.width() > 0 && twips.height() > 0);
 
     // The next run opens a normal window with those bounds.
     useSettingsFolder(settingsDir);
@@ -461,16 +655,21 @@ void tst_Wizard::geometryIsRemembered()
     QCOMPARE(next.geometry(), closedAt);
 }
 
+// A value that is no number is taken as not stored.
 void tst_Wizard::badStoredGeometryFallsBack()
 {
     QTemporaryDir settingsDir;
     storeTwips(settingsDir.path(), {{"MainLeft", "wide"}, {"MainTop", "1500"},
-                                    {"MainWidth", "9000.5"}, {"MainHeight", ""}});
+                                    {"MainWidth", "19000.5"}, {"MainHeight", ""}});
     EditSession session;
     session.params() = typicalSet(0.15, 1);
-    WizardWindow window(session);
-    QCOMPARE(window.frameGeometry(), QRect(twipsToPixelsX(1000, &window), twipsToPixelsY(1500, &window),
-                                           twipsToPixelsX(9000, &window), twipsToPixelsY(6500, &window)));
+    const WizardWindow window(session);
+    QTemporaryDir sameDir;
+    storeTwips(sameDir.path(), {{"MainTop", "1500"}, {"MainWidth", "19000.5"}});
+    const WizardWindow same(session);
+    QCOMPARE(window.frameGeometry(), same.frameGeometry());
+    QVERIFY(window.width() > window.minimumWidth());
+    QCOMPARE(window.height(), window.minimumHeight());
 }
 
 void tst_Wizard::offScreenWindowMovesOntoScreen()
@@ -481,9 +680,8 @@ void tst_Wizard::offScreenWindowMovesOntoScreen()
     session.params() = typicalSet(0.15, 1);
     WizardWindow window(session);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    QVERIFY(screen.intersects(window.frameGeometry()));
-    QCOMPARE(window.frameGeometry().size(),
-             QSize(twipsToPixelsX(6500, &window), twipsToPixelsY(6500, &window)));
+    QVERIFY(screen.contains(window.frameGeometry()));
+    QCOMPARE(window.frameGeometry().size(), window.minimumSize());
 }
 
 void tst_Wizard::reopeningKeepsStoredGeometry_data()
@@ -491,8 +689,9 @@ void tst_Wizard::reopeningKeepsStoredGeometry_data()
     QTest::addColumn<QStringList>("texts"); // MainLeft, MainTop, MainWidth, MainHeight as stored
     QTest::addColumn<bool>("onScreen");     // the stored place is on the screen as it is
 
-    QTest::newRow("whole pixels") << QStringList{"1500", "1200", "8550", "6000"} << true;
-    QTest::newRow("between pixels") << QStringList{"1001", "1007.5", "8555", "6001"} << true;
+    // "+N": N twips more than the pages need.
+    QTest::newRow("whole pixels") << QStringList{"150", "120", "+150", "+300"} << true;
+    QTest::newRow("between pixels") << QStringList{"101", "107.5", "+55", "+301"} << true;
     QTest::newRow("too large for a screen")
         << QStringList{"99999999", "99999999", "99999999", "99999999"} << false;
     QTest::newRow("too far left and up, no size")
@@ -511,6 +710,23 @@ void tst_Wizard::reopeningKeepsStoredGeometry()
     const char *const keys[] = {"MainLeft", "MainTop", "MainWidth", "MainHeight"};
     MessageRecorder messages;
     QTemporaryDir settingsDir;
+    // What the pages need, as a first start stores it.
+    QStringList least;
+    {
+        QTemporaryDir firstDir;
+        useSettingsFolder(firstDir.path());
+        EditSession session;
+        session.params() = typicalSet(0.15, 1);
+        WizardWindow(session).close();
+        QSettings first(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
+        first.beginGroup(QStringLiteral("Settings"));
+        for (const char *key : keys)
+            least.append(first.value(QLatin1String(key)).toString());
+    }
+    for (int i = 2; i < 4; ++i) {
+        if (texts[i].startsWith(QLatin1Char('+')))
+            texts[i] = QString::number(least[i].toDouble() + texts[i].mid(1).toDouble(), 'g', 7);
+    }
     QList<std::pair<const char *, QString>> stored;
     for (int i = 0; i < 4; ++i)
         stored.append({keys[i], texts[i]});
@@ -555,7 +771,7 @@ void tst_Wizard::captionsFit()
             QVERIFY2(metrics.horizontalAdvance(label->text()) <= label->width(), qPrintable(label->text()));
         }
         for (QPushButton *button : fixture.window->findChildren<QPushButton *>())
-            QVERIFY(QFontMetrics(button->font()).horizontalAdvance(button->text()) < button->width());
+            QVERIFY(QFontMetrics(button->font()).horizontalAdvance(button->accessibleName()) < button->width());
     }
 }
 
@@ -580,8 +796,6 @@ void tst_Wizard::everyControlTakesItsClick()
     WindowFixture fixture(parameterFileFor(typicalSet(mode, 2)));
     QVERIFY(fixture.show());
     WizardWindow *window = fixture.window.get();
-    window->resize(twipsToPixelsX(ClientWidth, window), twipsToPixelsY(ClientHeight, window));
-    QTRY_COMPARE(window->width(), twipsToPixelsX(ClientWidth, window));
     QWindow *screenWindow = window->windowHandle();
     const auto pointOf = [&](QWidget *drawn) {
         return drawn->mapTo(window, QPoint(leftEdge ? 1 : drawn->width() / 2, drawn->height() / 2));

@@ -70,7 +70,7 @@ void WizardWindow::loadValue(Control target, double value, FieldHelp::LoadKind k
 {
     const Row *row = rowOf(target);
     const Messages::Context context(
-        row ? FieldHelp::loadNote(captionOf(target), fieldInfo(*row->key), unitOf(*row), value, kind) : QString());
+        row ? FieldHelp::loadNote(captionOf(target), fieldInfo(*row->key), unitOf(*row, kindOf(m_params.Mode)), value, kind) : QString());
     field(target)->setValue(value);
 }
 

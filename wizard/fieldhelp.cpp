@@ -61,17 +61,38 @@ std::optional<Param> FieldHelp::boundParam(Control control, double mode)
     return std::nullopt;
 }
 
-QString FieldHelp::rangeText(const FieldInfo &field, const char *unit)
+Interval FieldHelp::acceptedRange(const Row &row, double mode)
 {
-    QString text = generalText(field.min) + QStringLiteral(" to ") + generalText(field.max);
+    const Interval limits = fieldInfo(*row.key).limits();
+    const std::optional<ValueStep> step = stepOf(row.control, mode);
+    if (!step)
+        return limits;
+    switch (step->collect) {
+    case Collect::Mode:
+    case Collect::MinusMode:
+        return shownModeRange(mode).value_or(limits);
+    case Collect::Integer:
+    case Collect::Layers:
+        // Several integer fields reach 99999, beyond what the file's integer holds.
+        return intersected(limits, {IntegerLowest, false, IntegerHighest, false});
+    default:
+        return limits;
+    }
+}
+
+QString FieldHelp::rangeText(const Interval &range, const char *unit)
+{
+    QString text = range.lowestOpen || range.highestOpen
+        ? range.text()
+        : generalText(range.lowest) + QStringLiteral(" to ") + generalText(range.highest);
     if (unit)
         text += QLatin1Char(' ') + QString::fromLatin1(unit);
     return text;
 }
 
-QString FieldHelp::hint(const QString &caption, const FieldInfo &field, const char *unit)
+QString FieldHelp::hint(const QString &caption, const Interval &range, const char *unit)
 {
-    return caption + QStringLiteral(": ") + rangeText(field, unit);
+    return caption + QStringLiteral(": ") + rangeText(range, unit);
 }
 
 QString FieldHelp::lineText(Control control, double mode)
@@ -109,11 +130,9 @@ QString FieldHelp::toolTip(const QString &caption, const Row &row, const char *u
         lines << QStringLiteral("The layer whose values the three fields below show");
     }
     if (row.kind == ControlKind::Field) {
-        const FieldInfo &field = fieldInfo(*row.key);
         if (unit)
             lines << QStringLiteral("Unit: ") + QString::fromLatin1(unit);
-        lines << QStringLiteral("Allowed: ") + generalText(field.min) + QStringLiteral(" to ")
-                     + generalText(field.max);
+        lines << QStringLiteral("Allowed: ") + rangeText(acceptedRange(row, mode), nullptr);
     }
     const QString line = lineText(row.control, mode);
     lines << (line.isEmpty() ? QStringLiteral("Not written to the parameter file")
@@ -121,13 +140,13 @@ QString FieldHelp::toolTip(const QString &caption, const Row &row, const char *u
     return lines.join(QLatin1Char('\n'));
 }
 
-QString FieldHelp::accessibleDescription(const FieldInfo &field, const char *unit)
+QString FieldHelp::accessibleDescription(const Interval &range, const char *unit)
 {
     QString text;
     if (unit)
         text = QStringLiteral("Unit ") + QString::fromLatin1(unit) + QStringLiteral(", ");
-    return text + QStringLiteral("from ") + generalText(field.min) + QStringLiteral(" to ")
-           + generalText(field.max);
+    const QString values = rangeText(range, nullptr);
+    return text + (range.lowestOpen || range.highestOpen ? values : QStringLiteral("from ") + values);
 }
 
 QString FieldHelp::loadNote(const QString &caption, const FieldInfo &field, const char *unit,
@@ -137,7 +156,7 @@ QString FieldHelp::loadNote(const QString &caption, const FieldInfo &field, cons
         return {};
     const double used = fromFile < field.min ? field.min : field.max;
     QString note = QStringLiteral("%1: the file gives %2; the field allows %3 and uses %4.")
-                       .arg(caption, generalText(fromFile), rangeText(field, unit), generalText(used));
+                       .arg(caption, generalText(fromFile), rangeText(field.limits(), unit), generalText(used));
     if (kind == LoadKind::LayerCount && used < fromFile)
         note += QStringLiteral("\nComplete writes %1 layers and drops the other %2 with their lines; "
                                "Cancel keeps all %3.")

@@ -18,11 +18,15 @@ namespace FieldHelp {
 // The parameter a control shows when the file's Mode is `mode`.
 std::optional<Param> boundParam(Control control, double mode);
 
-// "0 to 99999 m", "1 to 10".
-QString rangeText(const FieldInfo &field, const char *unit);
+// The values a field takes in a file of this Mode: its limits, for the Mode
+// field also its kind's range, and for an integer what the file's integer holds.
+Interval acceptedRange(const Row &row, double mode);
+
+// "0 to 99999 m", "1 to 10", "more than 0 and at most 10".
+QString rangeText(const Interval &range, const char *unit);
 
 // "Borehole Depth: 0 to 99999 m", shown when a typed value is refused.
-QString hint(const QString &caption, const FieldInfo &field, const char *unit);
+QString hint(const QString &caption, const Interval &range, const char *unit);
 
 // Where the control's value goes in the file, lines counted from 1 as an
 // editor counts them; empty when it goes nowhere.
@@ -33,7 +37,7 @@ QString lineText(Control control, double mode);
 QString toolTip(const QString &caption, const Row &row, const char *unit, double mode);
 
 // The unit and the range, for screen readers.
-QString accessibleDescription(const FieldInfo &field, const char *unit);
+QString accessibleDescription(const Interval &range, const char *unit);
 
 // The line added to a range message when a value from the file does not
 // fit its field: what the file holds, what the field uses instead, and what

@@ -1,6 +1,7 @@
 #include "fontfit.h"
 
 #include "layouttable.h"
+#include "numbertextbox.h"
 #include "twips.h"
 
 #include <QCryptographicHash>
@@ -13,6 +14,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace Quorvanel {
@@ -24,32 +26,30 @@ constexpr int ButtonMargin = 8;
 // A combo box keeps this much beside the icon for its frame and arrow.
 constexpr int ComboMargin = 12;
 
-bool fits(const QFont &font, const std::vector<TextRoom> &rooms)
+// The growth a text needs to fit its room; one pixel to spare for the
+// rounding of the grown room to whole pixels.
+double growthFor(const QFontMetrics &metrics, const TextRoom &room)
 {
-    const QFontMetrics metrics(font);
-    for (const TextRoom &room : rooms) {
-        if (metrics.horizontalAdvance(room.text) > room.width
-            || (room.height >= 0 && metrics.height() > room.height))
-            return false;
-    }
-    return true;
+    double growth = 1;
+    if (!room.text.isEmpty())
+        growth = std::max(growth, (metrics.horizontalAdvance(room.text) + 1.0) / std::max(room.width, 1));
+    if (room.height >= 0)
+        growth = std::max(growth, (metrics.height() + 1.0) / std::max(room.height, 1));
+    return growth;
 }
 
-// Few entries: one per font, DPI and version of the texts in use.
+// Few entries: one per font, DPI and version of the texts in use. A file much
+// larger than they make is not the cache, and is not read.
 constexpr int CacheEntries = 8;
-const char *const CacheFileName = "fitted-font";
+constexpr qint64 MostCacheBytes = 4096;
+const char *const CacheFileName = "layout-scale";
 
-QString cachePath()
-{
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + QLatin1String(CacheFileName);
-}
-
-// Everything a fitted size depends on, so that a change of any of them
+// Everything the scale depends on, so that a change of any of them
 // measures again.
 QByteArray cacheKey(const QFont &font, const std::vector<TextRoom> &rooms, double dpiX, double dpiY)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(QByteArrayView("layout scale "));
     hash.addData(QByteArrayView(qVersion()));
     hash.addData(font.key().toUtf8());
     hash.addData(QByteArray::number(dpiX, 'g', 17) + ' ' + QByteArray::number(dpiY, 'g', 17));
@@ -60,38 +60,45 @@ QByteArray cacheKey(const QFont &font, const std::vector<TextRoom> &rooms, doubl
     return hash.result().toHex();
 }
 
-// The family the font system gives the fitted font: a font installed or
-// removed since it was measured makes the entry stale.
-QByteArray familyOf(const QFont &font, std::optional<qreal> size)
+// The family the font system gives the font: a font installed or removed
+// since it was measured makes the entry stale.
+QByteArray familyOf(const QFont &font)
 {
-    QFont fitted = font;
-    if (size)
-        fitted.setPointSizeF(*size);
-    return QFontInfo(fitted).family().toUtf8().replace('\t', ' ').replace('\n', ' ');
+    return QFontInfo(font).family().toUtf8().replace('\t', ' ').replace('\n', ' ');
 }
 
-// Lines of "key TAB size TAB family", the newest first; size "-" keeps the font.
+// Lines of "key TAB scale TAB family", the newest first.
 QList<QByteArray> cacheLines(const QString &path)
 {
     QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (path.isEmpty() || file.size() > MostCacheBytes || !file.open(QIODevice::ReadOnly))
         return {};
-    return file.readAll().split('\n');
+    return file.read(MostCacheBytes).split('\n');
+}
+
+// A scale as the cache holds it; nothing for a text that is none of the range.
+std::optional<double> scaleFrom(const QByteArray &text)
+{
+    bool ok = false;
+    const double scale = text.toDouble(&ok);
+    if (!ok || !std::isfinite(scale) || scale < 1 || scale > MostLayoutScale)
+        return std::nullopt;
+    return scale;
 }
 
 // The cache only saves time: when it cannot be written, the next start
 // measures again and nothing else changes.
 void storeInCache(const QString &path, const QList<QByteArray> &lines, const QByteArray &key,
-                  std::optional<qreal> size, const QByteArray &family)
+                  double scale, const QByteArray &family)
 {
     if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()))
         return;
-    QByteArray bytes = key + '\t' + (size ? QByteArray::number(*size) : QByteArray("-")) + '\t'
-        + family + '\n';
+    QByteArray bytes = key + '\t' + QByteArray::number(scale, 'g', 17) + '\t' + family + '\n';
     int kept = 1;
     for (const QByteArray &line : lines) {
         const QList<QByteArray> fields = line.split('\t');
-        const bool entry = fields.size() == 3 && fields[0].size() == key.size() && fields[0] != key;
+        const bool entry = fields.size() == 3 && fields[0].size() == key.size() && fields[0] != key
+                           && scaleFrom(fields[1]) && fields[2].size() < 256;
         if (kept < CacheEntries && entry) {
             bytes += line + '\n';
             ++kept;
@@ -104,7 +111,13 @@ void storeInCache(const QString &path, const QList<QByteArray> &lines, const QBy
 
 } // namespace
 
-std::vector<TextRoom> textRooms(double dpiX, double dpiY, int comboIconWidth)
+QString layoutScaleCachePath()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + QLatin1String(CacheFileName);
+}
+
+std::vector<TextRoom> textRooms(double dpiX, double dpiY, int comboIconWidth, int editFrameWidth)
 {
     const auto x = [dpiX](int twips) { return twipsToPixels(twips, dpiX); };
     const auto y = [dpiY](int twips) { return twipsToPixels(twips, dpiY); };
@@ -128,6 +141,10 @@ std::vector<TextRoom> textRooms(double dpiX, double dpiY, int comboIconWidth)
             const FieldInfo &info = fieldInfo(*row.key);
             const RowBoxes boxes = rowBoxes(layout, row);
             const int height = y(boxes.control.height);
+            if (row.kind == ControlKind::Field) {
+                // The line edit stands in the field less its margin below.
+                rooms.push_back({QString(), 0, y(boxes.control.height - FieldTextMarginTwips) - 2 * editFrameWidth});
+            }
             if (row.kind == ControlKind::Combo) {
                 const int room = x(boxes.control.width) - comboIconWidth - ComboMargin;
                 for (const QString &item : QString::fromLatin1(info.items).split(QLatin1Char('|')))
@@ -150,43 +167,33 @@ std::vector<TextRoom> textRooms(double dpiX, double dpiY, int comboIconWidth)
     return rooms;
 }
 
-std::optional<qreal> fittedPointSize(const QFont &font, const std::vector<TextRoom> &rooms)
+double layoutScale(const QFont &font, const std::vector<TextRoom> &rooms)
 {
-    if (fits(font, rooms))
-        return std::nullopt;
-    QFont smaller = font;
-    const qreal largest = font.pointSizeF() > 0 ? font.pointSizeF() : 9;
-    qreal size = largest;
-    for (qreal next = largest - 0.5; next >= 6; next -= 0.5) {
-        size = next;
-        smaller.setPointSizeF(size);
-        if (fits(smaller, rooms))
-            break;
-    }
-    return size;
+    const QFontMetrics metrics(font);
+    double scale = 1;
+    for (const TextRoom &room : rooms)
+        scale = std::max(scale, growthFor(metrics, room));
+    return std::min(scale, MostLayoutScale);
 }
 
-std::optional<qreal> cachedFittedPointSize(const QFont &font, const std::vector<TextRoom> &rooms,
-                                           double dpiX, double dpiY)
+double cachedLayoutScale(const QFont &font, const std::vector<TextRoom> &rooms, double dpiX, double dpiY)
 {
-    const QString path = cachePath();
+    const QString path = layoutScaleCachePath();
     const QByteArray key = cacheKey(font, rooms, dpiX, dpiY);
+    const QByteArray family = familyOf(font);
     const QList<QByteArray> lines = cacheLines(path);
     for (const QByteArray &line : lines) {
         const QList<QByteArray> fields = line.split('\t');
         if (fields.size() != 3 || fields[0] != key)
             continue;
-        std::optional<qreal> size;
-        bool ok = fields[1] == "-";
-        if (!ok)
-            size = fields[1].toDouble(&ok);
-        if (ok && familyOf(font, size) == fields[2])
-            return size;
+        const std::optional<double> scale = scaleFrom(fields[1]);
+        if (scale && fields[2] == family)
+            return *scale;
         break;
     }
-    const std::optional<qreal> size = fittedPointSize(font, rooms);
-    storeInCache(path, lines, key, size, familyOf(font, size));
-    return size;
+    const double scale = layoutScale(font, rooms);
+    storeInCache(path, lines, key, scale, family);
+    return scale;
 }
 
 } // namespace Quorvanel

@@ -1,7 +1,8 @@
 #pragma once
 
-// The window's font, fitted to its captions from the layout tables alone, so
-// that it is known before any control exists.
+// How much the window enlarges the layout's twips so that every caption fits
+// at the window's font, worked out from the layout tables alone, so that it is
+// known before any control exists. The font is never made smaller.
 
 #include <QFont>
 #include <QString>
@@ -22,16 +23,24 @@ struct TextRoom
 // Every caption, unit, button text and combo item of the layout tables with
 // its room at `dpiX` by `dpiY` logical dots per inch; the Mode field's labels
 // with the caption of each Mode kind instead of their own. `comboIconWidth` is the width
-// a combo box keeps for an item's icon.
-std::vector<TextRoom> textRooms(double dpiX, double dpiY, int comboIconWidth);
+// a combo box keeps for an item's icon; `editFrameWidth` the frame of a field's line
+// edit, which its text must clear in height.
+std::vector<TextRoom> textRooms(double dpiX, double dpiY, int comboIconWidth, int editFrameWidth = 0);
 
-// The largest point size below `font`'s own, in half points down to 6, at
-// which every text fits its room; nothing when all fit at `font`'s own size.
-std::optional<qreal> fittedPointSize(const QFont &font, const std::vector<TextRoom> &rooms);
+// The scales the layout can take: from the design's own up to a font this
+// many times the design's.
+inline constexpr double MostLayoutScale = 8;
 
-// fittedPointSize, kept in the user's cache location per font, DPI and texts,
-// so that a start like an earlier one measures nothing.
-std::optional<qreal> cachedFittedPointSize(const QFont &font, const std::vector<TextRoom> &rooms,
-                                           double dpiX, double dpiY);
+// The least scale, at least 1, by which the rooms must grow for every text to
+// fit at `font`.
+double layoutScale(const QFont &font, const std::vector<TextRoom> &rooms);
+
+// layoutScale, kept in the user's cache location per font, DPI and texts, so
+// that a start like an earlier one measures nothing. An entry that is no
+// scale of the range above, and a file too large to be the cache, are measured
+// and written again.
+double cachedLayoutScale(const QFont &font, const std::vector<TextRoom> &rooms, double dpiX, double dpiY);
+// The cache file; empty where there is no cache location.
+QString layoutScaleCachePath();
 
 } // namespace Quorvanel

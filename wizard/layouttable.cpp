@@ -27,11 +27,6 @@ constexpr Row StorageVolumeRows[] = {
     picture(C::Picture1, 3735, 180, 2355, 1725, "ID_STORVOL"),
     picture(C::PictureIns, 5985, 2160, 2265, 2220),
 };
-constexpr Control StorageVolumeFocus[] = {
-    C::NumBoreNTB, C::BoreDepthNTB, C::BoreSpaceNTB, C::HeaderDepthNTB, C::NumBoreSeriesNTB,
-    C::NumRadNTB, C::NumVertNTB, C::StorThermCondNTB, C::StorHtCapNTB, C::InitSurfTempNTB,
-    C::InitThermGradNTB, C::InsFracNTB, C::InsThickNTB, C::InsThermCondNTB, C::InsulIndCB,
-};
 
 constexpr Row SpecifiedBoreRows[] = {
     field(270, Param::Mode, C::SpecModeNTB, C::SpecModeLabel, C::SpecModeUnit).labelAt(135, 4650)
@@ -44,10 +39,6 @@ constexpr Row SpecifiedBoreRows[] = {
         .unitAt(3105),
     field(2085, Param::FluidDens, C::SpecFluidDensNTB, C::SpecFluidDensLabel, C::SpecFluidDensUnit)
         .unitAt(3105),
-};
-constexpr Control SpecifiedBoreFocus[] = {
-    C::SpecModeNTB, C::SpecBoreRadNTB, C::PipePipeHtTransNTB, C::SpecFluidDensNTB,
-    C::SpecFluidCpNTB, C::HXConfCB,
 };
 
 constexpr Row BoreholeRows[] = {
@@ -108,17 +99,17 @@ constexpr int count(const T (&)[N]) { return N; }
 
 const FrameLayout Frames[FrameCount] = {
     {C::StorageVolumeFrame, "Storage Volume", 180, 2475, 645, 285, 3150,
-     StorageVolumeRows, count(StorageVolumeRows), StorageVolumeFocus, count(StorageVolumeFocus)},
+     StorageVolumeRows, count(StorageVolumeRows)},
     {C::SpecifiedBoreFrame, "Borehole Geometry", 135, 2475, 600, 315, 3150,
-     SpecifiedBoreRows, count(SpecifiedBoreRows), SpecifiedBoreFocus, count(SpecifiedBoreFocus)},
+     SpecifiedBoreRows, count(SpecifiedBoreRows)},
     {C::BoreholeFrame, "Borehole Geometry", 135, 2505, 600, 315, 3150,
-     BoreholeRows, count(BoreholeRows), nullptr, 0},
+     BoreholeRows, count(BoreholeRows)},
     {C::ThermalFrame, "Thermal Profile", 135, 2610, 600, 315, 3285,
-     ThermalRows, count(ThermalRows), nullptr, 0},
+     ThermalRows, count(ThermalRows)},
     {C::GroundLayerFrame, "Ground Layer", 135, 2475, 600, 315, 3510,
-     GroundLayerRows, count(GroundLayerRows), nullptr, 0},
+     GroundLayerRows, count(GroundLayerRows)},
     {C::InputFrame, "Input Initializations", 180, 2655, 600, 315, 3375,
-     InputRows, count(InputRows), nullptr, 0},
+     InputRows, count(InputRows)},
 };
 
 } // namespace
@@ -130,10 +121,12 @@ const FrameLayout &frameLayout(int index)
 
 const char *unitOf(const Row &row)
 {
-    // Page 2 has a frame per form; the others serve both.
-    const FrameLayout &tubes = Frames[BoreholeFrameIndex];
-    const bool inDetailed = &row >= tubes.rows && &row < tubes.rows + tubes.rowCount;
-    return row.key ? shownUnit(*row.key, inDetailed ? GeometryForm::Tubes : GeometryForm::Resistance) : nullptr;
+    return row.key && row.unit != Control::None ? fieldInfo(*row.key).unit : nullptr;
+}
+
+const char *unitOf(const Row &row, ModeKind kind)
+{
+    return row.key ? shownUnit(*row.key, kind) : nullptr;
 }
 
 const Row *rowFor(FieldKey key, GeometryForm form)

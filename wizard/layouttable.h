@@ -72,10 +72,6 @@ struct FrameLayout
     int unitLeft;
     const Row *rows;
     int rowCount;
-    // The focus order of the frame's fields and combo boxes where it differs
-    // from the order of the rows; nullptr otherwise.
-    const Control *focusOrder;
-    int focusCount;
 };
 
 // The six frames in page order; page 2 has two alternatives.
@@ -91,8 +87,11 @@ enum FrameIndex {
 
 const FrameLayout &frameLayout(int index);
 
-// The unit shown beside the row's field; nullptr: none.
+// The text of the row's own unit label; nullptr: the row has none.
 const char *unitOf(const Row &row);
+// The unit of the row's value in a file of this kind, whether its own label,
+// a label it shares with the row on its place, or none shows it.
+const char *unitOf(const Row &row, ModeKind kind);
 
 // A box within a frame, in twips.
 struct TwipsBox
@@ -121,16 +120,17 @@ struct ButtonLayout
 {
     Control control;
     const char *caption;
+    const char *text; // the caption with its access key after the '&'
     int left;
 };
 inline constexpr ButtonLayout Buttons[] = {
-    {Control::BackButton, "Back", 2513},
-    {Control::NextButton, "Next", 3413},
-    {Control::CompleteButton, "Complete", 4313},
-    {Control::CancelButton, "Cancel", 5213},
+    {Control::BackButton, "Back", "&Back", 2513},
+    {Control::NextButton, "Next", "&Next", 3413},
+    {Control::CompleteButton, "Complete", "C&omplete", 4313},
+    {Control::CancelButton, "Cancel", "&Cancel", 5213},
     // Opens and closes the notes panel beside the pages; left of the others,
     // where the first run's narrow window still shows it.
-    {Control::NotesButton, "Notes", 1613},
+    {Control::NotesButton, "Notes", "No&tes", 1613},
 };
 inline constexpr int ButtonTop = 4815;
 inline constexpr int ButtonWidth = 825;

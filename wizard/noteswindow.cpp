@@ -72,6 +72,15 @@ void WizardWindow::startNotes()
     }
 }
 
+bool WizardWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_pages && m_notesAfterPaint && event->type() == QEvent::Paint) {
+        m_notesAfterPaint = false;
+        QTimer::singleShot(0, this, &WizardWindow::updateNotes);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 bool WizardWindow::event(QEvent *event)
 {
     if (m_notesAfterPaint && event->type() == QEvent::Paint) {
@@ -98,13 +107,12 @@ void WizardWindow::onNotesToggled(bool open)
 {
     if (open && !m_panel) {
         m_panel = new NotesPanel(this);
+        // Enter on a note goes to its field; Tab reaches the list after the buttons.
         connect(m_panel, &NotesPanel::noteClicked, this, &WizardWindow::focusNote);
-        // Tab goes on from the button into the notes; Enter on one goes to its field.
-        m_focusOrder.append(static_cast<QWidget *>(m_panel->noteList()));
     }
     if (m_panel)
         m_panel->setVisible(open);
-    const int needed = twipsToPixelsX(ClientWidth + NotesPanelWidth, this);
+    const int needed = m_layout.clientSize().width() + m_layout.x(NotesPanelWidth);
     const bool sized = !isMaximized() && !isFullScreen();
     if (open) {
         placeNotesPanel();
@@ -112,6 +120,8 @@ void WizardWindow::onNotesToggled(bool open)
         if (sized && width() < needed) {
             m_widthBeforePanel = width();
             resize(needed, height());
+            // Widened, the window and its frame still stay on the screen.
+            keepFrameOnScreen();
             m_widthWithPanel = width();
             // A screen too narrow for it keeps the window as it was.
             if (m_widthWithPanel == m_widthBeforePanel)
@@ -121,10 +131,10 @@ void WizardWindow::onNotesToggled(bool open)
         // Back to the width it had, unless the user has sized it since.
         resize(m_widthBeforePanel, height());
         m_widthBeforePanel = 0;
-    } else if (const int pages = twipsToPixelsX(ClientWidth, this); sized && width() > pages) {
+    } else if (const int pages = m_layout.clientSize().width(); sized && width() > pages) {
         // Opened at a width that held the panel, as at a start with it open:
         // the panel's room goes with it, the pages stay whole.
-        resize(std::max(pages, width() - twipsToPixelsX(NotesPanelWidth, this)), height());
+        resize(std::max(pages, width() - m_layout.x(NotesPanelWidth)), height());
     }
     QSettings settings = userSettings();
     settings.beginGroup(QStringLiteral("Settings"));
@@ -135,8 +145,14 @@ void WizardWindow::placeNotesPanel()
 {
     if (!m_panel)
         return;
-    m_panel->setGeometry(twipsToPixelsX(ClientWidth, this), 0, twipsToPixelsX(NotesPanelWidth, this),
-                         std::max(height(), twipsToPixelsY(ClientHeight, this)));
+    // Beside the pages, over the room the scroll area leaves right of them;
+    // on a screen too narrow for both, over the pages' right part, but whole.
+    const int panelWidth = std::min(m_layout.x(NotesPanelWidth), width());
+    m_panel->setGeometry(std::max(0, std::min(m_layout.clientSize().width(), width() - panelWidth)), 0,
+                         panelWidth, std::max(height(), m_layout.clientSize().height()));
+    // It may lie over the pages: nothing of them shows through.
+    m_panel->setAutoFillBackground(true);
+    m_panel->raise();
 }
 
 void WizardWindow::resizeEvent(QResizeEvent *event)

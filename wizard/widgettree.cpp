@@ -2,17 +2,19 @@
 
 #include "fontfit.h"
 #include "numbertextbox.h"
+#include "picturepainter.h"
 #include "selectcombo.h"
-#include "twips.h"
-#include "twipsbox.h"
 
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QIcon>
 #include <QImageReader>
 #include <QLabel>
 #include <QPixmapCache>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStyle>
+#include <QVBoxLayout>
 
 namespace Quorvanel {
 
@@ -27,65 +29,84 @@ QPixmap bitmap(const QString &path)
     return QPixmap::fromImage(reader.read());
 }
 
-// The largest font up to the platform's own at which every caption fits. A
+// The window keeps the desktop's font and grows the layout to it instead. A
 // combo box then makes its list only when it is first opened.
-void fitFont(QWidget *window)
+ScaledLayout scaledLayout(QWidget *window)
 {
     const int comboIconWidth = window->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, window);
-    const std::optional<qreal> size = cachedFittedPointSize(
-        window->font(), textRooms(window->logicalDpiX(), window->logicalDpiY(), comboIconWidth),
+    const int editFrameWidth = window->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, window);
+    const double scale = cachedLayoutScale(
+        window->font(), textRooms(window->logicalDpiX(), window->logicalDpiY(), comboIconWidth, editFrameWidth),
         window->logicalDpiX(), window->logicalDpiY());
-    if (!size)
-        return;
-    QFont font = window->font();
-    font.setPointSizeF(*size);
-    window->setFont(font);
+    return ScaledLayout(window, scale);
 }
 
 } // namespace
 
-QPixmap picture(const QString &resource, const QWidget *widget)
+QPixmap picture(const QString &resource, const QWidget *widget, double layoutScale)
 {
-    // Each picture is decoded once: a list that picks the insulation again
-    // shows the pixmap already made.
-    const qreal scale = widget->logicalDpiX() / 96.0;
-    const QString key = QStringLiteral("quorvanel:%1@%2").arg(resource).arg(scale);
+    // Each picture is made once: a list that picks the insulation again shows
+    // the pixmap already made.
+    const qreal scale = widget->logicalDpiX() / 96.0 * layoutScale;
+    const qreal ratio = widget->devicePixelRatioF();
+    const QString key = QStringLiteral("quorvanel:%1@%2x%3").arg(resource).arg(scale).arg(ratio);
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
-    pixmap = bitmap(QLatin1String(":/") + resource);
-    if (!pixmap.isNull() && !qFuzzyCompare(scale, 1.0))
-        pixmap = pixmap.scaled(pixmap.size() * scale, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (qFuzzyCompare(scale * ratio, 1.0)) {
+        pixmap = bitmap(QLatin1String(":/") + resource);
+    } else {
+        pixmap = QPixmap::fromImage(paintPicture(resource, scale * ratio));
+        pixmap.setDevicePixelRatio(ratio);
+    }
     QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
 
-WidgetTree buildWidgetTree(QWidget *window)
+WidgetTree buildWidgetTree(QWidget *window, const QString &paramPath)
 {
-    window->setWindowTitle(QStringLiteral("Quorvanel"));
+    // Which file the window edits, as two windows open side by side tell apart.
+    window->setWindowTitle(QFileInfo(paramPath).fileName() + QStringLiteral(" \u2014 Quorvanel"));
     window->setWindowIcon(QIcon(bitmap(QStringLiteral(":/ID_ICON"))));
-    fitFont(window);
 
     WidgetTree tree;
+    tree.layout = scaledLayout(window);
+    const ScaledLayout &scaled = tree.layout;
     auto add = [&tree](QWidget *widget, Control control) {
         widget->setObjectName(QString::fromLatin1(controlName(control)));
         tree.controls[size_t(control)] = widget;
     };
 
-    // The buttons first: the focus chain starts with them.
+    // The pages and buttons keep the size of the layout; where the screen is
+    // too small for it, they scroll.
+    auto *scroller = new QScrollArea(window);
+    scroller->setObjectName(QStringLiteral("PageArea"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    scroller->setFocusPolicy(Qt::NoFocus);
+    tree.pages = new QWidget;
+    tree.pages->setObjectName(QStringLiteral("Pages"));
+    tree.pages->setFixedSize(scaled.clientSize());
+    auto *fill = new QVBoxLayout(window);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(scroller);
+
     for (const ButtonLayout &button : Buttons) {
-        auto *push = new QPushButton(QString::fromLatin1(button.caption), window);
+        auto *push = new QPushButton(QString::fromLatin1(button.text), tree.pages);
         add(push, button.control);
-        push->setGeometry(twipsRect(window, button.left, ButtonTop, ButtonWidth, ButtonHeight));
+        push->setAccessibleName(QString::fromLatin1(button.caption));
+        push->setGeometry(scaled.buttonRect(button));
         push->setFocusPolicy(Qt::StrongFocus);
-        push->setAutoDefault(false);
+        // Enter presses the button that has the focus, as Space does; no
+        // button is pressed by Enter from elsewhere.
+        push->setAutoDefault(true);
     }
 
     for (int index = 0; index < FrameCount; ++index) {
         const FrameLayout &layout = frameLayout(index);
-        auto *frame = new QGroupBox(QString::fromLatin1(layout.caption), window);
+        auto *frame = new QGroupBox(QString::fromLatin1(layout.caption), tree.pages);
         add(frame, layout.frame);
-        frame->setGeometry(twipsRect(window, FrameLeft, FrameTop, FrameWidth, FrameHeight));
+        frame->setGeometry(scaled.frameRect());
         tree.frames[size_t(index)] = frame;
         QList<QWidget *> controls;
 
@@ -96,9 +117,9 @@ WidgetTree buildWidgetTree(QWidget *window)
                 add(box, row.control);
                 box->setAttribute(Qt::WA_TransparentForMouseEvents);
                 box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-                box->setGeometry(twipsRect(frame, row.left, row.top, row.width, row.height));
+                box->setGeometry(scaled.rect(index, {row.left, row.top, row.width, row.height}));
                 if (row.picture)
-                    box->setPixmap(picture(QString::fromLatin1(row.picture), box));
+                    box->setPixmap(picture(QString::fromLatin1(row.picture), box, scaled.scale()));
                 continue;
             }
 
@@ -107,6 +128,7 @@ WidgetTree buildWidgetTree(QWidget *window)
             QWidget *control = nullptr;
             if (row.kind == ControlKind::Field) {
                 auto *box = new NumberTextBox(frame);
+                box->setTextMargin(scaled.y(FieldTextMarginTwips));
                 box->setLimits(info.min, info.max, info.digits, info.start);
                 control = box;
             } else {
@@ -115,12 +137,12 @@ WidgetTree buildWidgetTree(QWidget *window)
                 control = list;
             }
             add(control, row.control);
-            control->setGeometry(twipsRect(frame, boxes.control));
+            control->setGeometry(scaled.rect(index, boxes.control));
             controls.append(control);
 
             auto *caption = new QLabel(QString::fromLatin1(info.label), frame);
             add(caption, row.label);
-            caption->setGeometry(twipsRect(frame, boxes.label));
+            caption->setGeometry(scaled.rect(index, boxes.label));
             caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             caption->setAttribute(Qt::WA_TransparentForMouseEvents);
             caption->setBuddy(control);
@@ -129,7 +151,7 @@ WidgetTree buildWidgetTree(QWidget *window)
                 Q_ASSERT(row.unit != Control::None);
                 auto *unit = new QLabel(QString::fromLatin1(unitText), frame);
                 add(unit, row.unit);
-                unit->setGeometry(twipsRect(frame, boxes.unit));
+                unit->setGeometry(scaled.unitRect(index, boxes.unit));
                 unit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
                 unit->setAttribute(Qt::WA_TransparentForMouseEvents);
             }
@@ -139,7 +161,8 @@ WidgetTree buildWidgetTree(QWidget *window)
             control->raise();
     }
 
-    window->resize(twipsToPixelsX(ClientWidth, window), twipsToPixelsY(ClientHeight, window));
+    scroller->setWidget(tree.pages);
+    window->resize(scaled.clientSize());
     return tree;
 }
 

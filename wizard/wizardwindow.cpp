@@ -4,6 +4,7 @@
 #include "messages.h"
 #include "layouttable.h"
 #include "moderules.h"
+#include "notespanel.h"
 #include "numbertextbox.h"
 #include "runtimeerror.h"
 #include "selectcombo.h"
@@ -17,9 +18,12 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QShowEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <iterator>
@@ -46,6 +50,8 @@ const GeometryKey GeometryKeys[] = {
     {"MainHeight", DefaultGeometryTwips[3]},
 };
 constexpr double MostTwips = 1.0e7;
+// Time for the window manager to frame a window just shown.
+constexpr int FrameSettleMilliseconds = 100;
 
 // Screen readers take the main window for a frame, not for a filler pane.
 QAccessibleInterface *windowAccessible(const QString &className, QObject *object)
@@ -74,7 +80,8 @@ WizardWindow::WizardWindow(EditSession &session, QWidget *parent)
 
     m_page = 1;
     buildControls();
-    setUpFocusOrder();
+    // Start-up leaves the focus on the first button.
+    control(Control::BackButton)->setFocus();
     loadGeometry();
 
     m_frames[StorageVolumeFrameIndex]->setVisible(true);
@@ -137,19 +144,26 @@ void WizardWindow::describeControls()
             const Row &row = layout.rows[r];
             if (row.kind == ControlKind::Picture)
                 continue;
-            const FieldInfo &info = fieldInfo(*row.key);
-            const char *unit = unitOf(row);
+            const char *unit = unitOf(row, kindOf(mode));
             const QString caption = captionOf(row.control);
             const QString tip = FieldHelp::toolTip(caption, row, unit, mode);
             control(row.control)->setToolTip(tip);
             if (NumberTextBox *box = field(row.control)) {
-                box->setRangeHint(FieldHelp::hint(caption, info, unit));
+                const Interval accepted = FieldHelp::acceptedRange(row, mode);
+                box->setRangeHint(FieldHelp::hint(caption, accepted, unit));
+                // The Mode field takes only what keeps the file's kind, an
+                // integer only what the file's integer holds.
+                if (accepted != fieldInfo(*row.key).limits())
+                    box->setAccepts([accepted](double value) { return accepted.contains(value); });
                 // Screen readers ask the line edit, which takes the focus.
                 for (QWidget *widget : {static_cast<QWidget *>(box), static_cast<QWidget *>(box->lineEdit())}) {
                     widget->setToolTip(tip);
                     widget->setAccessibleName(caption);
-                    widget->setAccessibleDescription(FieldHelp::accessibleDescription(info, unit));
+                    widget->setAccessibleDescription(FieldHelp::accessibleDescription(accepted, unit));
                 }
+            } else {
+                // Named by its label, not by the item it shows.
+                control(row.control)->setAccessibleName(caption);
             }
         }
     }
@@ -172,9 +186,23 @@ QLabel *WizardWindow::label(Control which) const
 
 void WizardWindow::buildControls()
 {
-    const WidgetTree tree = buildWidgetTree(this);
+    const WidgetTree tree = buildWidgetTree(this, m_session.paramPath());
     m_controls = tree.controls;
+    m_layout = tree.layout;
+    m_pages = tree.pages;
+    // The pages cover the window: their paint is the window's first.
+    m_pages->installEventFilter(this);
     std::copy(tree.frames.begin(), tree.frames.end(), std::begin(m_frames));
+    // An access key presses a button without moving the focus: the button
+    // takes it first, so that the field left takes what was typed into it
+    // before the button acts, as with a click.
+    for (const ButtonLayout &button : Buttons) {
+        auto *push = qobject_cast<QPushButton *>(control(button.control));
+        connect(push, &QPushButton::clicked, push, [push] {
+            if (!push->hasFocus())
+                push->setFocus(Qt::ShortcutFocusReason);
+        });
+    }
     for (int index = 0; index < FrameCount; ++index) {
         const FrameLayout &layout = frameLayout(index);
         for (int r = 0; r < layout.rowCount; ++r) {
@@ -200,56 +228,65 @@ void WizardWindow::buildControls()
     connect(qApp, &QApplication::focusChanged, this, &WizardWindow::focusMoved);
 }
 
-void WizardWindow::setUpFocusOrder()
+// The controls that Tab walks on the page on view: from top to bottom, left
+// to right within a row, then the buttons from left to right.
+QList<QWidget *> WizardWindow::focusChain() const
 {
-    QList<QWidget *> order;
-    for (Control button : {Control::BackButton, Control::NextButton, Control::CompleteButton})
-        order.append(control(button));
+    struct Stop
+    {
+        QPoint at;
+        QWidget *widget;
+    };
+    std::vector<Stop> stops;
     for (int index = 0; index < FrameCount; ++index) {
-        const FrameLayout &layout = frameLayout(index);
-        if (layout.focusOrder) {
-            for (int i = 0; i < layout.focusCount; ++i)
-                order.append(control(layout.focusOrder[i]));
+        if (!m_frames[index]->isVisible())
             continue;
-        }
+        const FrameLayout &layout = frameLayout(index);
         for (int r = 0; r < layout.rowCount; ++r) {
-            if (layout.rows[r].kind != ControlKind::Picture)
-                order.append(control(layout.rows[r].control));
+            QWidget *each = control(layout.rows[r].control);
+            // A field takes the focus in its line edit.
+            QWidget *taker = each->focusProxy() ? each->focusProxy() : each;
+            if (layout.rows[r].kind != ControlKind::Picture && each->isVisible() && taker->isEnabled())
+                stops.push_back({each->geometry().topLeft(), taker});
         }
     }
-    order.append(control(Control::CancelButton));
-    order.append(control(Control::NotesButton));
-    // Tab order works on what takes the focus: a field's line edit.
-    for (QWidget *&widget : order) {
-        if (widget->focusProxy())
-            widget = widget->focusProxy();
+    std::stable_sort(stops.begin(), stops.end(), [](const Stop &a, const Stop &b) {
+        return a.at.y() != b.at.y() ? a.at.y() < b.at.y() : a.at.x() < b.at.x();
+    });
+    QList<QWidget *> chain;
+    for (const Stop &stop : stops)
+        chain.append(stop.widget);
+    std::vector<ButtonLayout> buttons(std::begin(Buttons), std::end(Buttons));
+    std::sort(buttons.begin(), buttons.end(),
+              [](const ButtonLayout &a, const ButtonLayout &b) { return a.left < b.left; });
+    for (const ButtonLayout &button : buttons) {
+        if (control(button.control)->isEnabled())
+            chain.append(control(button.control));
     }
-    m_focusOrder = order;
-    order.first()->setFocus();
+    // Tab goes on from the buttons into the open notes panel.
+    if (m_panel && m_panel->isVisible())
+        chain.append(static_cast<QWidget *>(m_panel->noteList()));
+    return chain;
 }
 
-// Tab and Backtab follow the window's own order over the visible page.
+// Tab and Backtab follow the page as it is laid out.
 bool WizardWindow::focusNextPrevChild(bool next)
 {
-    const int count = int(m_focusOrder.size());
-    const int current = int(m_focusOrder.indexOf(QApplication::focusWidget()));
-    // From outside the order, Tab starts at its first control and Backtab at its last.
-    const int start = current >= 0 ? current : (next ? count - 1 : 0);
-    for (int step = 1; step <= count; ++step) {
-        const int at = (start + (next ? step : count - step)) % count;
-        QWidget *candidate = m_focusOrder[at];
-        if (candidate->isVisible() && candidate->isEnabled()) {
-            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
-    }
-    return false;
+    const QList<QWidget *> chain = focusChain();
+    if (chain.isEmpty())
+        return false;
+    const int count = int(chain.size());
+    const int current = int(chain.indexOf(QApplication::focusWidget()));
+    // From outside the chain, Tab starts at its first control and Backtab at its last.
+    const int at = current < 0 ? (next ? 0 : count - 1) : (current + (next ? 1 : count - 1)) % count;
+    chain[at]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void WizardWindow::loadPicture(Control pictureBox, const QString &resource)
 {
     QLabel *box = label(pictureBox);
-    box->setPixmap(picture(resource, box));
+    box->setPixmap(picture(resource, box, m_layout.scale()));
     describePicture(pictureBox, resource);
 }
 
@@ -433,8 +470,7 @@ void WizardWindow::loadGeometry()
     double twips[4];
     for (int i = 0; i < 4; ++i) {
         const GeometryKey &entry = GeometryKeys[i];
-        const QString text = settings.value(QLatin1String(entry.key),
-                                            QString::number(entry.defaultTwips)).toString();
+        const QString text = settings.value(QLatin1String(entry.key), QString()).toString();
         bool ok = false;
         const float value = text.trimmed().toFloat(&ok);
         // Far beyond any screen, yet well inside int once in pixels.
@@ -444,11 +480,16 @@ void WizardWindow::loadGeometry()
         if (i >= 2 && twips[i] <= 0)
             twips[i] = entry.defaultTwips;
     }
-    // The client area, both ways: a frame that the window manager adds is
-    // not known before the window is shown, nor is where it puts it.
-    const QRect stored(twipsToPixelsX(int(twips[0]), this), twipsToPixelsY(int(twips[1]), this),
-                       twipsToPixelsX(int(twips[2]), this), twipsToPixelsY(int(twips[3]), this));
+    // The client area, both ways, at the layout's scale, so that the same
+    // window is stored as the same twips whatever the font. A frame that the
+    // window manager adds is not known before the window is shown, nor is
+    // where it puts it.
+    const QSize content = m_layout.clientSize();
+    const QRect stored(m_layout.x(twips[0]), m_layout.y(twips[1]),
+                       twips[2] > 0 ? m_layout.x(twips[2]) : content.width(),
+                       twips[3] > 0 ? m_layout.y(twips[3]) : content.height());
     QRect placed = stored;
+    QSize least = content;
 
     // A window that no screen can show opens within the nearest one.
     const QList<QScreen *> screens = QGuiApplication::screens();
@@ -466,11 +507,16 @@ void WizardWindow::loadGeometry()
             }
         }
         const QRect area = nearest->availableGeometry();
-        placed.setSize(placed.size().boundedTo(area.size()));
+        // Never smaller than the pages, unless the screen is: then they scroll.
+        least = least.boundedTo(area.size());
+        placed.setSize(placed.size().expandedTo(least).boundedTo(area.size()));
         placed.moveLeft(qBound(area.left(), placed.left(), area.right() + 1 - placed.width()));
         placed.moveTop(qBound(area.top(), placed.top(), area.bottom() + 1 - placed.height()));
+    } else {
+        placed.setSize(placed.size().expandedTo(least));
     }
 
+    setMinimumSize(least);
     m_restoredGeometry = placed;
     m_restoredUnchanged = placed == stored;
     std::copy(std::begin(twips), std::end(twips), std::begin(m_restoredTwips));
@@ -482,17 +528,50 @@ void WizardWindow::storeGeometry()
     if (isMinimized())
         return;
     const QRect geometry = this->geometry();
-    double twips[4] = {pixelsToTwipsX(geometry.left(), this), pixelsToTwipsY(geometry.top(), this),
-                       pixelsToTwipsX(geometry.width(), this), pixelsToTwipsY(geometry.height(), this)};
+    double twips[4] = {m_layout.twipsX(geometry.left()), m_layout.twipsY(geometry.top()),
+                       m_layout.twipsX(geometry.width()), m_layout.twipsY(geometry.height())};
     // Unmoved and unsized, the window keeps the twips it was given, so they
     // do not drift by the rounding to whole pixels.
     if (geometry == m_restoredGeometry && m_restoredUnchanged)
         std::copy(std::begin(m_restoredTwips), std::end(m_restoredTwips), std::begin(twips));
     QSettings settings = userSettings();
     settings.beginGroup(QLatin1String(SettingsGroup));
-    for (int i = 0; i < 4; ++i)
-        settings.setValue(QLatin1String(GeometryKeys[i].key),
-                          QString::number(double(float(twips[i])), 'g', 7));
+    for (int i = 0; i < 4; ++i) {
+        // A default size stands as the size it gave.
+        const double value = twips[i] > 0 || i < 2 ? twips[i]
+                                                   : (i == 2 ? m_layout.twipsX(geometry.width())
+                                                             : m_layout.twipsY(geometry.height()));
+        settings.setValue(QLatin1String(GeometryKeys[i].key), QString::number(double(float(value)), 'g', 7));
+    }
+}
+
+void WizardWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The frame is known only once the window manager has put it around the
+    // window, shortly after it is shown.
+    if (!event->spontaneous())
+        QTimer::singleShot(FrameSettleMilliseconds, this, &WizardWindow::keepFrameOnScreen);
+}
+
+void WizardWindow::keepFrameOnScreen()
+{
+    if (isMaximized() || isFullScreen() || isMinimized() || !screen())
+        return;
+    const QRect area = screen()->availableGeometry();
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    if (area.contains(frame))
+        return;
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+                           frame.right() - client.right(), frame.bottom() - client.bottom());
+    const QRect room = area.marginsRemoved(margins);
+    QRect placed = client;
+    placed.setSize(client.size().boundedTo(room.size()));
+    placed.moveLeft(qBound(room.left(), placed.left(), room.right() + 1 - placed.width()));
+    placed.moveTop(qBound(room.top(), placed.top(), room.bottom() + 1 - placed.height()));
+    setMinimumSize(minimumSize().boundedTo(placed.size()));
+    setGeometry(placed);
 }
 
 void WizardWindow::closeEvent(QCloseEvent *event)

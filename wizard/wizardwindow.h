@@ -6,6 +6,7 @@
 #include "layouttable.h"
 #include "linetable.h"
 #include "notes.h"
+#include "scaledlayout.h"
 
 #include <QPointer>
 #include <QRect>
@@ -82,17 +83,22 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
     void buildControls();
-    void setUpFocusOrder();
+    QList<QWidget *> focusChain() const;
     void showPage();
     // The window's place and size from the settings, kept on a screen; and back.
     void loadGeometry();
     void storeGeometry();
+    // Once the window manager has framed the window: the frame too lies
+    // within the screen's available area.
+    void keepFrameOnScreen();
     static QSettings userSettings();
     void loadPicture(Control pictureBox, const QString &resource);
     // The accessible name and description of a picture box showing `resource`.
@@ -152,6 +158,8 @@ private:
     void onLayerChosen();
     void storeLayerValue(const LayerArray &array, Control box);
 
+    ScaledLayout m_layout;
+    QWidget *m_pages = nullptr; // the frames and the buttons
     EditSession &m_session;
     ParameterSet &m_params;
     // The values as read, which Cancel writes back whatever Complete collected.
@@ -161,7 +169,6 @@ private:
     std::vector<Layer> m_layers;
     int m_layerCount = 0; // the count the layer list was last built for
     std::array<QWidget *, ControlCount> m_controls{};
-    QList<QWidget *> m_focusOrder;
     // The field whose typed value was refused in the focus move under way,
     // and the one refused on the way to the button that has the focus.
     QPointer<NumberTextBox> m_refused;

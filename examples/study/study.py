@@ -5,9 +5,11 @@ and borehole spacing, made with quorvanel-cli --apply, checked with one
 
     python3 study.py [--cli quorvanel-cli] [--variants 1000] [--out study-out]
 
-Each variant is a copy of the example. The depths go to the rows of the sweep
-and the spacings to its columns, one --apply call per row and per column over
-all of its files, so that 1,000 variants take 65 calls."""
+The spacings go to the columns of the sweep: one copy of the example per
+spacing, set by --apply. Each of them is then copied to every row, and the
+depths go to the rows, one --apply call per depth over all the files of its
+row; a new depth keeps the spacing, as in the window. So 1,000 variants take
+65 calls, and each file is written once."""
 import argparse
 import concurrent.futures
 import json
@@ -68,19 +70,20 @@ def main():
     shutil.rmtree(out, ignore_errors=True)
     out.mkdir(parents=True)
     names = [[f"v{row:03d}-{column:03d}.dat" for column in range(columns)] for row in range(rows)]
-    for line in names:
-        for name in line:
-            shutil.copyfile(options.example, out / name)
+    bases = [f"spacing-{column:03d}.dat" for column in range(columns)]
+    for base in bases:
+        shutil.copyfile(options.example, out / base)
 
-    # Rows and columns share files, so the columns follow once the rows are done.
-    calls = [[(document(out, f"depth-{row:03d}.json", {"BoreDepth": depth}), names[row])
-              for row, depth in enumerate(depths)],
-             [(document(out, f"spacing-{column:03d}.json", {"BoreSpace": spacing}),
-               [line[column] for line in names])
-              for column, spacing in enumerate(spacings)]]
     with concurrent.futures.ThreadPoolExecutor(options.jobs) as pool:
-        for stage in calls:
-            list(pool.map(lambda call: run(cli, ["--apply", call[0], *call[1]], out), stage))
+        list(pool.map(lambda column: run(cli, [
+            "--apply", document(out, f"spacing-{column:03d}.json", {"BoreSpace": spacings[column]}),
+            bases[column]], out), range(columns)))
+        for line in names:
+            for column, name in enumerate(line):
+                shutil.copyfile(out / bases[column], out / name)
+        list(pool.map(lambda row: run(cli, [
+            "--apply", document(out, f"depth-{row:03d}.json", {"BoreDepth": depths[row]}),
+            *names[row]], out), range(rows)))
     made = time.perf_counter()
 
     every = [name for line in names for name in line]

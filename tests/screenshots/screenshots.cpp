@@ -181,13 +181,7 @@ int main(int argc, char *argv[])
     // Files, never the registry.
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, work.filePath(QStringLiteral("settings")));
-    // A window as large as the pages: the first run's size cuts off their right part.
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvanel"), QStringLiteral("Quorvanel"));
-    settings.beginGroup(QStringLiteral("Settings"));
-    settings.setValue(QStringLiteral("MainWidth"), QStringLiteral("8550"));
-    settings.setValue(QStringLiteral("MainHeight"), QStringLiteral("5295"));
-    settings.endGroup();
-    settings.sync();
+    // The first start's size, which shows the whole of every page.
     Messages::setHandler([&err](QWidget *, const QString &text, QMessageBox::Icon) {
         err << "message: " << text << '\n';
     });

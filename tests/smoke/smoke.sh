@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Drives the real program on its own virtual X display with real mouse and key
 # input, as the host and a user would: Cancel, an edit followed by Complete,
-# the close box, and a second instance on a file that is already open.
+# the close box, and a second instance on a file that is already open; the
+# window whole on the screen under the window manager, and a display that
+# cannot be opened.
 #
 # Usage: smoke.sh PROGRAM EXAMPLE
 #   PROGRAM  the built quorvanel executable
@@ -18,26 +20,31 @@ fail()
     exit 1
 }
 
-for tool in Xvfb xdotool xprop evilwm; do
+for tool in Xvfb xdotool xprop xwininfo evilwm; do
     command -v "$tool" >/dev/null \
         || fail "'$tool' is not installed; the smoke test needs xvfb, xdotool, x11-utils and evilwm (scripts/test installs them)"
 done
 [ -x "$program" ] || fail "no program at $program"
 [ -f "$example" ] || fail "no example file at $example"
 
-# Client-area points to click, in twips (wizard/layouttable.h). The display runs
-# at 96 dots per inch, so 15 twips make a pixel.
+# Client-area points to click, in the twips of the layout (wizard/layouttable.h),
+# near the left end of the fields, which nothing moves as the layout grows to
+# the font. The display runs at 96 dots per inch, so 15 twips make a pixel at
+# the layout's own scale; the program keeps the scale it uses in its cache.
 readonly TwipsPerPixel=15
-readonly CompleteButton=(4725 4980)   # left 4313, top 4815, 825 x 330
-readonly CancelButton=(5625 4980)     # left 5213
 # HeaderDepthNTB on page 1: frame at 75, 60; field at 2475, 1035, 645 x 285.
-readonly HeaderDepthField=(2872 1237)
+readonly HeaderDepthField=(2650 1237)
 readonly HeaderDepthLine=21           # 1-based line of HeaderDepth in SpecifiedLayout
-# BoreDepthNTB: field at 2475, 495; the top of HeaderDepthNTB, where the note
-# about a refused borehole depth lies for a few seconds.
-readonly BoreDepthField=(2872 697)
+# BoreDepthNTB: field at 2475, 495; NumBoreNTB at 2475, 225, where the note
+# about a refused borehole depth lies for a few seconds while the focus is
+# on the field below it.
+readonly BoreDepthField=(2650 697)
 readonly BoreDepthLine=20
-readonly HeaderDepthTop=(2872 1110)
+readonly NumBoreField=(2650 427)
+readonly NumBoreLine=22
+# The design's client area at 96 dots per inch: the least the window shows.
+readonly LeastWidth=570
+readonly LeastHeight=353
 readonly RunSeconds=20                # a run takes about a second
 
 tmp=$(mktemp -d)
@@ -127,14 +134,25 @@ backup="${file%???}bak"
 cp "$example" "$file"
 
 window=""
+# The window bears the file's name; its message boxes the program's.
 find_window()
 {
     local found
-    found=$(xdotool search --onlyvisible --name '^Quorvanel$' 2>/dev/null || true)
+    found=$(xdotool search --onlyvisible --name '^store\.dat — Quorvanel$' 2>/dev/null || true)
     [ -n "$found" ] || return 1
-    # A range message box bears the same title and would come first.
     [ "$(wc -l <<<"$found")" -eq 1 ] || return 1
     window=$found
+}
+
+# Pixels per twip at the layout's scale.
+scale=""
+read_scale()
+{
+    local cache
+    cache=$(find "$HOME/.cache" -name layout-scale 2>/dev/null | head -n 1)
+    [ -n "$cache" ] || fail "the program kept no layout scale in its cache"
+    scale=$(head -n 1 "$cache" | cut -f 2)
+    awk -v s="$scale" 'BEGIN { exit !(s >= 1 && s <= 8) }' || fail "the cache holds the scale '$scale'"
 }
 
 geometry()
@@ -162,24 +180,52 @@ start_program()
     wait_for 5 settled || fail "the window did not settle"
     local X Y WIDTH HEIGHT
     eval "$(geometry)" || fail "no geometry for the window"
-    if [ "${2:-}" = any ]; then
-        [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1024 ] && [ $((Y + HEIGHT)) -le 768 ] \
-            || fail "the window at ${X},${Y}, ${WIDTH}x${HEIGHT} pixels, is not within the 1024x768 screen"
-        return 0
-    fi
-    # The first run opens at 6500 x 6500 twips outside; far off means another scale.
-    [ "$WIDTH" -ge 380 ] && [ "$WIDTH" -le 440 ] && [ "$HEIGHT" -ge 380 ] && [ "$HEIGHT" -le 440 ] \
-        || fail "window is ${WIDTH}x${HEIGHT} pixels, not about 433x433 (6500 twips at 96 dpi); a message box?"
+    # Whole on the screen, frame and all, and never smaller than the pages.
+    local frame
+    frame=$(xwininfo -id "$(frame_of "$window")" | awk '/Absolute upper-left X/ { x = $NF }
+        /Absolute upper-left Y/ { y = $NF } /Width:/ { w = $NF } /Height:/ { h = $NF }
+        END { print x, y, w, h }')
+    read -r fx fy fw fh <<<"$frame"
+    [ "$fx" -ge 0 ] && [ "$fy" -ge 0 ] && [ $((fx + fw)) -le 1024 ] && [ $((fy + fh)) -le 768 ] \
+        || fail "the window's frame at ${fx},${fy}, ${fw}x${fh} pixels, is not within the 1024x768 screen"
+    [ "$WIDTH" -ge "$LeastWidth" ] && [ "$HEIGHT" -ge "$LeastHeight" ] \
+        || fail "the window is ${WIDTH}x${HEIGHT} pixels, smaller than its pages"
+    read_scale
 }
 
 has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ]; }
 
+# The window manager's frame around a client window: its ancestor that is a
+# child of the root window.
+frame_of()
+{
+    local id=$1 parent root
+    root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
+    while parent=$(xwininfo -tree -id "$id" | awk '/Parent window id:/ { print $4 }') \
+        && [ -n "$parent" ] && [ "$parent" != "$root" ]; do
+        id=$parent
+    done
+    echo "$id"
+}
+
 # Moves the pointer to a point of the client area given in twips.
 point_at()
 {
-    xdotool mousemove --window "$window" $(($1 / TwipsPerPixel)) $(($2 / TwipsPerPixel)) \
-        || fail "could not move the pointer into the window"
+    local x y
+    x=$(awk -v t="$1" -v s="$scale" -v p="$TwipsPerPixel" 'BEGIN { printf "%d", t * s / p }')
+    y=$(awk -v t="$2" -v s="$scale" -v p="$TwipsPerPixel" 'BEGIN { printf "%d", t * s / p }')
+    xdotool mousemove --window "$window" "$x" "$y" || fail "could not move the pointer into the window"
 }
+
+# Presses a button by its access key, with the window in focus.
+press()
+{
+    point_at 100 100
+    wait_for 5 has_focus || fail "the window did not get the focus"
+    xdotool key "$1" || fail "could not press $1"
+}
+readonly Complete=alt+o
+readonly Cancel=alt+c
 
 click_at()
 {
@@ -215,7 +261,7 @@ differing_lines()
 # the description after the field stays; every other line is copied.
 cp "$file" "$tmp/original"
 start_program "1: Cancel"
-click_at "${CancelButton[@]}"
+press "$Cancel"
 wait_for_exit
 [ ! -e "$backup" ] || fail "Cancel left the backup file"
 all_lines_crlf "$file" || fail "Cancel wrote a line without CR LF"
@@ -248,7 +294,7 @@ start_program "2: edit and Complete"
 click_at "${HeaderDepthField[@]}"
 xdotool key Home shift+End
 xdotool type --delay 20 "2.75"
-click_at "${CompleteButton[@]}"
+press "$Complete"
 wait_for_exit
 [ ! -e "$backup" ] || fail "Complete left the backup file"
 changed=$(differing_lines "$tmp/before-complete" "$file")
@@ -279,7 +325,7 @@ box=""
 # Its message box bears the title too; $second_pid is that of timeout, not of the program.
 second_message()
 {
-    box=$(xdotool search --onlyvisible --name '^Quorvanel$' 2>/dev/null | grep -vx "$window" | head -n 1 || true)
+    box=$(xdotool search --onlyvisible --name '^Quorvanel$' 2>/dev/null | head -n 1 || true)
     [ -n "$box" ]
 }
 wait_for 10 second_message || fail "the second instance showed no message: $(cat "$tmp/second.log")"
@@ -296,7 +342,7 @@ second_pid=""
 cmp -s "$tmp/before-second" "$file" || fail "the second instance changed the parameter file"
 cmp -s "$tmp/first-backup" "$backup" || fail "the second instance changed the first one's backup"
 kill -0 "$app_pid" 2>/dev/null || fail "the first instance ended with the second"
-click_at "${CancelButton[@]}"
+press "$Cancel"
 wait_for_exit
 [ ! -e "$backup" ] || fail "Cancel after the refused second instance left the backup file"
 [ ! -e "$backup.lock" ] || fail "the lock file stayed after Cancel"
@@ -326,13 +372,14 @@ for value in 99999999 -99999999 1e30; do
     printf '[Settings]\nMainLeft=%s\nMainTop=%s\nMainWidth=%s\nMainHeight=%s\n' \
         "$value" "$value" "$value" "$value" >"$settings"
     start_program "stored geometry $value" any
-    click_at "${CancelButton[@]}"
+    press "$Cancel"
     wait_for_exit
     [ ! -e "$backup" ] || fail "Cancel with the stored geometry $value left the backup file"
 done
 
-# Run 11: a borehole depth out of range reverts with a note below the field. The
-# note takes no focus, and the field it lies over still takes a click.
+# Run 11: a borehole depth out of range reverts with a note beside the field.
+# The note takes no focus, keeps clear of the field that has it, and the field
+# it lies over still takes a click.
 rm -f "$backup" "$settings"
 cp "$file" "$tmp/before-refused"
 start_program "11: a refused value and its note"
@@ -342,16 +389,29 @@ xdotool type --delay 20 "150000"
 xdotool key Tab
 sleep 0.3
 has_focus || fail "the note about the refused value took the focus"
-click_at "${HeaderDepthTop[@]}"
+click_at "${NumBoreField[@]}"
 xdotool key Home shift+End
-xdotool type --delay 20 "2.75"
-click_at "${CompleteButton[@]}"
+xdotool type --delay 20 "60"
+press "$Complete"
 wait_for_exit
 line=$(sed -n "${BoreDepthLine}p" "$file")
 was=$(sed -n "${BoreDepthLine}p" "$tmp/before-refused" | cut -c1-10 | tr -d ' ')
 awk -v now="$line" -v was="$was" 'BEGIN { exit !(now + 0 == was + 0) }' \
     || fail "the refused borehole depth $was became '$line'"
-line=$(sed -n "${HeaderDepthLine}p" "$file")
-[ "$line" = $' 2.75     ! Header depth (m)\r' ] || fail "the click on the field under the note did not reach it: header depth line '$line'"
+line=$(sed -n "${NumBoreLine}p" "$file")
+[ "$(cut -c1-10 <<<"$line" | tr -d ' ')" = 60 ] \
+    || fail "the click on the field under the note did not reach it: boreholes line '$line'"
 
-echo "smoke: 11 passed, 0 failed"
+# Run 12: a display that cannot be opened: one line that says so, exit 1,
+# nothing read or written.
+cp "$file" "$tmp/before-no-display"
+rm -f "$backup"
+rc=0
+DISPLAY=:999 timeout "$RunSeconds" "$program" "\"$file\"" >"$tmp/no-display.out" 2>"$tmp/no-display.err" || rc=$?
+[ "$rc" -eq 1 ] || fail "with DISPLAY=:999 the program ended with $rc, not 1: $(cat "$tmp/no-display.err")"
+[ "$(wc -l <"$tmp/no-display.err")" -eq 1 ] || fail "with DISPLAY=:999 the program said: $(cat "$tmp/no-display.err")"
+grep -q ':999' "$tmp/no-display.err" || fail "the message does not name the display: $(cat "$tmp/no-display.err")"
+[ ! -s "$tmp/no-display.out" ] || fail "the program wrote to standard output"
+cmp -s "$tmp/before-no-display" "$file" && [ ! -e "$backup" ] || fail "without its display the program touched the file"
+
+echo "smoke: 12 passed, 0 failed"
