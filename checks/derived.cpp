@@ -72,8 +72,12 @@ std::optional<SiValue> siEquivalent(FieldKey key, double value, ModeKind kind)
     return std::nullopt;
 }
 
-Derived deriveValues(const ParameterSet &set, ModeKind kind)
+Derived deriveValues(const ParameterSet &set, ModeKind kind, const QList<Param> &missing)
 {
+    using P = Param;
+    const auto given = [&](std::initializer_list<Param> params) {
+        return std::none_of(params.begin(), params.end(), [&](Param param) { return missing.contains(param); });
+    };
     Derived derived;
     auto add = [&](const char *name, const char *label, double value, const char *unit,
                    std::optional<SiValue> si = std::nullopt) {
@@ -82,13 +86,15 @@ Derived deriveValues(const ParameterSet &set, ModeKind kind)
     };
     const double depth = set.BoreDepth;
     const bool hasBores = set.NumBore > 0 && depth > 0;
-    if (hasBores) {
+    if (hasBores && given({P::StorageVolume, P::NumBore, P::BoreDepth})) {
         add("BoreSpacing", "Borehole spacing", boreSpacing(set.StorageVolume, set.NumBore, depth), "m");
         // The storage region is the cylinder of the storage volume, as high as the boreholes are deep.
         add("StorageRadius", "Storage radius", std::sqrt(std::max(0.0, set.StorageVolume) / (Pi * depth)), "m");
     }
-    add("StorageHeight", "Storage height", depth, "m");
-    add("TotalBoreLength", "Total borehole length", double(set.NumBore) * depth, "m");
+    if (given({P::BoreDepth}))
+        add("StorageHeight", "Storage height", depth, "m");
+    if (given({P::NumBore, P::BoreDepth}))
+        add("TotalBoreLength", "Total borehole length", double(set.NumBore) * depth, "m");
 
     // Pipe by pipe, over the borehole depth: each U-tube has two legs; a
     // concentric pair carries fluid inside the inner pipe and in the annulus.
@@ -98,20 +104,27 @@ Derived deriveValues(const ParameterSet &set, ModeKind kind)
     else if (kind == ModeKind::Concentric)
         fluidArea = Pi * (set.InRadInPipe * set.InRadInPipe + set.InRadOutPipe * set.InRadOutPipe
                           - set.OutRadInPipe * set.OutRadInPipe);
-    if (fluidArea >= 0)
+    const bool pipesGiven = kind == ModeKind::UTube
+        ? given({P::Mode, P::InRadUTube})
+        : given({P::InRadInPipe, P::InRadOutPipe, P::OutRadInPipe});
+    if (fluidArea >= 0 && pipesGiven && given({P::BoreDepth, P::NumBore}))
         add("FluidVolume", "Fluid volume in the pipes", fluidArea * depth * double(set.NumBore), "m3");
 
-    if (const auto conductivity = depthMean(set, 0, depth)) {
+    // The layers are read whole or not at all; only their count and the depth can be missing.
+    const bool layersGiven = given({P::NumGrndLayer, P::BoreDepth});
+    if (const auto conductivity = depthMean(set, 0, depth); conductivity && layersGiven) {
         add("MeanGroundThermCond", "Mean ground conductivity", *conductivity,
             ConductivityUnit, SiValue{toWatts(*conductivity), SiConductivityUnit});
     }
-    if (const auto capacity = depthMean(set, 1, depth)) {
+    if (const auto capacity = depthMean(set, 1, depth); capacity && layersGiven) {
         add("MeanGroundHtCap", "Mean ground heat capacity", *capacity,
             HeatCapacityUnit, SiValue{toMegajoules(*capacity), SiHeatCapacityUnit});
     }
 
     for (int i = 0; i < ParamCount; ++i) {
         const Param param = Param(i);
+        if (missing.contains(param))
+            continue;
         const double value = param == Param::Mode ? set.Mode : valueOf(set, param);
         if (const auto si = siEquivalent(param, value, kind))
             derived.si.push_back({{param}, value, *si});

@@ -2,6 +2,7 @@
 
 #include "notes.h"
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -43,7 +44,9 @@ struct Derived
     std::vector<DerivedValue> values; // only those the set gives
     std::vector<FieldSi> si;          // every field of the kind with a heat unit
 };
-Derived deriveValues(const ParameterSet &set, ModeKind kind);
+// A value that needs one of `missing`, the values whose lines the file lacks,
+// is left out rather than worked out from their 0.
+Derived deriveValues(const ParameterSet &set, ModeKind kind, const QList<Param> &missing = {});
 
 // The number of U-tubes that the model takes from the field's value.
 int wholeTubeCount(double shownCount);

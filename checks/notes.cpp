@@ -598,11 +598,19 @@ const Rule *ruleById(const QString &id)
     return nullptr;
 }
 
-std::vector<Note> checkValues(const ParameterSet &set, ModeKind kind)
+std::vector<Note> checkValues(const ParameterSet &set, ModeKind kind, const QList<Param> &missing)
 {
     const Values values(set, kind);
+    const auto readsMissing = [&](const Rule &rule) {
+        return std::any_of(rule.reads.begin(), rule.reads.end(), [&](FieldKey key) {
+            const std::optional<Param> param = key.param();
+            return param && missing.contains(*param) && valueStep(*param, kind);
+        });
+    };
     std::vector<Note> notes;
     for (const Entry &entry : table()) {
+        if (readsMissing(entry.rule))
+            continue;
         if (std::optional<Found> found = entry.check(values))
             notes.push_back({entry.rule.id, entry.rule.kind, std::move(found->fields),
                              std::move(found->message)});

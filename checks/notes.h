@@ -4,6 +4,7 @@
 #include "moderules.h"
 #include "parameterset.h"
 
+#include <QList>
 #include <QString>
 
 #include <vector>
@@ -60,7 +61,8 @@ const Rule *ruleById(const QString &id);
 
 // The notes on `set`, read as a file of `kind`. A rule looks only at the
 // fields that the window shows for that kind, so a value that no field of the
-// kind collects never gives a note.
-std::vector<Note> checkValues(const ParameterSet &set, ModeKind kind);
+// kind collects never gives a note. `missing` are the values whose lines the
+// file lacks: they read as 0, so a rule that reads one of them says nothing.
+std::vector<Note> checkValues(const ParameterSet &set, ModeKind kind, const QList<Param> &missing = {});
 
 } // namespace Quorvanel

@@ -278,17 +278,19 @@ QJsonObject jsonDocument(const ParameterSet &set, int lineCount, const QString &
             {QStringLiteral("file"), path},
             {QStringLiteral("parameters"), parameters},
             {QStringLiteral("layers"), layers},
-            {QStringLiteral("derived"), derivedJson(deriveValues(set, kindOf(set.Mode)))}};
+            {QStringLiteral("derived"), derivedJson(deriveValues(set, kindOf(set.Mode), missingParams(lineCount, set.Mode)))}};
 }
 
-// The notes on a file read without error, and with --json its derived values.
-int checkNotes(const ParameterSet &set, bool json, bool strict, QTextStream &out)
+// The notes on a file of `lineCount` lines read without error, and with
+// --json its derived values.
+int checkNotes(const ParameterSet &set, int lineCount, bool json, bool strict, QTextStream &out)
 {
     const ModeKind kind = kindOf(set.Mode);
-    const std::vector<Note> notes = checkValues(set, kind);
+    const QList<Param> missing = missingParams(lineCount, set.Mode);
+    const std::vector<Note> notes = checkValues(set, kind, missing);
     if (json) {
         const QJsonObject root{{QStringLiteral("notes"), notesJson(notes)},
-                               {QStringLiteral("derived"), derivedJson(deriveValues(set, kind))}};
+                               {QStringLiteral("derived"), derivedJson(deriveValues(set, kind, missing))}};
         out << QJsonDocument(root).toJson(QJsonDocument::Indented);
     } else {
         printNotes(notes, out);
@@ -685,11 +687,11 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err, Progra
         return eachFile(files, err, [&](const QString &file, QTextStream &fileErr) {
             return readingParameterFile(file, fileErr, [&](const EditSession &session) {
                 if (files.size() == 1)
-                    return checkNotes(session.params(), parser.isSet(json), parser.isSet(strict), out);
+                    return checkNotes(session.params(), session.opened().lineCount, parser.isSet(json), parser.isSet(strict), out);
                 // Of several files, each note names its file.
                 QString notes;
                 QTextStream buffer(&notes);
-                const int code = checkNotes(session.params(), false, parser.isSet(strict), buffer);
+                const int code = checkNotes(session.params(), session.opened().lineCount, false, parser.isSet(strict), buffer);
                 buffer.flush();
                 for (const QString &line : notes.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
                     out << shownPath(session.paramPath()) << ": " << line << '\n';

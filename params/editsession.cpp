@@ -1,5 +1,6 @@
 #include "editsession.h"
 
+#include "openedfolder.h"
 #include "parameterfile.h"
 #include "runtimeerror.h"
 
@@ -84,6 +85,16 @@ bool inOwnProcessNumber(const QLockFile &lock)
 std::unique_ptr<QLockFile> lockEditing(const QString &paramPath, const QString &backupPath)
 {
     const QString lockPath = lockPathFor(backupPath);
+    // The lock reads what stands at its path to name the holder: a link
+    // planted there would have another file's lines shown, and removed as stale.
+    const QFileInfo planted(lockPath);
+    if (planted.isSymLink() || (planted.exists() && !planted.isFile())) {
+        throw RuntimeError(RuntimeError::PathFileAccessError,
+                           QStringLiteral("The lock file %1 is %2, not a lock file; it was left "
+                                          "alone, and nothing was written. Find out who put it "
+                                          "there, remove it, then start again.")
+                               .arg(shownPath(lockPath), SharedFile::pinOf(lockPath).what));
+    }
     auto lock = std::make_unique<QLockFile>(lockPath);
     // A window stays open for hours: only a lock whose process is gone is stale.
     lock->setStaleLockTime(0);

@@ -39,22 +39,31 @@ QString examplePath(const QString &name)
     return QStringLiteral(QUORVANEL_EXAMPLES "/") + name;
 }
 
-ParameterSet readFile(const QString &name)
+// "NAME:N" is the first N lines of NAME, a file cut short; `missing` gets
+// the values whose lines it lacks.
+ParameterSet readFile(const QString &name, QList<Param> *missing = nullptr)
 {
-    QFile file(examplePath(name));
+    QFile file(examplePath(name.section(QLatin1Char(':'), 0, 0)));
     if (!file.open(QIODevice::ReadOnly))
         qFatal("cannot open %s", qPrintable(file.fileName()));
+    QByteArray bytes = file.readAll();
+    if (name.contains(QLatin1Char(':'))) {
+        const QList<QByteArray> lines = bytes.split('\n');
+        bytes = lines.mid(0, name.section(QLatin1Char(':'), 1).toInt()).join('\n') + '\n';
+    }
     ParameterSet set;
     QByteArray backup;
-    readParameters(file.readAll(), set, backup, file.fileName());
+    const int lineCount = readParameters(bytes, set, backup, file.fileName());
+    if (missing)
+        *missing = missingParams(lineCount, set.Mode);
     return set;
 }
 
 // NAME=VALUE as the command line names them; BoreSpace sets the volume that
 // gives that spacing.
-ParameterSet edited(const QString &file, const QStringList &edits)
+ParameterSet edited(const QString &file, const QStringList &edits, QList<Param> *missing = nullptr)
 {
-    ParameterSet set = readFile(file);
+    ParameterSet set = readFile(file, missing);
     for (const QString &edit : edits) {
         const QString name = edit.section(QLatin1Char('='), 0, 0);
         const double value = edit.section(QLatin1Char('='), 1).toDouble();
@@ -242,6 +251,12 @@ void TestChecks::rules_data()
         << L{"Inlet Fluid Temperature (95 C) is above Maximum Storage Temperature (90 C)"};
     QTest::newRow("temperature-order initial") << U << L{"InitSurfTemp=81"} << "temperature-order"
         << L{"InitSurfTemp", "MaxStorTemp"} << L{"Initial Surface Temperature (81 C)", "(80 C)"};
+
+    // A file cut short: the values it lacks read as 0 and give no note, and
+    // neither does a rule that reads one of them with values the file has.
+    QTest::newRow("one line") << S + ":1" << L{} << "" << L{} << L{};
+    QTest::newRow("ends before the fluid") << U + ":39" << L{"NumBoreSeries=5", "InletFluidTemp=95"}
+        << "series-not-divisor" << L{"NumBoreSeries", "NumBore"} << L{"48 boreholes"};
 }
 
 void TestChecks::rules()
@@ -252,8 +267,9 @@ void TestChecks::rules()
     QFETCH(QStringList, fields);
     QFETCH(QStringList, message);
 
-    const ParameterSet set = edited(file, edits);
-    const std::vector<Note> notes = checkValues(set, kindOf(set.Mode));
+    QList<Param> missing;
+    const ParameterSet set = edited(file, edits, &missing);
+    const std::vector<Note> notes = checkValues(set, kindOf(set.Mode), missing);
     QStringList fired;
     for (const Note &note : notes)
         fired.append(QLatin1String(note.rule) + QLatin1String(": ") + note.message);
@@ -328,6 +344,9 @@ void TestChecks::derivedValues_data()
         << QStringList{"BoreDepth=110", "StorageVolume=55000"} << noPipes
         << QList<double>{3.468409, 12.61566, 110, 5280, (7.2 * 20 + 9.0 * 80) / 100,
                          (2000 * 20 + 2400 * 80) / 100.0};
+    // Only the depth is read; the number of boreholes is not.
+    QTest::newRow("ends before NumBore") << "specified-2layers.dat:20" << QStringList{}
+        << QStringList{"StorageHeight"} << QList<double>{100};
 }
 
 void TestChecks::derivedValues()
@@ -337,8 +356,9 @@ void TestChecks::derivedValues()
     QFETCH(QStringList, names);
     QFETCH(QList<double>, values);
 
-    const ParameterSet set = edited(file, edits);
-    const Derived derived = deriveValues(set, kindOf(set.Mode));
+    QList<Param> missing;
+    const ParameterSet set = edited(file, edits, &missing);
+    const Derived derived = deriveValues(set, kindOf(set.Mode), missing);
     QStringList got;
     for (const DerivedValue &value : derived.values)
         got.append(QLatin1String(value.name));

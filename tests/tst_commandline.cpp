@@ -120,10 +120,15 @@ void TestCommandLine::init()
     QVERIFY(m_dir->isValid());
 }
 
+// "NAME:N" copies the first N lines of NAME, a file cut short.
 QString TestCommandLine::copyExample(const QString &name)
 {
-    const QString path = m_dir->filePath(name);
-    writeBytes(path, exampleBytes(name));
+    const QString example = name.section(QLatin1Char(':'), 0, 0);
+    const QString path = m_dir->filePath(example);
+    QByteArray bytes = exampleBytes(example);
+    if (name.contains(QLatin1Char(':')))
+        bytes = bytes.split('\n').mid(0, name.section(QLatin1Char(':'), 1).toInt()).join('\n') + '\n';
+    writeBytes(path, bytes);
     return path;
 }
 
@@ -219,6 +224,10 @@ void TestCommandLine::checkNotes_data()
     QTest::newRow("layer and spacing") << "detailed-utube-1layer.dat"
         << QStringList{"LayerHtCap.1=0", "BoreSpace=0.1"}
         << QStringList{"spacing-below-diameter", "layer-empty"} << 3;
+    // The values a short file lacks read as 0 and give no note.
+    QTest::newRow("one line") << "specified-2layers.dat:1" << QStringList{} << QStringList{} << 0;
+    QTest::newRow("ends before the fluid") << "detailed-utube-3layers.dat:39"
+        << QStringList{"NumBoreSeries=5"} << QStringList{"series-not-divisor"} << 0;
 }
 
 // --check reads, then prints the notes; --strict fails only on an impossible
@@ -273,12 +282,19 @@ void TestCommandLine::checkNotes()
             QVERIFY2(names.contains(field.toString()), qPrintable(field.toString()));
     }
     const QJsonObject derived = root.value("derived").toObject();
-    QCOMPARE(derived.value("StorageHeight").toObject().value("value").toDouble(),
-             names.value("BoreDepth").value(0).toDouble());
-    QCOMPARE(derived.value("BoreSpacing").toObject().value("value").toDouble(),
-             names.value("BoreSpace").value(0).toDouble());
-    QCOMPARE(derived.value("si").toObject().value("StorThermCond").toObject().value("unit").toString(),
-             QStringLiteral("W/(m\u00b7K)"));
+    // A value the file lacks gives no derived value, and no SI equivalent.
+    if (names.value("BoreDepth").value(3) == QLatin1String("missing")) {
+        QVERIFY(!derived.contains("StorageHeight"));
+        QVERIFY(!derived.contains("BoreSpacing"));
+        QVERIFY(!derived.value("si").toObject().contains("StorThermCond"));
+    } else {
+        QCOMPARE(derived.value("StorageHeight").toObject().value("value").toDouble(),
+                 names.value("BoreDepth").value(0).toDouble());
+        QCOMPARE(derived.value("BoreSpacing").toObject().value("value").toDouble(),
+                 names.value("BoreSpace").value(0).toDouble());
+        QCOMPARE(derived.value("si").toObject().value("StorThermCond").toObject().value("unit").toString(),
+                 QStringLiteral("W/(m\u00b7K)"));
+    }
     const QJsonObject printJson = QJsonDocument::fromJson(runCli({"--print", "--json", path}).out.toUtf8()).object();
     QCOMPARE(printJson.value("derived").toObject(), derived);
 

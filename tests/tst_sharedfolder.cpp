@@ -157,6 +157,8 @@ private slots:
     void startUpInTwoSteps_data();
     void startUpInTwoSteps();
     void lockLeftInOwnProcessNumber();
+    void lockPathEntry_data();
+    void lockPathEntry();
     void startUpErrorBeforeLoadMessages_data();
     void startUpErrorBeforeLoadMessages();
     void readOnlyFolder_data();
@@ -543,6 +545,65 @@ void TestSharedFolder::lockLeftInOwnProcessNumber()
     QVERIFY(m_session->holdsLock());
     m_session->end();
     QVERIFY(!QFileInfo::exists(lockPath));
+}
+
+void TestSharedFolder::lockPathEntry_data()
+{
+    QTest::addColumn<Entry>("entry");
+    QTest::addColumn<QString>("what"); // as the message names it
+
+    QTest::newRow("link to a file elsewhere") << Entry::LinkToVictim << "a link to ../other/victim.txt";
+    QTest::newRow("dangling link") << Entry::DanglingLink << "a link to ../other/gone.txt";
+    QTest::newRow("folder") << Entry::Folder << "a folder";
+}
+
+// An entry planted at the lock path that is no regular file is refused with
+// error 75 and left alone; a link's target is never read, so nothing of it
+// shows in the message.
+void TestSharedFolder::lockPathEntry()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(Entry, entry);
+    QFETCH(QString, what);
+    const QByteArray original = example();
+    // Read as a lock's contents, the first lines would name its holder.
+    const QByteArray victimBytes = "4242\nsecret notes\nsecret host\n";
+    const QString path = write(QStringLiteral("project/x.dat"), original);
+    const QString lock = lockPathFor(m_dir->filePath(QStringLiteral("project/x.bak")));
+    const QString victim = write(QStringLiteral("other/victim.txt"), victimBytes);
+    switch (entry) {
+    case Entry::LinkToVictim:
+        QVERIFY(QFile::link(QStringLiteral("../other/victim.txt"), lock));
+        break;
+    case Entry::DanglingLink:
+        QVERIFY(QFile::link(QStringLiteral("../other/gone.txt"), lock));
+        break;
+    case Entry::Folder:
+        QVERIFY(QDir().mkdir(lock));
+        break;
+    default:
+        QFAIL("no such entry here");
+    }
+    const auto before = folderState(m_dir->path());
+
+    QString message;
+    QCOMPARE(errorNumber([&] { m_session->open(quoted(path)); }, nullptr, &message), 75);
+    QVERIFY2(message.contains(QDir::toNativeSeparators(lock)), qPrintable(message));
+    QVERIFY2(message.contains(what), qPrintable(message));
+    QVERIFY2(!message.contains(QLatin1String("secret")), qPrintable(message));
+    QVERIFY(!m_session->holdsLock());
+    QCOMPARE(folderState(m_dir->path()), before);
+
+    const Result set = runCli({"--set", "BoreDepth=120", path});
+    QCOMPARE(set.code, 75);
+    QVERIFY2(set.err.contains(what), qPrintable(set.err));
+    QVERIFY2(!set.err.contains(QLatin1String("secret")), qPrintable(set.err));
+    QCOMPARE(folderState(m_dir->path()), before);
+    QCOMPARE(readBytes(victim), victimBytes);
+    QCOMPARE(readBytes(path), original);
+#else
+    QSKIP("symbolic links as POSIX has them");
+#endif
 }
 
 void TestSharedFolder::startUpInTwoSteps_data()

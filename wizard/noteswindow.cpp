@@ -180,7 +180,11 @@ void WizardWindow::updateNotes()
     ensureComplete();
     const ModeKind kind = kindOf(m_params.Mode);
     const ParameterSet set = typedValues();
-    m_notes = checkValues(set, kind);
+    // The values whose lines the file lacks show 0 that nobody gave.
+    const QList<Param> missing = m_session.opened().paramFolder
+        ? missingParams(m_session.opened().lineCount, set.Mode)
+        : QList<Param>();
+    m_notes = checkValues(set, kind, missing);
 
     // The field of a layer array shows the layer chosen in the list.
     const int shownLayer = combo(Control::GrndLayCB)->currentIndex() + 1;
@@ -237,7 +241,7 @@ void WizardWindow::updateNotes()
     }
 
     if (m_panel && !m_panel->isHidden())
-        m_panel->showValues(set, kind, m_notes, deriveValues(set, kind));
+        m_panel->showValues(set, kind, m_notes, deriveValues(set, kind, missing));
 }
 
 void WizardWindow::focusNote(int index)
