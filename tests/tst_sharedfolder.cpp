@@ -494,7 +494,9 @@ void TestSharedFolder::secondEditor()
     Program holder;
     holder.start({quoted(path)}, m_dir->filePath(QStringLiteral("config")), false);
     QVERIFY(holder.process.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(backup) && QFileInfo::exists(lock), 20000);
+    // The backup is written on a thread while the window is built: the folder
+    // is compared only once the holder has written all of it.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(lock) && readBytes(backup) == readBytes(path), 20000);
     if (!holderAlive) {
         holder.process.kill();
         QVERIFY(holder.process.waitForFinished());
@@ -693,7 +695,7 @@ void TestSharedFolder::startUpErrorBeforeLoadMessages()
         QTest::qWait(300);
         QCOMPARE(program.process.state(), QProcess::Running);
         QVERIFY2(!refused(), err.constData());
-        QCOMPARE(readBytes(backup), joinLines(lines));
+        QTRY_COMPARE_WITH_TIMEOUT(readBytes(backup), joinLines(lines), 20000);
     }
 }
 
