@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
 namespace Quorvanel {
 
@@ -340,20 +342,28 @@ std::optional<Found> preheatOrder(const Values &v)
                           number(*high))};
 }
 
-std::optional<Found> insulationEmpty(const Values &v)
+// The fields among `params` whose value is 0 or less, each stated with its
+// value; none when every one of them is above 0.
+std::pair<Found, QStringList> notAboveZero(const Values &v, std::initializer_list<Param> params)
 {
-    const auto choice = v[Param::InsulInd];
-    if (!choice || *choice == 0)
-        return std::nullopt;
     Found found;
     QStringList empty;
-    for (const Param param : {Param::InsThick, Param::InsThermCond}) {
+    for (const Param param : params) {
         const auto value = v[param];
         if (value && *value <= 0) {
             found.fields.push_back({param});
             empty.append(v.stated({param}, *value));
         }
     }
+    return {found, empty};
+}
+
+std::optional<Found> insulationEmpty(const Values &v)
+{
+    const auto choice = v[Param::InsulInd];
+    if (!choice || *choice == 0)
+        return std::nullopt;
+    auto [found, empty] = notAboveZero(v, {Param::InsThick, Param::InsThermCond});
     if (empty.isEmpty())
         return std::nullopt;
     const QStringList items = QString::fromLatin1(fieldInfo(Param::InsulInd).items).split(QLatin1Char('|'));
@@ -370,15 +380,7 @@ std::optional<Found> insulationEmpty(const Values &v)
 
 std::optional<Found> fluidEmpty(const Values &v)
 {
-    Found found;
-    QStringList empty;
-    for (const Param param : {Param::FluidCp, Param::FluidDens}) {
-        const auto value = v[param];
-        if (value && *value <= 0) {
-            found.fields.push_back({param});
-            empty.append(v.stated({param}, *value));
-        }
-    }
+    auto [found, empty] = notAboveZero(v, {Param::FluidCp, Param::FluidDens});
     if (empty.isEmpty())
         return std::nullopt;
     found.message = QStringLiteral("%1, so the fluid would carry no heat. Enter the fluid's "

@@ -9,6 +9,7 @@
 // has ended.
 
 #include "filebytes.h"
+#include "sanitized.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,18 +31,6 @@
 
 #ifdef QUORVANEL_PROGRAM_FAULTINJECT
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool Sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool Sanitized = true;
-#else
-constexpr bool Sanitized = false;
-#endif
-#else
-constexpr bool Sanitized = false;
-#endif
 
 const int Errors[] = {EIO, ENOSPC, EACCES, EINTR};
 

@@ -7,6 +7,7 @@
 #include "asnobody.h"
 #include "runcli.h"
 #include "runtimeerrors.h"
+#include "sanitized.h"
 #include "windowfixture.h"
 
 #include <QDirIterator>
@@ -72,18 +73,6 @@ struct ChoiceRecorder
 };
 
 #ifdef QUORVANEL_PROGRAM_FAULTINJECT
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool Sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool Sanitized = true;
-#else
-constexpr bool Sanitized = false;
-#endif
-#else
-constexpr bool Sanitized = false;
-#endif
-
 // The console program held inside one of its calls on the files of `folder`,
 // the `which`-th call named `name` as the injector counts them.
 struct HeldCli
