@@ -88,11 +88,17 @@ int writeAll(int fd, QByteArrayView bytes, off_t at = -1)
 int readAll(int fd, QByteArray &bytes, qint64 sizeHint, off_t at = -1,
             const std::function<bool(const QByteArray &)> &watch = {})
 {
+    // Straight into the array, which the size known at the start holds whole:
+    // a long file is not copied once more on its way in.
+    constexpr qsizetype Piece = qsizetype(1) << 20;
     bytes.clear();
     bytes.reserve(qsizetype(sizeHint) + 1);
-    char buffer[65536];
     for (;;) {
-        const ssize_t got = at < 0 ? ::read(fd, buffer, sizeof buffer) : ::pread(fd, buffer, sizeof buffer, at);
+        const qsizetype before = bytes.size();
+        bytes.resize(before + Piece);
+        const ssize_t got = at < 0 ? ::read(fd, bytes.data() + before, size_t(Piece))
+                                   : ::pread(fd, bytes.data() + before, size_t(Piece), at);
+        bytes.resize(before + qMax<ssize_t>(got, 0));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -100,7 +106,6 @@ int readAll(int fd, QByteArray &bytes, qint64 sizeHint, off_t at = -1,
         }
         if (got == 0)
             return 0;
-        bytes.append(buffer, got);
         if (at >= 0)
             at += got;
         if (watch && !watch(bytes))
@@ -399,8 +404,6 @@ int Folder::create(const QString &name, const QByteArray &bytes, const FileState
         (void)::fchmod(fd, mode_t(model.mode) & (0707 | groupBits));
         error = writeAll(fd, bytes);
     }
-    if (!error)
-        error = syncFd(fd);
     // Its size and time as written tell it from a file that takes its inode later.
     if (!error && ::fstat(fd, &info) == 0)
         made = stateOf(info);
@@ -512,6 +515,23 @@ int Folder::removeEntry(const QString &name) const
     return errno;
 }
 
+int Folder::syncFile(const QString &name, const FileId &expected) const
+{
+    const int fd = again([&] {
+        return ::openat(m_fd, QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    });
+    if (fd < 0)
+        return errno;
+    struct stat info {};
+    int error = ::fstat(fd, &info) == 0 ? 0 : errno;
+    if (!error && stateOf(info).id != expected)
+        error = ECANCELED;
+    if (!error)
+        error = syncFd(fd);
+    ::close(fd);
+    return error;
+}
+
 int Folder::sync() const
 {
     const int error = syncFd(m_fd);
@@ -595,7 +615,7 @@ int Folder::create(const QString &name, const QByteArray &bytes, const FileState
 #endif
     made = stateAt(file.fileName());
     int error = 0;
-    if (file.write(bytes) != bytes.size() || !syncToDisk(file))
+    if (file.write(bytes) != bytes.size() || !file.flush())
         error = errnoOf(file);
     file.close();
     if (!error)
@@ -681,6 +701,16 @@ int Folder::removeEntry(const QString &name) const
     std::error_code error;
     std::filesystem::remove(std::filesystem::path(filePath(name).toStdWString()), error);
     return error ? EACCES : 0;
+}
+
+int Folder::syncFile(const QString &name, const FileId &expected) const
+{
+    QFile file(filePath(name));
+    if (stateAt(file.fileName()).id != expected)
+        return ECANCELED;
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
+        return errnoOf(file);
+    return syncToDisk(file) ? 0 : errnoOf(file);
 }
 
 int Folder::sync() const

@@ -560,8 +560,10 @@ void createBackup(OpenedFiles &opened)
                                                 "parameter file %1 is unchanged.")
                                      .arg(nativePath(opened.paramPath)));
     }
+    // Not forced to the disk: until the file is written, the file itself is
+    // what was read, and a new file replaces it only once it is on the disk.
+    // Where the file is written in place, the backup is forced there first.
     opened.backup = made;
-    (void)folder.sync();
 }
 
 } // namespace
@@ -657,7 +659,12 @@ bool allLinesEndInCrLf(QByteArrayView bytes)
     return std::count(bytes.begin(), bytes.end(), '\n') == crs;
 }
 
-WrittenText writtenText(const QByteArray &backup, const ParameterSet &set, const QString &path)
+// How the lines of a backup end: as they come, or each with CR LF, as
+// readParameters makes them.
+enum class LineEnds { AsTheyCome, CrLf };
+
+WrittenText writtenText(const QByteArray &backup, const ParameterSet &set, const QString &path,
+                        LineEnds ends)
 {
     const Layout layout = layoutOf(set.Mode);
     const int countLine = layerCountLine(layout);
@@ -728,7 +735,7 @@ WrittenText writtenText(const QByteArray &backup, const ParameterSet &set, const
     }
     // Most of a long file: as it stands in the lines read, not copied.
     const QByteArrayView rest(cursor.position(), backup.constData() + backup.size() - cursor.position());
-    if (allLinesEndInCrLf(rest))
+    if (ends == LineEnds::CrLf || allLinesEndInCrLf(rest))
         return {out, rest};
     appendLines(out, cursor, backup.size());
     return {out, {}};
@@ -738,7 +745,7 @@ WrittenText writtenText(const QByteArray &backup, const ParameterSet &set, const
 
 QByteArray writeBackBytes(const QByteArray &backup, const ParameterSet &set, const QString &path)
 {
-    WrittenText text = writtenText(backup, set, path);
+    WrittenText text = writtenText(backup, set, path, LineEnds::AsTheyCome);
     text.lines.append(text.rest);
     return text.lines;
 }
@@ -853,7 +860,7 @@ DiskCheck checkOnDisk(const OpenedFiles &opened)
 
 void writeParameterFile(const OpenedFiles &opened, const ParameterSet &set, const DiskCheck &agreed)
 {
-    const WrittenText text = writtenText(opened.lines, set, opened.backupPath);
+    const WrittenText text = writtenText(opened.lines, set, opened.backupPath, LineEnds::CrLf);
     requireOwnBackup(opened);
     if (!QFileInfo(opened.param.filePath).isWritable()) {
         throw RuntimeError(RuntimeError::PermissionDenied,
@@ -876,8 +883,22 @@ void writeParameterFile(const OpenedFiles &opened, const ParameterSet &set, cons
     // same owner, group and mode, and no other name still showing the old
     // bytes. Where that cannot be had, the existing file is written.
     int error = entry.state.links > 1 ? EPERM : folder.replace(name, text.lines, text.rest, entry.state, stillSafe);
-    if (error == EPERM)
+    if (error == EPERM) {
+        // Written in place, the file is half old and half new after a crash:
+        // the backup must be on the disk before the first byte is.
+        error = opened.backupFolder->syncFile(fileName(opened.backupPath), opened.backup.id);
+        if (!error)
+            error = opened.backupFolder->sync();
+        if (error) {
+            const RuntimeError failed = callError(
+                error, QStringLiteral("The backup file %1 could not be forced to the disk before the "
+                                      "parameter file is written in place")
+                           .arg(nativePath(opened.backupPath)),
+                opened.backupFolder->path());
+            throw RuntimeError(failed.number(), failed.where() + unchangedNote(opened));
+        }
         error = folder.writeInPlace(name, text.lines, text.rest, agreed.now.file.id);
+    }
     if (error == ECANCELED)
         changedMeanwhile(opened);
     if (error < 0) {
@@ -893,13 +914,16 @@ void writeParameterFile(const OpenedFiles &opened, const ParameterSet &set, cons
         const RuntimeError failed = callError(error, writeWhere(opened), folder.path());
         throw RuntimeError(failed.number(), failed.where() + unchangedNote(opened));
     }
-    (void)folder.sync();
     // Written over another program's change: the backup keeps what was read.
+    // Otherwise it goes, and one sync of the folder puts the new file's name
+    // and the backup's removal on the disk together.
+    const QString backupName = fileName(opened.backupPath);
+    error = agreed.changed ? 0 : opened.backupFolder->removeIf(backupName, opened.backup.id);
+    (void)folder.sync();
+    if (opened.backupFolder->path() != folder.path())
+        (void)opened.backupFolder->sync();
     if (agreed.changed)
         return;
-
-    const QString backupName = fileName(opened.backupPath);
-    error = opened.backupFolder->removeIf(backupName, opened.backup.id);
     if (error == ECANCELED || error == ENOENT) {
         throw AfterWriteError(RuntimeError::PathFileAccessError,
                               QStringLiteral("The parameter file %1 is written. The backup file %2 "
@@ -915,7 +939,6 @@ void writeParameterFile(const OpenedFiles &opened, const ParameterSet &set, cons
                                              "%2 could not be deleted.")
                                   .arg(nativePath(opened.paramPath), nativePath(opened.backupPath)));
     }
-    (void)opened.backupFolder->sync();
 }
 
 void writeParameterFile(const OpenedFiles &opened, const ParameterSet &set)

@@ -324,7 +324,7 @@ void TestOtherWriters::setAgainstAChange_data()
     QTest::newRow("after the read, before the check") << "unlinkat" << 1;
     // The new file forced to the disk: the last step before the check that
     // precedes the rename.
-    QTest::newRow("just before the rename") << "fsync" << 3;
+    QTest::newRow("just before the rename") << "fsync" << 1;
 }
 
 // --set against a file that another program changes between its read and its
