@@ -206,8 +206,18 @@ int editingParameterFile(const QString &file, QTextStream &err,
         const BackupGuard guard(backupPathFor(pathFromArgument(file)));
         EditSession session;
         try {
-            session.open(file);
+            // The backup is written while the work goes on; writing back
+            // waits for it.
+            session.beginOpen(file);
+            if (!session.readAll())
+                session.finishOpen();
             code = work(session, guard);
+        } catch (const RuntimeError &error) {
+            errors.push_back(error);
+        }
+        // Done with the backup, before its path is put back.
+        try {
+            session.finishOpen();
         } catch (const RuntimeError &error) {
             errors.push_back(error);
         }

@@ -201,7 +201,9 @@ void EditSession::beginOpen(const QString &argumentText)
     m_opening = std::async(std::launch::async, [this, read] {
         try {
             m_lock = lockEditing(m_paramPath, m_backupPath);
-            m_reading.emplace(m_paramPath, m_backupPath, m_params);
+            const SharedFile::PathPin lock = SharedFile::pinOf(lockPathFor(m_backupPath));
+            m_reading.emplace(m_paramPath, m_backupPath, m_params,
+                              lock.viaLink ? SharedFile::FileState() : lock.file);
             m_opened = m_reading->opened();
             m_readComplete = m_reading->complete();
         } catch (...) {
@@ -228,14 +230,27 @@ bool EditSession::readAll()
     return m_readComplete;
 }
 
+SharedFile::FileState EditSession::backupWritten()
+{
+    if (m_opening.valid()) {
+        try {
+            m_opening.get();
+        } catch (const RuntimeError &) {
+            m_reading.reset();
+            throw;
+        }
+    }
+    if (m_reading)
+        m_opened.backup = m_reading->opened().backup;
+    return m_opened.backup;
+}
+
 void EditSession::finishOpen()
 {
     readAll();
     try {
-        if (m_opening.valid())
-            m_opening.get();
+        backupWritten();
     } catch (const RuntimeError &) {
-        m_reading.reset();
         m_params = {};
         throw;
     }
@@ -281,14 +296,21 @@ DiskCheck EditSession::checkOnDisk() const
     return Quorvanel::checkOnDisk(m_opened);
 }
 
+BackupWait EditSession::pendingBackup()
+{
+    if (!m_opening.valid())
+        return {};
+    return [this] { return backupWritten(); };
+}
+
 void EditSession::writeBack()
 {
-    writeParameterFile(m_opened, m_params);
+    writeParameterFile(m_opened, m_params, pendingBackup());
 }
 
 void EditSession::writeBack(const ParameterSet &values, const DiskCheck &agreed)
 {
-    writeParameterFile(m_opened, values, agreed);
+    writeParameterFile(m_opened, values, agreed, pendingBackup());
 }
 
 } // namespace Quorvanel

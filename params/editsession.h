@@ -81,6 +81,8 @@ public:
 
     // Rebuilds the parameter file from the lines read with the current
     // values; refused with error 70 when another program changed the file.
+    // After readAll() alone, the backup may still be being written: it is
+    // waited for, and its error thrown, before the file is touched.
     void writeBack();
     // Rebuilds it with `values` over the file as `agreed` saw it.
     void writeBack(const ParameterSet &values, const DiskCheck &agreed);
@@ -101,6 +103,11 @@ public:
 
 private:
     void setPaths(const QString &argumentText);
+    // Waits for the backup of beginOpen, if any, and returns it as written;
+    // throws its error.
+    SharedFile::FileState backupWritten();
+    // backupWritten while the backup is under way; nothing once it is done.
+    BackupWait pendingBackup();
 
     ParameterSet m_params;
     QString m_paramPath;

@@ -46,6 +46,7 @@ FileState stateOf(const struct stat &info)
     state.id = {true, quint64(info.st_dev), quint64(info.st_ino)};
     state.size = qint64(info.st_size);
     state.modified = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    state.changed = qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
     state.owner = info.st_uid;
     state.group = info.st_gid;
     state.mode = info.st_mode & 07777;

@@ -36,6 +36,9 @@ struct FileState
     FileId id;
     qint64 size = -1;
     qint64 modified = 0; // nanoseconds since the epoch
+    // The time of the last change to the file or its entry, nanoseconds since
+    // the epoch; 0 where the system keeps none. No call sets it back.
+    qint64 changed = 0;
     unsigned owner = 0;
     unsigned group = 0;
     unsigned mode = 0;

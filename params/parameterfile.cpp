@@ -569,9 +569,14 @@ void createBackup(OpenedFiles &opened)
 } // namespace
 
 ParameterFileReading::ParameterFileReading(const QString &paramPath, const QString &backupPath,
-                                           ParameterSet &set)
+                                           ParameterSet &set, const SharedFile::FileState &lock)
 {
     openAndRead(m_opened, paramPath, backupPath);
+    // A change in the same tick of a coarse clock as the lock could leave the
+    // change time as it was: only a file changed in an earlier tick qualifies.
+    const SharedFile::FileState &file = m_opened.param.file;
+    m_opened.changeTimeTells = lock.id.known && file.id.known && lock.id.device == file.id.device
+        && lock.changed > 0 && file.changed > 0 && file.changed < lock.changed;
     try {
         m_opened.lineCount = readParameters(m_opened.original, set, m_opened.lines, paramPath);
     } catch (const RuntimeError &) {
@@ -777,7 +782,7 @@ QString unchangedNote(const OpenedFiles &opened)
 
 // The backup that start-up made must still be there as the program's own
 // file before the parameter file is touched: it is what holds the original.
-void requireOwnBackup(const OpenedFiles &opened)
+void requireOwnBackup(const OpenedFiles &opened, const SharedFile::FileState &backup)
 {
     const SharedFile::Entry entry = opened.backupFolder->entry(fileName(opened.backupPath));
     if (entry.kind == SharedFile::EntryKind::None) {
@@ -791,7 +796,7 @@ void requireOwnBackup(const OpenedFiles &opened)
     }
     // The same regular file, as start-up wrote it: a link or a file that got
     // its inode number after it was removed is another one.
-    if (entry.kind != SharedFile::EntryKind::File || !entry.state.unchangedFrom(opened.backup)) {
+    if (entry.kind != SharedFile::EntryKind::File || !entry.state.unchangedFrom(backup)) {
         throw RuntimeError(RuntimeError::PathFileAccessError,
                            QStringLiteral("The backup file %1 is no longer the backup that this "
                                           "program made: %2 stands there now, which was left "
@@ -839,9 +844,12 @@ DiskCheck checkOnDisk(const OpenedFiles &opened)
     }
     // The same size and time prove nothing (a time can be set back, and a coarse
     // one misses an edit within its tick), and touched is not changed: the bytes
-    // decide, unless another file stands there.
+    // decide, unless another file stands there, or the change time, which no
+    // call sets back, is the one read where a later change would show in it.
     check.changed = entry.state.id != opened.param.file.id || entry.state.size != opened.param.file.size;
-    if (!check.changed) {
+    const bool sameChangeTime = opened.changeTimeTells && entry.state.changed == opened.param.file.changed
+        && entry.state.modified == opened.param.file.modified;
+    if (!check.changed && !sameChangeTime) {
         bool same = false;
         // A file that cannot be read is no sign of another program's change.
         if (const int error = opened.paramFolder->compare(fileName(opened.param.filePath),
@@ -858,10 +866,35 @@ DiskCheck checkOnDisk(const OpenedFiles &opened)
     return check;
 }
 
-void writeParameterFile(const OpenedFiles &opened, const ParameterSet &set, const DiskCheck &agreed)
+void writeParameterFile(const OpenedFiles &opened, const ParameterSet &set, const DiskCheck &agreed,
+                        const BackupWait &backupWritten)
 {
     const WrittenText text = writtenText(opened.lines, set, opened.backupPath, LineEnds::CrLf);
-    requireOwnBackup(opened);
+    // The backup must be there as start-up made it before the file is
+    // touched. One still being written is waited for at the last moment,
+    // once the new file stands on the disk beside the old one.
+    SharedFile::FileState backup = opened.backup;
+    std::exception_ptr backupFault;
+    bool backupChecked = false;
+    const auto backupReady = [&] {
+        if (!backupChecked && !backupFault) {
+            try {
+                if (backupWritten)
+                    backup = backupWritten();
+                requireOwnBackup(opened, backup);
+                backupChecked = true;
+            } catch (const RuntimeError &) {
+                backupFault = std::current_exception();
+            }
+        }
+        return backupChecked;
+    };
+    const auto throwBackupFault = [&] {
+        if (backupFault)
+            std::rethrow_exception(backupFault);
+    };
+    if (!backupWritten && !backupReady())
+        throwBackupFault();
     if (!QFileInfo(opened.param.filePath).isWritable()) {
         throw RuntimeError(RuntimeError::PermissionDenied,
                            writeWhere(opened) + QStringLiteral(": the file does not allow writing for you")
@@ -882,11 +915,15 @@ void writeParameterFile(const OpenedFiles &opened, const ParameterSet &set, cons
     // A new file renamed into place must be the old one to everyone else:
     // same owner, group and mode, and no other name still showing the old
     // bytes. Where that cannot be had, the existing file is written.
-    int error = entry.state.links > 1 ? EPERM : folder.replace(name, text.lines, text.rest, entry.state, stillSafe);
+    int error = entry.state.links > 1
+        ? EPERM
+        : folder.replace(name, text.lines, text.rest, entry.state, [&] { return backupReady() && stillSafe(); });
     if (error == EPERM) {
+        if (!backupReady())
+            throwBackupFault();
         // Written in place, the file is half old and half new after a crash:
         // the backup must be on the disk before the first byte is.
-        error = opened.backupFolder->syncFile(fileName(opened.backupPath), opened.backup.id);
+        error = opened.backupFolder->syncFile(fileName(opened.backupPath), backup.id);
         if (!error)
             error = opened.backupFolder->sync();
         if (error) {
@@ -899,8 +936,10 @@ void writeParameterFile(const OpenedFiles &opened, const ParameterSet &set, cons
         }
         error = folder.writeInPlace(name, text.lines, text.rest, agreed.now.file.id);
     }
-    if (error == ECANCELED)
+    if (error == ECANCELED) {
+        throwBackupFault();
         changedMeanwhile(opened);
+    }
     if (error < 0) {
         const RuntimeError failed = callError(-error, writeWhere(opened));
         throw RuntimeError(failed.number(),
@@ -918,7 +957,7 @@ void writeParameterFile(const OpenedFiles &opened, const ParameterSet &set, cons
     // Otherwise it goes, and one sync of the folder puts the new file's name
     // and the backup's removal on the disk together.
     const QString backupName = fileName(opened.backupPath);
-    error = agreed.changed ? 0 : opened.backupFolder->removeIf(backupName, opened.backup.id);
+    error = agreed.changed ? 0 : opened.backupFolder->removeIf(backupName, backup.id);
     (void)folder.sync();
     if (opened.backupFolder->path() != folder.path())
         (void)opened.backupFolder->sync();
@@ -941,12 +980,12 @@ void writeParameterFile(const OpenedFiles &opened, const ParameterSet &set, cons
     }
 }
 
-void writeParameterFile(const OpenedFiles &opened, const ParameterSet &set)
+void writeParameterFile(const OpenedFiles &opened, const ParameterSet &set, const BackupWait &backupWritten)
 {
     const DiskCheck check = checkOnDisk(opened);
     if (check.changed)
         changedMeanwhile(opened);
-    writeParameterFile(opened, set, check);
+    writeParameterFile(opened, set, check, backupWritten);
 }
 
 } // namespace Quorvanel

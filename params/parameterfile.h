@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 #include <memory>
 
 
@@ -45,6 +46,10 @@ struct OpenedFiles
     std::shared_ptr<SharedFile::Folder> paramFolder;  // where the file itself stands
     std::shared_ptr<SharedFile::Folder> backupFolder; // where the backup path points
     SharedFile::FileState backup; // the backup that start-up made, as written; unknown when none
+    // The file's last change came before the lock was taken, on the same
+    // disk's clock: any later write gives it a later change time, so the same
+    // change time means the same bytes.
+    bool changeTimeTells = false;
 };
 
 // A failure after the new contents are in place: the parameter file is
@@ -70,7 +75,9 @@ public:
     // Throws what readParameterFile throws before the backup is touched. An
     // error in a line is kept for writeBackup, and `set` holds the values
     // before it.
-    ParameterFileReading(const QString &paramPath, const QString &backupPath, ParameterSet &set);
+    // `lock`, when known, is the lock file taken before the read.
+    ParameterFileReading(const QString &paramPath, const QString &backupPath, ParameterSet &set,
+                         const SharedFile::FileState &lock = {});
 
     // Whether every line was read.
     bool complete() const { return !m_lineError; }
@@ -127,9 +134,15 @@ DiskCheck checkOnDisk(const OpenedFiles &opened);
 // are in place: the parameter file is then unchanged and the backup holds the
 // original. Error 70 when the file changed on disk since `agreed`.
 // AfterWriteError when the file is written but the backup cannot go.
-void writeParameterFile(const OpenedFiles &opened, const ParameterSet &set, const DiskCheck &agreed);
+// `backupWritten`, when given, waits for a backup still being written and
+// returns it as written, or throws its error; it is called once the new
+// file is on the disk, before the old one is touched.
+using BackupWait = std::function<SharedFile::FileState()>;
+void writeParameterFile(const OpenedFiles &opened, const ParameterSet &set, const DiskCheck &agreed,
+                        const BackupWait &backupWritten = {});
 
 // The same, refused with error 70 when the file changed since it was read.
-void writeParameterFile(const OpenedFiles &opened, const ParameterSet &set);
+void writeParameterFile(const OpenedFiles &opened, const ParameterSet &set,
+                        const BackupWait &backupWritten = {});
 
 } // namespace Quorvanel

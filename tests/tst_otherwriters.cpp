@@ -12,6 +12,7 @@
 
 #include <QDirIterator>
 #include <QProcess>
+#include <QThread>
 #include <QTimer>
 
 #ifdef Q_OS_UNIX
@@ -138,6 +139,8 @@ private slots:
     void changedByAnotherProgram_data();
     void changedByAnotherProgram();
     void enterInTheChoiceWritesNothing();
+    void changeOfAnOlderFile_data();
+    void changeOfAnOlderFile();
     void setAgainstAChange_data();
     void setAgainstAChange();
     void lockBeforeRead();
@@ -315,6 +318,57 @@ void TestOtherWriters::enterInTheChoiceWritesNothing()
     QVERIFY(pressed);
     QCOMPARE(fixture.fileBytes(), theirs);
     QVERIFY(fixture.window->isVisible());
+}
+
+void TestOtherWriters::changeOfAnOlderFile_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("left alone") << "none" << false;
+    QTest::newRow("same size, its time set back") << "rewrite" << true;
+    QTest::newRow("the same bytes written again, time set back") << "same" << false;
+    QTest::newRow("only touched") << "touch" << false;
+    QTest::newRow("only its mode changed") << "chmod" << false;
+}
+
+// A file last changed well before it was opened is told unchanged by its
+// times, without reading it again: a change that keeps its size and sets its
+// time back must still be found, and a change of its times alone is none.
+void TestOtherWriters::changeOfAnOlderFile()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("setting a file's time back to the nanosecond needs utimensat");
+#else
+    QFETCH(QString, what);
+    QFETCH(bool, changed);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("x.dat"));
+    const QByteArray original = example();
+    writeBytes(path, original);
+    // Some clock ticks later than the file's last change.
+    QThread::msleep(50);
+    EditSession session;
+    session.open(QLatin1Char('"') + path + QLatin1Char('"'));
+    QVERIFY(session.opened().changeTimeTells);
+
+    const QByteArray name = QFile::encodeName(path);
+    struct stat before {};
+    QCOMPARE(::stat(name.constData(), &before), 0);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    if (what == QLatin1String("rewrite") || what == QLatin1String("same")) {
+        QByteArray theirs = original;
+        if (what == QLatin1String("rewrite"))
+            theirs[theirs.indexOf("\r\n") - 1] = '#';
+        writeBytes(path, theirs);
+        QCOMPARE(::utimensat(AT_FDCWD, name.constData(), times, 0), 0);
+    } else if (what == QLatin1String("touch")) {
+        QCOMPARE(::utimensat(AT_FDCWD, name.constData(), nullptr, 0), 0);
+    } else if (what == QLatin1String("chmod")) {
+        QCOMPARE(::chmod(name.constData(), 0640), 0);
+    }
+    QCOMPARE(session.checkOnDisk().changed, changed);
+    session.end();
+#endif
 }
 
 void TestOtherWriters::setAgainstAChange_data()
