@@ -102,6 +102,11 @@ std::optional<Param> paramAtLine(int line, double mode)
     return layout == Layout::Detailed ? row.detailed : row.specified;
 }
 
+int lastTableLine()
+{
+    return LastTableLine;
+}
+
 int lineOf(Param param, double mode)
 {
     for (int line = FirstValueLine; line <= LastTableLine; ++line) {

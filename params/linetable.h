@@ -19,6 +19,9 @@ inline constexpr int ParamLineCountLine = 17;
 // lines 16 and 17, and everything after the layer count line.
 std::optional<Param> paramAtLine(int line, double mode);
 
+// The last line (0-based) that paramAtLine gives a value for in any layout.
+int lastTableLine();
+
 // The line that holds param in the layout that mode selects; -1 when that
 // layout has no line for it.
 int lineOf(Param param, double mode);

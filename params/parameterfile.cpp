@@ -83,6 +83,56 @@ qint16 integerFieldValue(QByteArrayView line, int n, const QString &path)
                            + QStringLiteral(": the number of ground layers cannot be negative"));
 }
 
+// The line ends in `bytes`, whose first byte follows a line end or starts
+// the file: CR LF, a lone CR and a lone LF count once each, in `count`; those
+// that are no CR LF count in `lone` too. In blocks of a fixed size, which the
+// compiler makes vector code of: a long file of short lines is counted in a
+// fraction of the time that a search for each line end takes.
+struct LineEndCount
+{
+    qsizetype count = 0;
+    qsizetype lone = 0;
+};
+
+LineEndCount lineEndsIn(QByteArrayView bytes)
+{
+    const char *const p = bytes.data();
+    const qsizetype n = bytes.size();
+    LineEndCount ends;
+    const auto add = [&](qsizetype i, bool afterCr, bool beforeLf) {
+        const bool loneCr = p[i] == '\r' && !beforeLf;
+        const bool loneLf = p[i] == '\n' && !afterCr;
+        ends.count += qsizetype(p[i] == '\n' || loneCr);
+        ends.lone += qsizetype(loneCr || loneLf);
+    };
+    if (n < 2) {
+        if (n == 1)
+            add(0, false, false);
+        return ends;
+    }
+    add(0, false, p[1] == '\n');
+    constexpr qsizetype Block = 64;
+    qsizetype i = 1;
+    for (; i + Block < n; i += Block) {
+        // Bytes as counters: a block holds fewer line ends than they count to.
+        unsigned char count = 0;
+        unsigned char lone = 0;
+        for (qsizetype j = i; j < i + Block; ++j) {
+            const bool cr = p[j] == '\r';
+            const bool lf = p[j] == '\n';
+            const bool loneCr = cr & (p[j + 1] != '\n');
+            count += (lf | loneCr);
+            lone += (loneCr | (lf & (p[j - 1] != '\r')));
+        }
+        ends.count += count;
+        ends.lone += lone;
+    }
+    for (; i + 1 < n; ++i)
+        add(i, p[i - 1] == '\r', p[i + 1] == '\n');
+    add(n - 1, p[n - 2] == '\r', false);
+    return ends;
+}
+
 // The lines of a buffer as views into it, one at a time; nothing is copied.
 // CR LF, a lone CR and a lone LF each end a line.
 class LineCursor
@@ -99,6 +149,8 @@ public:
 
     bool atEnd() const { return m_at == m_end; }
     const char *position() const { return m_at; }
+    QByteArrayView rest() const { return QByteArrayView(m_at, m_end - m_at); }
+    void toEnd() { m_at = m_end; }
 
     // The next line without its line end; `crlf` tells whether CR LF ended it.
     QByteArrayView next(bool &crlf)
@@ -181,6 +233,26 @@ public:
         const QByteArrayView line = m_cursor.next(crlf);
         m_allCrLf = m_allCrLf && crlf;
         return line;
+    }
+
+    // Hands out every line left, as next() does each: counted at once where
+    // they stay within the limit, one by one where the limit needs the line.
+    void skipRest()
+    {
+        const QByteArrayView rest = m_cursor.rest();
+        if (rest.isEmpty())
+            return;
+        const LineEndCount ends = lineEndsIn(rest);
+        const bool unended = rest.back() != '\n' && rest.back() != '\r';
+        const qsizetype lines = ends.count + (unended ? 1 : 0);
+        if (m_n + lines > LastCountableLine) {
+            while (!atEnd())
+                next();
+            return;
+        }
+        m_n += int(lines);
+        m_allCrLf = m_allCrLf && ends.lone == 0 && !unended;
+        m_cursor.toEnd();
     }
 
 private:
@@ -309,6 +381,11 @@ void readLines(LineReader &reader, ParameterSet &set, const QString &path)
     while (!reader.atEnd()) {
         const QByteArrayView line = reader.next();
         const int n = reader.lineNumber();
+        // Below the table and the layer block, most of a long file: free text.
+        if (n > lastTableLine()) {
+            reader.skipRest();
+            return;
+        }
         const std::optional<Param> param = paramAtLine(n, set.Mode);
         if (!param)
             continue;
@@ -436,7 +513,14 @@ public:
     bool allows(const QByteArray &read)
     {
         const QByteArrayView unread = QByteArrayView(read).sliced(m_counted);
-        LineCursor cursor(unread.first(lastLineEnd(unread)));
+        const QByteArrayView whole = unread.first(lastLineEnd(unread));
+        // Far from the limit, only the count matters.
+        if (const qsizetype ends = lineEndsIn(whole).count; m_lines + ends <= LastCountableLine + 1) {
+            m_lines += int(ends);
+            m_counted += whole.size();
+            return true;
+        }
+        LineCursor cursor(whole);
         while (!cursor.atEnd()) {
             if (m_lines == LastCountableLine + 1) {
                 // The line that would be one too many, as far as it was read.
@@ -645,23 +729,10 @@ struct WrittenText
     QByteArrayView rest;
 };
 
-// Whether `bytes` are whole lines, each ended by CR LF, as the lines read
-// hold them: every CR is followed by an LF, and there are as many LFs as CRs.
+// Whether `bytes`, which start a line, are whole lines, each ended by CR LF.
 bool allLinesEndInCrLf(QByteArrayView bytes)
 {
-    if (bytes.isEmpty())
-        return true;
-    if (!bytes.endsWith("\r\n"))
-        return false;
-    qsizetype crs = 0;
-    const char *const end = bytes.data() + bytes.size();
-    for (const char *at = bytes.data();
-         (at = static_cast<const char *>(std::memchr(at, '\r', std::size_t(end - at)))); ++at) {
-        if (at + 1 == end || at[1] != '\n')
-            return false;
-        ++crs;
-    }
-    return std::count(bytes.begin(), bytes.end(), '\n') == crs;
+    return bytes.isEmpty() || (bytes.endsWith("\r\n") && lineEndsIn(bytes).lone == 0);
 }
 
 // How the lines of a backup end: as they come, or each with CR LF, as

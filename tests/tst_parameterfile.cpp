@@ -17,6 +17,8 @@
 #include <QTest>
 
 #include <functional>
+#include <random>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -158,6 +160,8 @@ private slots:
     void nativePaths_data();
     void nativePaths();
     void tooManyLines();
+    void lineEndsOfFreeText_data();
+    void lineEndsOfFreeText();
     void tooManyLinesInAFile_data();
     void tooManyLinesInAFile();
 
@@ -613,6 +617,42 @@ void TestParameterFile::tooManyLines()
     QCOMPARE(errorNumber([&] { readParameters(joinLines(lines), set, backup, {}); }), 0);
 }
 
+void TestParameterFile::lineEndsOfFreeText_data()
+{
+    QTest::addColumn<double>("mode");
+    QTest::newRow("specified layout") << 0.15;
+    QTest::newRow("detailed layout") << -2.0;
+}
+
+// The free text after the layer block, most of a long file, is counted at
+// once rather than line by line: every mix of CR LF, lone CR, lone LF and
+// text, short and longer than the pieces it is counted in, must give the
+// lines and the backup that splitting it line by line gives.
+void TestParameterFile::lineEndsOfFreeText()
+{
+    QFETCH(double, mode);
+    const QByteArray head = joinLines(parameterLines(mode, 1, 0));
+    std::mt19937 random(20261225);
+    // Pieces to draw from: any mix, mostly line ends, and only one kind of
+    // lone end among CR LFs.
+    const std::vector<std::vector<QByteArray>> pieces = {
+        {"a", "b", "\r", "\n"}, {"b", "\r", "\n"}, {"ab", "\r\n", "\r"}, {"ab", "\r\n", "\n"}};
+    for (int round = 0; round < 400; ++round) {
+        const std::vector<QByteArray> &from = pieces[std::size_t(round) % pieces.size()];
+        QByteArray tail;
+        const int length = int(random() % 200);
+        for (int k = 0; k < length; ++k)
+            tail += from[random() % from.size()];
+        const QByteArray content = head + tail;
+        const QList<QByteArray> lines = ::splitLines(content);
+        ParameterSet set;
+        QByteArray backup;
+        const int count = readParameters(content, set, backup, {});
+        QCOMPARE(count, int(lines.size()));
+        QCOMPARE(backup, joinLines(lines));
+    }
+}
+
 void TestParameterFile::tooManyLinesInAFile_data()
 {
     QTest::addColumn<QByteArray>("end");
@@ -625,6 +665,9 @@ void TestParameterFile::tooManyLinesInAFile_data()
         QTest::addRow("%s, one more", end == QByteArrayView("\r\n") ? "CR LF" : end[0] == '\r' ? "CR" : "LF")
             << QByteArray(end) << 32768 << int(RuntimeError::Overflow);
     }
+    // Empty: the lines end in CR LF, CR and LF in turn.
+    QTest::newRow("all three in turn, as many as can be counted") << QByteArray() << 32767 << 0;
+    QTest::newRow("all three in turn, one more") << QByteArray() << 32768 << int(RuntimeError::Overflow);
 }
 
 // The file is read in pieces and its lines counted as they come; a
@@ -635,15 +678,19 @@ void TestParameterFile::tooManyLinesInAFile()
     QFETCH(QByteArray, end);
     QFETCH(int, count);
     QFETCH(int, number);
+    const auto endOf = [&](int line) {
+        static const QByteArray turns[] = {"\r\n", "\r", "\n"};
+        return end.isEmpty() ? turns[line % 3] : end;
+    };
     QByteArray content;
+    int lines = 0;
     for (const QByteArray &line : parameterLines(0.15, 1))
-        content += line + end;
-    int lines = int(parameterLines(0.15, 1).size());
+        content += line + endOf(lines++);
     // A long line whose end's first byte is the last of the first MiB, where pieces end.
-    content += QByteArray((1 << 20) - 1 - content.size(), 'x') + end;
+    content += QByteArray((1 << 20) - 1 - content.size(), 'x') + (end.isEmpty() ? QByteArray("\r\n") : end);
     ++lines;
     for (; lines < count; ++lines)
-        content += "copied " + QByteArray::number(lines).rightJustified(90, '.') + end;
+        content += "copied " + QByteArray::number(lines).rightJustified(90, '.') + endOf(lines);
     const QString path = m_dir->filePath(QStringLiteral("store.dat"));
     writeBytes(path, content);
 
