@@ -205,6 +205,19 @@ QString describe(const QString &path)
 
 #endif
 
+// 0 when `name` in `folder` is still the regular file `expected`; ENOENT
+// when nothing stands there, ECANCELED when something else does.
+int stillThere(const Folder &folder, const QString &name, const FileId &expected)
+{
+    const Entry now = folder.entry(name);
+    if (now.kind == EntryKind::None)
+        return ENOENT;
+    // A link made where the file was may get its inode number again.
+    if (now.kind != EntryKind::File || now.state.id != expected)
+        return ECANCELED;
+    return 0;
+}
+
 } // namespace
 
 PathPin pinOf(const QString &path)
@@ -500,12 +513,8 @@ int Folder::writeInPlace(const QString &name, QByteArrayView bytes, QByteArrayVi
 
 int Folder::removeIf(const QString &name, const FileId &expected) const
 {
-    const Entry now = entry(name);
-    if (now.kind == EntryKind::None)
-        return ENOENT;
-    // A link made where the file was may get its inode number again.
-    if (now.kind != EntryKind::File || now.state.id != expected)
-        return ECANCELED;
+    if (const int error = stillThere(*this, name, expected))
+        return error;
     return again([&] { return ::unlinkat(m_fd, QFile::encodeName(name).constData(), 0); }) == 0 ? 0 : errno;
 }
 
@@ -687,12 +696,8 @@ int Folder::writeInPlace(const QString &name, QByteArrayView bytes, QByteArrayVi
 
 int Folder::removeIf(const QString &name, const FileId &expected) const
 {
-    const Entry now = entry(name);
-    if (now.kind == EntryKind::None)
-        return ENOENT;
-    // A link made where the file was may get its inode number again.
-    if (now.kind != EntryKind::File || now.state.id != expected)
-        return ECANCELED;
+    if (const int error = stillThere(*this, name, expected))
+        return error;
     QFile file(filePath(name));
     return file.remove() ? 0 : errnoOf(file);
 }

@@ -122,18 +122,29 @@ void tst_NotesPanel::typingShowsAndFixingRemoves()
     QTRY_VERIFY(fixture.window->notes().empty());
     QLineEdit *edit = fixture.field(controlNamed(field))->lineEdit();
 
+    // Each marked control: its marker, its colour and its tooltip, with the
+    // note or without one.
+    const auto checkMarked = [&](const Note *note) {
+        for (const QString &name : marked) {
+            QWidget *control = fixture.window->control(controlNamed(name));
+            QWidget *painted = qobject_cast<NumberTextBox *>(control) ? fixture.field(controlNamed(name))->lineEdit() : control;
+            const bool plain = painted->palette().color(QPalette::Base) == fixture.window->palette().color(QPalette::Base);
+            QCOMPARE(marker(control), note ? kind : QString());
+            QCOMPARE(plain, note == nullptr);
+            QVERIFY2(note ? control->toolTip().contains(note->message)
+                          : !control->toolTip().contains(QLatin1String("Note (")),
+                     qPrintable(name));
+        }
+    };
+
     fixture.type(controlNamed(field), typed);
     // Still in the field: nothing has been left or collected.
     QCOMPARE(QApplication::focusWidget(), edit);
     QCOMPARE(rulesOf(*fixture.window), QStringList{rule});
     const Note &note = fixture.window->notes().front();
-    for (const QString &name : marked) {
-        QWidget *control = fixture.window->control(controlNamed(name));
-        QCOMPARE(marker(control), kind);
-        QWidget *painted = qobject_cast<NumberTextBox *>(control) ? fixture.field(controlNamed(name))->lineEdit() : control;
-        QVERIFY(painted->palette().color(QPalette::Base) != fixture.window->palette().color(QPalette::Base));
-        QVERIFY2(control->toolTip().contains(note.message), qPrintable(name));
-    }
+    checkMarked(&note);
+    if (QTest::currentTestFailed())
+        return;
     QHelpEvent hover(QEvent::ToolTip, QPoint(2, 2), edit->mapToGlobal(QPoint(2, 2)));
     QApplication::sendEvent(edit, &hover);
     QVERIFY(QToolTip::text().contains(note.message));
@@ -143,13 +154,9 @@ void tst_NotesPanel::typingShowsAndFixingRemoves()
     fixture.type(controlNamed(field), fix);
     QCOMPARE(QApplication::focusWidget(), edit);
     QCOMPARE(rulesOf(*fixture.window), QStringList{});
-    for (const QString &name : marked) {
-        QWidget *control = fixture.window->control(controlNamed(name));
-        QCOMPARE(marker(control), QString());
-        QWidget *painted = qobject_cast<NumberTextBox *>(control) ? fixture.field(controlNamed(name))->lineEdit() : control;
-        QCOMPARE(painted->palette().color(QPalette::Base), fixture.window->palette().color(QPalette::Base));
-        QVERIFY2(!control->toolTip().contains(QLatin1String("Note (")), qPrintable(name));
-    }
+    checkMarked(nullptr);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(!itemOfRule(fixture.window->notesPanel(), rule));
 }
 

@@ -74,16 +74,24 @@ struct ChoiceRecorder
 };
 
 #ifdef QUORVANEL_PROGRAM_FAULTINJECT
-// The console program held inside one of its calls on the files of `folder`,
-// the `which`-th call named `name` as the injector counts them.
-struct HeldCli
+// --set BoreDepth=120 on a copy of the example in a folder of its own, held
+// inside one of its calls on the folder's files: the `which`-th call named
+// `name` as the injector counts them.
+struct HeldSet
 {
+    QTemporaryDir root;
+    QString folder = root.filePath(QStringLiteral("work"));
+    QString path = folder + QStringLiteral("/x.dat");
     QProcess process;
     QString mark;
 
-    bool start(const QStringList &arguments, const QString &folder, const QString &scratch,
-               const QString &name, int which = 1)
+    bool start(const QString &name, int which = 1)
     {
+        if (!QDir().mkdir(folder))
+            return false;
+        writeBytes(path, example());
+        const QStringList arguments = {QStringLiteral("--set"), QStringLiteral("BoreDepth=120"), path};
+        const QString scratch = root.path();
         // A first run says which call that is.
         const QString log = scratch + QStringLiteral("/calls");
         const QByteArray before = readBytes(arguments.last());
@@ -392,24 +400,18 @@ void TestOtherWriters::setAgainstAChange()
         QSKIP("AddressSanitizer must come first in the process and refuses a preloaded library");
     QFETCH(QString, call);
     QFETCH(int, which);
-    QTemporaryDir root;
-    const QString folder = root.filePath(QStringLiteral("work"));
-    QVERIFY(QDir().mkdir(folder));
-    const QString path = folder + QStringLiteral("/x.dat");
-    writeBytes(path, example());
-    HeldCli cli;
-    QVERIFY(cli.start({QStringLiteral("--set"), QStringLiteral("BoreDepth=120"), path}, folder, root.path(), call,
-                      which));
+    HeldSet cli;
+    QVERIFY(cli.start(call, which));
     QTRY_VERIFY_WITH_TIMEOUT(cli.inside(), 10000);
     QByteArray theirs = example();
     theirs.append("appended by another program\r\n");
-    writeBytes(path, theirs);
+    writeBytes(cli.path, theirs);
     QVERIFY(cli.process.waitForFinished(20000));
     const QString err = QString::fromUtf8(cli.process.readAllStandardError());
     QVERIFY2(cli.process.exitCode() == 70, qPrintable(err));
     QVERIFY2(err.contains(QLatin1String("was changed on disk by another program")), qPrintable(err));
-    QCOMPARE(readBytes(path), theirs);
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("x.dat")});
+    QCOMPARE(readBytes(cli.path), theirs);
+    QCOMPARE(QDir(cli.folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("x.dat")});
 #endif
 }
 
@@ -422,19 +424,13 @@ void TestOtherWriters::lockBeforeRead()
 #else
     if (Sanitized)
         QSKIP("AddressSanitizer must come first in the process and refuses a preloaded library");
-    QTemporaryDir root;
-    const QString folder = root.filePath(QStringLiteral("work"));
-    QVERIFY(QDir().mkdir(folder));
-    const QString path = folder + QStringLiteral("/x.dat");
-    writeBytes(path, example());
-    HeldCli cli;
-    QVERIFY(cli.start({QStringLiteral("--set"), QStringLiteral("BoreDepth=120"), path}, folder, root.path(),
-                      QStringLiteral("read")));
+    HeldSet cli;
+    QVERIFY(cli.start(QStringLiteral("read")));
     QTRY_VERIFY_WITH_TIMEOUT(cli.inside(), 10000);
 
     QString message;
     EditSession session;
-    QCOMPARE(errorNumber([&] { session.open(QLatin1Char('"') + path + QLatin1Char('"')); }, nullptr,
+    QCOMPARE(errorNumber([&] { session.open(QLatin1Char('"') + cli.path + QLatin1Char('"')); }, nullptr,
                          &message),
              int(RuntimeError::PermissionDenied));
     QVERIFY2(message.contains(QLatin1String("is open in")), qPrintable(message));
@@ -443,7 +439,7 @@ void TestOtherWriters::lockBeforeRead()
     QCOMPARE(cli.process.exitCode(), 0);
     ParameterSet set;
     QByteArray lines;
-    readParameters(readBytes(path), set, lines, path);
+    readParameters(readBytes(cli.path), set, lines, cli.path);
     QCOMPARE(set.BoreDepth, 120.0);
 #endif
 }
