@@ -360,6 +360,23 @@ int Folder::read(const QString &name, QByteArray &bytes, FileState &state,
     return error;
 }
 
+int Folder::openedState(const QString &name, FileState &state) const
+{
+    const int fd = again([&] {
+        return ::openat(m_fd, QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    });
+    if (fd < 0)
+        return errno;
+    struct stat info {};
+    int error = ::fstat(fd, &info) == 0 ? 0 : errno;
+    if (!error && !S_ISREG(info.st_mode))
+        error = EINVAL;
+    if (!error)
+        state = stateOf(info);
+    ::close(fd);
+    return error;
+}
+
 int Folder::compare(const QString &name, QByteArrayView expected, bool &same) const
 {
     const QByteArray entry = QFile::encodeName(name);
@@ -584,6 +601,14 @@ int Folder::read(const QString &name, QByteArray &bytes, FileState &state,
     }
     state = stateAt(file.fileName());
     return 0;
+}
+
+int Folder::openedState(const QString &name, FileState &state) const
+{
+    if (!QFileInfo(filePath(name)).isFile())
+        return QFileInfo::exists(filePath(name)) ? EINVAL : ENOENT;
+    state = stateAt(filePath(name));
+    return state.id.known ? 0 : EACCES;
 }
 
 int Folder::compare(const QString &name, QByteArrayView expected, bool &same) const

@@ -109,6 +109,12 @@ public:
     int read(const QString &name, QByteArray &bytes, FileState &state,
              const std::function<bool(const QByteArray &)> &watch = {}) const;
 
+    // The state of the regular file `name` as opening it shows, without
+    // following a link there: a network file system asks its server on
+    // opening a file, where a look at the entry may be answered from a cache.
+    // Returns 0 or the errno.
+    int openedState(const QString &name, FileState &state) const;
+
     // Reads the regular file `name` piece by piece, without following a link
     // there, and tells whether it holds exactly `expected`; a long file is
     // not held a second time. Returns 0 or the errno of the failed step.

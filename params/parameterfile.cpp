@@ -918,8 +918,13 @@ DiskCheck checkOnDisk(const OpenedFiles &opened)
     // decide, unless another file stands there, or the change time, which no
     // call sets back, is the one read where a later change would show in it.
     check.changed = entry.state.id != opened.param.file.id || entry.state.size != opened.param.file.size;
-    const bool sameChangeTime = opened.changeTimeTells && entry.state.changed == opened.param.file.changed
-        && entry.state.modified == opened.param.file.modified;
+    // The times as the file opened shows them: a network file system may
+    // answer a mere look from its cache.
+    SharedFile::FileState fresh;
+    const bool sameChangeTime = !check.changed && opened.changeTimeTells
+        && opened.paramFolder->openedState(fileName(opened.param.filePath), fresh) == 0
+        && fresh.id == opened.param.file.id && fresh.size == opened.param.file.size
+        && fresh.changed == opened.param.file.changed && fresh.modified == opened.param.file.modified;
     if (!check.changed && !sameChangeTime) {
         bool same = false;
         // A file that cannot be read is no sign of another program's change.
