@@ -353,13 +353,26 @@ void TestOtherWriters::changeOfAnOlderFile()
     const QString path = dir.filePath(QStringLiteral("x.dat"));
     const QByteArray original = example();
     writeBytes(path, original);
-    // Some clock ticks later than the file's last change.
-    QThread::msleep(50);
+    // Opened a tick of the disk's clock after the file's last change, as a
+    // new file beside it shows.
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray probe = QFile::encodeName(dir.filePath(QStringLiteral("probe")));
+    struct stat written {};
+    QCOMPARE(::stat(name.constData(), &written), 0);
+    const auto nanoseconds = [](const timespec &time) { return qint64(time.tv_sec) * 1000000000 + time.tv_nsec; };
+    for (int tries = 0; tries < 300; ++tries) {
+        struct stat made {};
+        writeBytes(QFile::decodeName(probe), "tick");
+        QCOMPARE(::stat(probe.constData(), &made), 0);
+        QCOMPARE(::unlink(probe.constData()), 0);
+        if (nanoseconds(made.st_ctim) > nanoseconds(written.st_ctim))
+            break;
+        QThread::msleep(10);
+    }
     EditSession session;
     session.open(QLatin1Char('"') + path + QLatin1Char('"'));
     QVERIFY(session.opened().changeTimeTells);
 
-    const QByteArray name = QFile::encodeName(path);
     struct stat before {};
     QCOMPARE(::stat(name.constData(), &before), 0);
     const timespec times[2] = {before.st_atim, before.st_mtim};
