@@ -435,6 +435,8 @@ int Folder::create(const QString &name, const QByteArray &bytes, const FileState
         (void)::fchmod(fd, mode_t(model.mode) & (0707 | groupBits));
         error = writeAll(fd, bytes);
     }
+    if (!error)
+        error = syncFd(fd);
     // Its size and time as written tell it from a file that takes its inode later.
     if (!error && ::fstat(fd, &info) == 0)
         made = stateOf(info);
@@ -542,23 +544,6 @@ int Folder::removeEntry(const QString &name) const
     return errno;
 }
 
-int Folder::syncFile(const QString &name, const FileId &expected) const
-{
-    const int fd = again([&] {
-        return ::openat(m_fd, QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    });
-    if (fd < 0)
-        return errno;
-    struct stat info {};
-    int error = ::fstat(fd, &info) == 0 ? 0 : errno;
-    if (!error && stateOf(info).id != expected)
-        error = ECANCELED;
-    if (!error)
-        error = syncFd(fd);
-    ::close(fd);
-    return error;
-}
-
 int Folder::sync() const
 {
     const int error = syncFd(m_fd);
@@ -650,7 +635,7 @@ int Folder::create(const QString &name, const QByteArray &bytes, const FileState
 #endif
     made = stateAt(file.fileName());
     int error = 0;
-    if (file.write(bytes) != bytes.size() || !file.flush())
+    if (file.write(bytes) != bytes.size() || !syncToDisk(file))
         error = errnoOf(file);
     file.close();
     if (!error)
@@ -732,16 +717,6 @@ int Folder::removeEntry(const QString &name) const
     std::error_code error;
     std::filesystem::remove(std::filesystem::path(filePath(name).toStdWString()), error);
     return error ? EACCES : 0;
-}
-
-int Folder::syncFile(const QString &name, const FileId &expected) const
-{
-    QFile file(filePath(name));
-    if (stateAt(file.fileName()).id != expected)
-        return ECANCELED;
-    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
-        return errnoOf(file);
-    return syncToDisk(file) ? 0 : errnoOf(file);
 }
 
 int Folder::sync() const

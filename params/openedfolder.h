@@ -120,13 +120,12 @@ public:
     // not held a second time. Returns 0 or the errno of the failed step.
     int compare(const QString &name, QByteArrayView expected, bool &same) const;
 
-    // Creates `name` new and exclusively and writes `bytes` into it, with the
-    // permission bits of `model` and, where allowed, its owner and group; a
-    // group it cannot keep gets no rights. On Windows it takes the access list
-    // of the file at `modelPath`. What was written of it is removed again when
-    // a step fails. It is not forced to the disk: syncFile does that where a
-    // copy must outlast a crash. Returns 0 or the errno; `made` is the new
-    // file's state as written.
+    // Creates `name` new and exclusively, writes `bytes` into it and forces it
+    // to the disk, with the permission bits of `model` and, where allowed, its
+    // owner and group; a group it cannot keep gets no rights. On Windows it
+    // takes the access list of the file at `modelPath`. What was written of it
+    // is removed again when a step fails. Returns 0 or the errno; `made` is
+    // the new file's state as written.
     int create(const QString &name, const QByteArray &bytes, const FileState &model,
                const QString &modelPath, FileState &made) const;
 
@@ -156,9 +155,6 @@ public:
     // target. Returns 0 (also when nothing stood there) or the errno.
     int removeEntry(const QString &name) const;
 
-    // Forces the regular file `name`, which must be `expected`, to the disk.
-    // Returns 0, ECANCELED when another file stands there, or the errno.
-    int syncFile(const QString &name, const FileId &expected) const;
     // Forces the folder's entries, new names and removed ones, to the disk.
     int sync() const;
 

@@ -644,10 +644,10 @@ void createBackup(OpenedFiles &opened)
                                                 "parameter file %1 is unchanged.")
                                      .arg(nativePath(opened.paramPath)));
     }
-    // Not forced to the disk: until the file is written, the file itself is
-    // what was read, and a new file replaces it only once it is on the disk.
-    // Where the file is written in place, the backup is forced there first.
+    // On the disk, name and bytes, before anything can write the file: after
+    // a power cut the backup is whole or not there.
     opened.backup = made;
+    (void)folder.sync();
 }
 
 } // namespace
@@ -997,19 +997,6 @@ void writeParameterFile(const OpenedFiles &opened, const ParameterSet &set, cons
     if (error == EPERM) {
         if (!backupReady())
             throwBackupFault();
-        // Written in place, the file is half old and half new after a crash:
-        // the backup must be on the disk before the first byte is.
-        error = opened.backupFolder->syncFile(fileName(opened.backupPath), backup.id);
-        if (!error)
-            error = opened.backupFolder->sync();
-        if (error) {
-            const RuntimeError failed = callError(
-                error, QStringLiteral("The backup file %1 could not be forced to the disk before the "
-                                      "parameter file is written in place")
-                           .arg(nativePath(opened.backupPath)),
-                opened.backupFolder->path());
-            throw RuntimeError(failed.number(), failed.where() + unchangedNote(opened));
-        }
         error = folder.writeInPlace(name, text.lines, text.rest, agreed.now.file.id);
     }
     if (error == ECANCELED) {

@@ -397,9 +397,10 @@ void TestOtherWriters::setAgainstAChange_data()
     QTest::addColumn<QString>("call"); // the call of --set during which the file changes
     QTest::addColumn<int>("which");    // the how-manieth call of that name
     QTest::newRow("after the read, before the check") << "unlinkat" << 1;
-    // The new file forced to the disk: the last step before the check that
-    // precedes the rename.
-    QTest::newRow("just before the rename") << "fsync" << 1;
+    // The third sync: the new file's, or the backup's where the backup is
+    // still being written beside it; the rename waits for both, and checks
+    // the file just before.
+    QTest::newRow("just before the rename") << "fsync" << 3;
 }
 
 // --set against a file that another program changes between its read and its
