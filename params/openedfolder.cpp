@@ -114,6 +114,27 @@ int readAll(int fd, QByteArray &bytes, qint64 sizeHint, off_t at = -1,
     }
 }
 
+// Opens the regular file `name` of the folder `folderFd` for reading, not
+// blocking on a pipe and not through a link put there. Returns the
+// descriptor, with `info`, or -1 with errno set.
+int openRegular(int folderFd, const QString &name, struct stat &info)
+{
+    const int fd = again([&] {
+        return ::openat(folderFd, QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    });
+    if (fd < 0)
+        return -1;
+    int error = ::fstat(fd, &info) == 0 ? 0 : errno;
+    if (!error && !S_ISREG(info.st_mode))
+        error = EINVAL;
+    if (error) {
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
 int syncFd(int fd)
 {
     return again([fd] { return ::fsync(fd); }) == 0 ? 0 : errno;
@@ -341,19 +362,11 @@ Entry Folder::entry(const QString &name) const
 int Folder::read(const QString &name, QByteArray &bytes, FileState &state,
                  const std::function<bool(const QByteArray &)> &watch) const
 {
-    const QByteArray entry = QFile::encodeName(name);
-    // Not blocking on a pipe, and not through a link put there.
-    const int fd = again([&] {
-        return ::openat(m_fd, entry.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    });
+    struct stat info {};
+    const int fd = openRegular(m_fd, name, info);
     if (fd < 0)
         return errno;
-    struct stat info {};
-    int error = ::fstat(fd, &info) == 0 ? 0 : errno;
-    if (!error && !S_ISREG(info.st_mode))
-        error = EINVAL;
-    if (!error)
-        error = readAll(fd, bytes, qint64(info.st_size), -1, watch);
+    const int error = readAll(fd, bytes, qint64(info.st_size), -1, watch);
     if (!error)
         state = stateOf(info);
     ::close(fd);
@@ -362,19 +375,13 @@ int Folder::read(const QString &name, QByteArray &bytes, FileState &state,
 
 int Folder::openedState(const QString &name, FileState &state) const
 {
-    const int fd = again([&] {
-        return ::openat(m_fd, QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    });
+    struct stat info {};
+    const int fd = openRegular(m_fd, name, info);
     if (fd < 0)
         return errno;
-    struct stat info {};
-    int error = ::fstat(fd, &info) == 0 ? 0 : errno;
-    if (!error && !S_ISREG(info.st_mode))
-        error = EINVAL;
-    if (!error)
-        state = stateOf(info);
+    state = stateOf(info);
     ::close(fd);
-    return error;
+    return 0;
 }
 
 int Folder::compare(const QString &name, QByteArrayView expected, bool &same) const

@@ -923,8 +923,7 @@ DiskCheck checkOnDisk(const OpenedFiles &opened)
     SharedFile::FileState fresh;
     const bool sameChangeTime = !check.changed && opened.changeTimeTells
         && opened.paramFolder->openedState(fileName(opened.param.filePath), fresh) == 0
-        && fresh.id == opened.param.file.id && fresh.size == opened.param.file.size
-        && fresh.changed == opened.param.file.changed && fresh.modified == opened.param.file.modified;
+        && fresh.unchangedFrom(opened.param.file) && fresh.changed == opened.param.file.changed;
     if (!check.changed && !sameChangeTime) {
         bool same = false;
         // A file that cannot be read is no sign of another program's change.
