@@ -381,8 +381,8 @@ std::optional<std::vector<TreeLine>> treeOf(const StartUpSetting &setting,
     return lines;
 }
 
-// What the window shows from the file and the floor, which reads none, does
-// not: the fields and lists that the value steps of the file's kind fill, the
+// What the window shows from the file, which the floor reads none of and is
+// handed instead: the fields and lists that the value steps of the file's kind fill, the
 // captions that its Mode gives the Mode field on either form of page 2, and
 // the layer list, which holds one item per ground layer of the file.
 struct FromFile
@@ -432,18 +432,63 @@ bool fromFile(const TreeLine &line, const QString &owner, int field, const FromF
     }
 }
 
+// The number of the control named `name` in the window's table of controls.
+int controlNumber(const QString &name)
+{
+    for (int number = 0; number < ControlCount; ++number) {
+        if (name == QLatin1String(controlName(Control(number))))
+            return number;
+    }
+    return -1;
+}
+
+// Calls `each(line, owner)` for every widget of a tree, with the name of the
+// control it belongs to: its own or, for a field's line edit (named Text1),
+// that of the field.
+template <typename Each>
+void forEachWidget(const std::vector<TreeLine> &tree, Each each)
+{
+    QStringList owners;
+    for (std::size_t i = 0; i < tree.size(); ++i) {
+        const TreeLine &line = tree[i];
+        owners = owners.mid(0, line.field(Depth).toInt());
+        const QString owner = line.field(Kind) == QLatin1String("QLineEdit") && !owners.isEmpty()
+            ? owners.constLast() : line.field(Name);
+        owners.append(line.field(Name));
+        each(i, line, owner);
+    }
+}
+
+// The floor's arguments that make it show what the window shows from the
+// file, as the window's tree has it at its first paint.
+std::vector<std::string> shownFromFile(const std::vector<TreeLine> &window, const FromFile &from)
+{
+    std::vector<std::string> arguments;
+    const auto add = [&](const char *what, const QString &owner, const QString &value) {
+        arguments.insert(arguments.end(), {what, std::to_string(controlNumber(owner)), value.toStdString()});
+    };
+    forEachWidget(window, [&](std::size_t, const TreeLine &line, const QString &owner) {
+        if (fromFile(line, owner, Text, from) && !line.field(Text).isEmpty())
+            add("--text", owner, line.field(Text));
+        if (fromFile(line, owner, Items, from) && !line.field(Items).isEmpty()) {
+            for (const QString &item : line.field(Items).split(QLatin1Char('|')))
+                add("--item", owner, item);
+        }
+        if (fromFile(line, owner, Current, from) && !line.field(Current).isEmpty()
+            && line.field(Current) != QLatin1String("-1"))
+            add("--current", owner, line.field(Current));
+    });
+    return arguments;
+}
+
 // Compares the floor's widget tree with the window's and prints every
 // difference. Returns the floor's command, or nothing when the trees differ.
 std::optional<std::vector<std::string>> checkFloor(const StartUpSetting &setting, bool &failed)
 {
     failed = false;
     const std::optional<std::vector<TreeLine>> window = treeOf(setting, setting.window, "window.tree");
-    const std::vector<std::string> floor = {QUORVANEL_FLOOR_WINDOW};
-    const std::optional<std::vector<TreeLine>> built = treeOf(setting, floor, "floor.tree");
-    if (!window || !built || window->empty() || built->empty())
+    if (!window || window->empty())
         return std::nullopt;
-
-    const QString size = window->front().field(PointSize);
 
     ParameterSet example;
     try {
@@ -452,9 +497,14 @@ std::optional<std::vector<std::string>> checkFloor(const StartUpSetting &setting
         std::fprintf(stderr, "cannot read the example: %s\n", qPrintable(error.oneLine()));
         return std::nullopt;
     }
-    const FromFile from = fromFileOf(example.Mode);
-    // The name of the control at each depth above the current line.
-    QStringList owners;
+    std::vector<std::string> floor = {QUORVANEL_FLOOR_WINDOW};
+    const std::vector<std::string> shown = shownFromFile(*window, fromFileOf(example.Mode));
+    floor.insert(floor.end(), shown.begin(), shown.end());
+    const std::optional<std::vector<TreeLine>> built = treeOf(setting, floor, "floor.tree");
+    if (!built || built->empty())
+        return std::nullopt;
+
+    const QString size = window->front().field(PointSize);
     int differences = 0;
     auto differ = [&](std::size_t at, const QString &what) {
         if (++differences <= 20)
@@ -463,22 +513,17 @@ std::optional<std::vector<std::string>> checkFloor(const StartUpSetting &setting
     if (window->size() != built->size())
         differ(std::min(window->size(), built->size()),
                QStringLiteral("the window has %1 widgets, the floor %2").arg(window->size()).arg(built->size()));
-    for (std::size_t i = 0; i < window->size() && i < built->size(); ++i) {
-        const TreeLine &a = (*window)[i];
+    forEachWidget(*window, [&](std::size_t i, const TreeLine &a, const QString &) {
+        if (i >= built->size())
+            return;
         const TreeLine &b = (*built)[i];
-        const int depth = a.field(Depth).toInt();
-        owners = owners.mid(0, depth);
-        // A field's line edit carries the name Text1; it belongs to the field.
-        const QString owner = a.field(Kind) == QLatin1String("QLineEdit") && !owners.isEmpty()
-            ? owners.constLast() : a.field(Name);
-        owners.append(a.field(Name));
         for (int field = 0; field < FieldCount; ++field) {
-            if (a.field(field) != b.field(field) && !fromFile(a, owner, field, from))
+            if (a.field(field) != b.field(field))
                 differ(i, QStringLiteral("%1 %2: window \"%3\", floor \"%4\"")
                               .arg(a.field(Name), QLatin1String(TreeFieldNames[field]),
                                    a.field(field), b.field(field)));
         }
-    }
+    });
     if (differences > 0) {
         std::fprintf(stderr,
                      "The floor's widget tree differs from the window's on the %s platform "
