@@ -99,7 +99,7 @@ int readAll(int fd, QByteArray &bytes, qint64 sizeHint, off_t at = -1,
         // Within what was reserved, so that the array is not moved for the
         // read that finds the end; beyond it only for a file that grew.
         const qsizetype room = bytes.capacity() - before;
-        bytes.resize(before + (room > 0 ? qMin(Piece, room) : Piece));
+        bytes.resize(before + (room > 0 && before <= sizeHint ? qMin(Piece, room) : Piece));
         const size_t want = size_t(bytes.size() - before);
         const ssize_t got = at < 0 ? ::read(fd, bytes.data() + before, want)
                                    : ::pread(fd, bytes.data() + before, want, at);
