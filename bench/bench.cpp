@@ -8,8 +8,8 @@
 // when the interval's upper end is at or below it.
 //
 // Start-up and peak memory are measured against the floor, a program that
-// builds the window's widget tree and nothing else, and against an empty Qt
-// window for reference. Before that a check compares the floor's tree with
+// builds the window's widget tree, shows in it what the window shows from its
+// file, and does nothing else, and against an empty Qt window for reference. Before that a check compares the floor's tree with
 // the window's, so that the floor cannot drift from what it stands for.
 //
 //   quorvanel_bench [ROUNDS] [--platform NAME]... [--check-tree]
