@@ -209,6 +209,8 @@ int editingParameterFile(const QString &file, QTextStream &err,
             // The backup is written while the work goes on; writing back
             // waits for it.
             session.beginOpen(file);
+            // A line that could not be read: finishOpen throws its error once
+            // the backup is written, as the window's start does.
             if (!session.readAll())
                 session.finishOpen();
             code = work(session, guard);
