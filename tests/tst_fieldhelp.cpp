@@ -510,6 +510,8 @@ void tst_FieldHelp::hiddenPagesFilledBeforeFirstUse_data()
     QTest::newRow("key into a page-1 field") << QStringLiteral("key");
     QTest::newRow("screen reader turned on") << QStringLiteral("screen reader");
     QTest::newRow("first paint, nothing else") << QStringLiteral("paint");
+    // As a shortcut or a script turns the page: no mouse or key reaches the window.
+    QTest::newRow("page turned by the button alone") << QStringLiteral("page");
 }
 
 // The window's start leaves the other pages' fields and the help texts for
@@ -542,6 +544,12 @@ void tst_FieldHelp::hiddenPagesFilledBeforeFirstUse()
         found = hiddenField(fixture);
         QAccessible::setActive(false);
         QCOMPARE(name, found.accessibleName);
+    } else if (first == QLatin1String("page")) {
+        // To page 3, where the field stands, before anything is painted.
+        fixture.button(Control::NextButton)->click();
+        fixture.button(Control::NextButton)->click();
+        QVERIFY(fixture.field(Control::NumSimYrNTB)->isVisibleTo(fixture.window.get()));
+        found = hiddenField(fixture);
     } else {
         QVERIFY(fixture.show());
         QTRY_VERIFY(!hiddenField(fixture).text.isEmpty());

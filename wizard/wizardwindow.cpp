@@ -397,6 +397,8 @@ void WizardWindow::showPageOf(Control which)
 
 void WizardWindow::showPage()
 {
+    // However the page was reached, its fields show their values.
+    ensureComplete();
     const bool detailed = layoutOf(m_params.Mode) == Layout::Detailed;
     int shown = StorageVolumeFrameIndex;
     switch (m_page) {
